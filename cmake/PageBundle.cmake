@@ -1,0 +1,24 @@
+# The page: Vite bundles the UI and the core module into index.html, one script and one style sheet.
+find_program(NPX npx REQUIRED)
+set(RUNGWERK_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+set(RUNGWERK_DIST_STAMP ${CMAKE_BINARY_DIR}/dist.stamp)
+
+file(GLOB_RECURSE RUNGWERK_PAGE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/*.ts ${PROJECT_SOURCE_DIR}/src/*.tsx ${PROJECT_SOURCE_DIR}/src/*.css)
+list(FILTER RUNGWERK_PAGE_SOURCES EXCLUDE REGEX "\\.(test|e2e)\\.tsx?$")
+
+add_custom_command(
+  OUTPUT ${RUNGWERK_DIST_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${RUNGWERK_DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}
+          ${NPX} --no-install tsc --noEmit -p ${PROJECT_SOURCE_DIR}/tsconfig.json
+  COMMAND ${CMAKE_COMMAND} -E env RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}
+          ${NPX} --no-install vite build --logLevel warn --outDir ${RUNGWERK_DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${RUNGWERK_DIST_STAMP}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  DEPENDS ${RUNGWERK_PAGE_SOURCES} ${RUNGWERK_CORE_MODULE} core_wasm
+          ${PROJECT_SOURCE_DIR}/index.html ${PROJECT_SOURCE_DIR}/vite.config.ts
+          ${PROJECT_SOURCE_DIR}/package-lock.json
+  COMMENT "Bundling the page with Vite"
+  VERBATIM)
+add_custom_target(page_bundle ALL DEPENDS ${RUNGWERK_DIST_STAMP})
