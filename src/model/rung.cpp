@@ -1,0 +1,16 @@
+#include "model/rung.h"
+
+namespace rungwerk::model {
+
+Rung Rung::withField(std::string name, Value value) const {
+  return Rung(fields().withField(std::move(name), std::move(value)));
+}
+
+Rung Rung::withoutField(std::string_view name) const { return Rung(fields().withoutField(name)); }
+
+std::optional<Series> Rung::series() const {
+  const Value* held = field("series");
+  return held ? Series::fromValue(*held) : std::nullopt;
+}
+
+}  // namespace rungwerk::model
