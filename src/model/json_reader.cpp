@@ -1,0 +1,392 @@
+#include "model/json_reader.h"
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "model/json_writer.h"
+#include "model/number_text.h"
+#include "model/utf8.h"
+
+namespace rungwerk::model {
+
+namespace {
+
+// Below this many members a linear search finds a repeated key faster than a hash set.
+constexpr std::size_t kLinearKeyCheckLimit = 16;
+
+// The first fault found. The wasm build runs without exception support, so the parser records
+// the fault and every step returns at once once one is recorded.
+struct SyntaxError {
+  std::size_t offset;
+  std::string what;
+};
+
+// A key as a message quotes it: escaped as JSON and cut short, since a key may be any text.
+std::string quotedForMessage(std::string_view name) {
+  constexpr std::size_t kShownBytes = 40;
+  std::string quoted;
+  appendJsonString(quoted, name.substr(0, kShownBytes));
+  if (name.size() > kShownBytes) quoted.insert(quoted.size() - 1, "...");
+  return quoted;
+}
+
+bool isDigit(char character) { return character >= '0' && character <= '9'; }
+
+class JsonParser {
+ public:
+  explicit JsonParser(std::string_view text) : text_(text) {}
+
+  std::variant<Value, SyntaxError> parseDocument() {
+    Value value = parseValue(0);
+    if (!error_) {
+      skipWhiteSpace();
+      if (offset_ != text_.size()) fail("unexpected text after the document");
+    }
+    if (error_) return *error_;
+    return value;
+  }
+
+ private:
+  // Records the fault at the current offset; the caller returns at once.
+  void fail(std::string what) {
+    if (!error_) error_ = SyntaxError{offset_, std::move(what)};
+  }
+  bool failed() const { return error_.has_value(); }
+
+  bool atEnd() const { return offset_ >= text_.size(); }
+  char peek() const { return text_[offset_]; }
+
+  void skipWhiteSpace() {
+    while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) {
+      ++offset_;
+    }
+  }
+
+  Value parseValue(int depth) {
+    skipWhiteSpace();
+    if (atEnd()) {
+      fail("expected a value");
+      return Value();
+    }
+    switch (peek()) {
+      case '{':
+        return parseObject(depth + 1);
+      case '[':
+        return parseArray(depth + 1);
+      case '"':
+        return Value(parseString());
+      case 't':
+        expectWord("true");
+        return Value(true);
+      case 'f':
+        expectWord("false");
+        return Value(false);
+      case 'n':
+        expectWord("null");
+        return Value();
+      default:
+        if (peek() == '-' || isDigit(peek())) return Value(parseNumberToken());
+        fail("expected a value");
+        return Value();
+    }
+  }
+
+  void expectWord(std::string_view word) {
+    if (text_.substr(offset_, word.size()) != word) {
+      fail("expected a value");
+      return;
+    }
+    offset_ += word.size();
+  }
+
+  bool enter(int depth) {
+    if (depth > kMaxNestingDepth) {
+      fail("nested deeper than " + std::to_string(kMaxNestingDepth) + " lists and objects");
+    }
+    return !failed();
+  }
+
+  Value parseArray(int depth) {
+    if (!enter(depth)) return Value();
+    ++offset_;  // [
+    Array items;
+    skipWhiteSpace();
+    if (!atEnd() && peek() == ']') {
+      ++offset_;
+      return Value(std::move(items));
+    }
+    while (true) {
+      items.push_back(parseValue(depth));
+      if (failed()) return Value();
+      skipWhiteSpace();
+      if (!atEnd() && peek() == ',') {
+        ++offset_;
+        continue;
+      }
+      if (!atEnd() && peek() == ']') {
+        ++offset_;
+        return Value(std::move(items));
+      }
+      fail("expected ',' or ']'");
+      return Value();
+    }
+  }
+
+  Value parseObject(int depth) {
+    if (!enter(depth)) return Value();
+    ++offset_;  // {
+    std::vector<Member> members;
+    std::unordered_set<std::string> names;  // filled once the object passes the linear limit
+    skipWhiteSpace();
+    if (!atEnd() && peek() == '}') {
+      ++offset_;
+      return Value(Object(std::move(members)));
+    }
+    while (true) {
+      skipWhiteSpace();
+      if (atEnd() || peek() != '"') {
+        fail("expected a key in quotation marks");
+        return Value();
+      }
+      const std::size_t keyOffset = offset_;
+      std::string name = parseString();
+      if (failed()) return Value();
+      if (isRepeated(members, names, name)) {
+        offset_ = keyOffset;
+        fail("the key " + quotedForMessage(name) + " appears twice");
+        return Value();
+      }
+      skipWhiteSpace();
+      if (atEnd() || peek() != ':') {
+        fail("expected ':'");
+        return Value();
+      }
+      ++offset_;
+      Value value = parseValue(depth);
+      if (failed()) return Value();
+      members.push_back(Member{std::move(name), std::move(value)});
+      skipWhiteSpace();
+      if (!atEnd() && peek() == ',') {
+        ++offset_;
+        continue;
+      }
+      if (!atEnd() && peek() == '}') {
+        ++offset_;
+        return Value(Object(std::move(members)));
+      }
+      fail("expected ',' or '}'");
+      return Value();
+    }
+  }
+
+  static bool isRepeated(const std::vector<Member>& members, std::unordered_set<std::string>& names,
+                         const std::string& name) {
+    if (members.size() < kLinearKeyCheckLimit) {
+      for (const Member& member : members) {
+        if (member.name == name) return true;
+      }
+      return false;
+    }
+    if (names.empty()) {
+      for (const Member& member : members) names.insert(member.name);
+    }
+    return !names.insert(name).second;
+  }
+
+  // Nothing after a fault.
+  std::optional<unsigned> parseHexQuad() {
+    if (text_.size() - offset_ < 4) {
+      fail("expected four hex digits after \\u");
+      return std::nullopt;
+    }
+    unsigned code = 0;
+    for (int digit = 0; digit < 4; ++digit) {
+      const char character = text_[offset_++];
+      code <<= 4;
+      if (isDigit(character)) {
+        code |= static_cast<unsigned>(character - '0');
+      } else if (character >= 'a' && character <= 'f') {
+        code |= static_cast<unsigned>(character - 'a' + 10);
+      } else if (character >= 'A' && character <= 'F') {
+        code |= static_cast<unsigned>(character - 'A' + 10);
+      } else {
+        --offset_;
+        fail("expected four hex digits after \\u");
+        return std::nullopt;
+      }
+    }
+    return code;
+  }
+
+  void parseEscape(std::string& string) {
+    const std::size_t escapeOffset = offset_;
+    ++offset_;  // backslash
+    if (atEnd()) {
+      fail("unterminated string");
+      return;
+    }
+    const char kind = text_[offset_++];
+    switch (kind) {
+      case '"':
+      case '\\':
+      case '/':
+        string.push_back(kind);
+        return;
+      case 'b':
+        string.push_back('\b');
+        return;
+      case 'f':
+        string.push_back('\f');
+        return;
+      case 'n':
+        string.push_back('\n');
+        return;
+      case 'r':
+        string.push_back('\r');
+        return;
+      case 't':
+        string.push_back('\t');
+        return;
+      case 'u':
+        break;
+      default:
+        offset_ = escapeOffset;
+        fail("invalid escape sequence");
+        return;
+    }
+    const std::optional<unsigned> unit = parseHexQuad();
+    if (!unit) return;
+    unsigned code = *unit;
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      // A high surrogate must be followed by an escaped low one: together they are one character.
+      std::optional<unsigned> low;
+      if (text_.substr(offset_, 2) == "\\u") {
+        offset_ += 2;
+        low = parseHexQuad();
+        if (failed()) return;
+      }
+      if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+        offset_ = escapeOffset;
+        fail("unpaired surrogate in \\u escape");
+        return;
+      }
+      code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
+    } else if (code >= 0xDC00 && code <= 0xDFFF) {
+      offset_ = escapeOffset;
+      fail("unpaired surrogate in \\u escape");
+      return;
+    }
+    appendUtf8(string, static_cast<char32_t>(code));
+  }
+
+  std::string parseString() {
+    ++offset_;  // opening quotation mark
+    std::string string;
+    while (true) {
+      // Copy the run of plain characters in one step.
+      const std::size_t runStart = offset_;
+      while (!atEnd()) {
+        const unsigned char byte = static_cast<unsigned char>(peek());
+        if (byte == '"' || byte == '\\' || byte < 0x20) break;
+        if (byte < 0x80) {
+          ++offset_;
+          continue;
+        }
+        const Utf8Step step = nextUtf8Step(text_.substr(offset_));
+        if (!step.wellFormed) {
+          fail("invalid UTF-8");
+          return string;
+        }
+        offset_ += step.length;
+      }
+      string.append(text_.substr(runStart, offset_ - runStart));
+      if (atEnd()) {
+        fail("unterminated string");
+        return string;
+      }
+      const char character = peek();
+      if (character == '"') {
+        ++offset_;
+        return string;
+      }
+      if (character == '\\') {
+        parseEscape(string);
+        if (failed()) return string;
+        continue;
+      }
+      fail("control character in string (write it escaped)");
+      return string;
+    }
+  }
+
+  double parseNumberToken() {
+    const std::size_t start = offset_;
+    const auto digits = [&] {
+      const std::size_t first = offset_;
+      while (!atEnd() && isDigit(peek())) ++offset_;
+      return offset_ - first;
+    };
+    const auto invalid = [&] {
+      fail("invalid number");
+      return 0.0;
+    };
+    if (peek() == '-') ++offset_;
+    if (atEnd() || !isDigit(peek())) return invalid();
+    if (peek() == '0') {
+      ++offset_;
+      if (!atEnd() && isDigit(peek())) return invalid();
+    } else {
+      digits();
+    }
+    if (!atEnd() && peek() == '.') {
+      ++offset_;
+      if (digits() == 0) return invalid();
+    }
+    if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
+      ++offset_;
+      if (!atEnd() && (peek() == '+' || peek() == '-')) ++offset_;
+      if (digits() == 0) return invalid();
+    }
+    const std::optional<double> number = parseNumber(text_.substr(start, offset_ - start));
+    if (!number) {
+      offset_ = start;
+      fail("number too large for a double");
+      return 0.0;
+    }
+    return *number;
+  }
+
+  std::string_view text_;
+  std::size_t offset_ = 0;
+  std::optional<SyntaxError> error_;
+};
+
+std::string locate(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t index = 0; index < offset && index < text.size(); ++index) {
+    if (text[index] == '\n') {
+      ++line;
+      lineStart = index + 1;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+}  // namespace
+
+std::variant<Value, DocumentError> readJson(std::string_view text) {
+  if (text.size() > kMaxDocumentBytes) {
+    return DocumentError{"the document is larger than " + std::to_string(kMaxDocumentBytes) +
+                         " bytes"};
+  }
+  auto parsed = JsonParser(text).parseDocument();
+  if (auto* error = std::get_if<SyntaxError>(&parsed)) {
+    return DocumentError{locate(text, error->offset) + ": " + error->what};
+  }
+  return std::get<Value>(std::move(parsed));
+}
+
+}  // namespace rungwerk::model
