@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/data_tables.h"
+#include "engine/entry_records.h"
+#include "engine/instance_table.h"
+
+namespace rungwerk::engine {
+
+// The engine's data tables and scan counters. Callers read it through the accessors below,
+// which give the entries keyed by address (or instance id) in the order they were first added,
+// exactly as the scan left them; only the engine changes it.
+class EngineState {
+ public:
+  double cycle() const { return cycle_; }
+  bool running() const { return running_; }
+
+  // Whole tables, in entry order.
+  std::vector<InputPoint> inputs() const;
+  std::vector<OutputPoint> outputs() const;
+  std::vector<MemoryCell> memory() const;
+  std::vector<std::pair<std::string, TimerState>> timers() const;
+  std::vector<std::pair<std::string, CounterState>> counters() const;
+  std::vector<std::pair<std::string, DataValue>> previousInputs() const;
+
+  // Single entries; nothing when the table has no entry for the key.
+  std::optional<InputPoint> input(std::string_view address) const;
+  std::optional<OutputPoint> output(std::string_view address) const;
+  std::optional<MemoryCell> memoryCell(std::string_view address) const;
+  std::optional<TimerState> timer(std::string_view instanceId) const;
+  std::optional<CounterState> counter(std::string_view instanceId) const;
+  std::optional<DataValue> previousInput(std::string_view address) const;
+
+  std::size_t inputCount() const { return tables_.order(Table::Inputs).size(); }
+  std::size_t outputCount() const { return tables_.order(Table::Outputs).size(); }
+  std::size_t memoryCount() const { return tables_.order(Table::Memory).size(); }
+  std::size_t timerCount() const { return timers_.size(); }
+  std::size_t counterCount() const { return counters_.size(); }
+
+ private:
+  friend class ScanEngine;
+
+  double cycle_ = 0;
+  bool running_ = false;
+  DataTables tables_;
+  InstanceTable<TimerValues> timers_;
+  InstanceTable<CounterValues> counters_;
+};
+
+// The public form of a table value.
+DataValue toDataValue(Value value);
+Value fromDataValue(const DataValue& value);
+
+}  // namespace rungwerk::engine
