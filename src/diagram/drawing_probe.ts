@@ -67,14 +67,12 @@ export function plateRects(root: Element): Element[] {
   return all(root, 'rect.element-bg');
 }
 
-/** A rung's horizontal wires: lines with y1 = y2 whose stroke is a wire colour, in drawing order. */
+/**
+ * Wires, in drawing order: the lines drawn with a wire style, which alone carry a colour
+ * transition (the rail stub and branch stubs change at once and have none).
+ */
 export function wires(root: Element): Element[] {
-  return all(root, 'line').filter(
-    (line) =>
-      line.getAttribute('y1') === line.getAttribute('y2') &&
-      line.getAttribute('stroke-width') !== '1' &&
-      (line.getAttribute('stroke') ?? '').startsWith('var(--wire-'),
-  );
+  return all(root, 'line').filter((line) => (line.getAttribute('style') ?? '').includes('transition: stroke 0.2s ease, filter'));
 }
 
 /** Junction dots: circles filled with a wire colour. */
