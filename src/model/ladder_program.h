@@ -8,7 +8,9 @@
 // return an empty optional when the field is absent or holds another type, so a program built or
 // edited by hand can never make a reader fail; `record.field(name)` returns the raw `Value` (or a
 // null pointer when absent) for fields no accessor covers. String views stay valid while any
-// record sharing the string is alive (hold the program). A program that came from
+// record sharing the string is alive (hold the program). Bind an optional list before looping
+// over it: `if (const auto rungs = program.rungs()) for (const Rung& rung : *rungs)`; a loop
+// over `*program.rungs()` itself would walk a destroyed temporary. A program that came from
 // `readProgramDocument` always has every structural field (rungs, series, paths, `type`) with the
 // right type, so a loader may compile it into its own typed form once, at load, and scan that.
 //

@@ -61,6 +61,41 @@ long leadingDecimalExponent(std::string_view text) {
   return exponent + digitsBeforePoint - firstNonZero;
 }
 
+// The decimal one unit up or down in the last digit of scientific text "d.ddde±x", in the same
+// form. Going down from 1.00…e±x gives 9.99…e±(x-1), the next decimal of that length below.
+std::string neighbourInLastDigit(std::string_view scientific, bool up) {
+  // Digits exactly as printed (fromScientific drops trailing zeros; put them back).
+  std::string digits;
+  std::size_t index = 0;
+  for (; index < scientific.size() && scientific[index] != 'e'; ++index) {
+    if (scientific[index] != '.') digits.push_back(scientific[index]);
+  }
+  int exponent = fromScientific(scientific).pointPosition - 1;
+  if (up) {
+    std::size_t place = digits.size();
+    while (place > 0 && digits[place - 1] == '9') digits[--place] = '0';
+    if (place == 0) {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exponent;
+    } else {
+      ++digits[place - 1];
+    }
+  } else {
+    std::size_t place = digits.size();
+    while (place > 0 && digits[place - 1] == '0') digits[--place] = '9';
+    --digits[place - 1];  // place > 0: a nonzero value has a nonzero leading digit
+    if (digits.front() == '0') {
+      digits.erase(digits.begin());
+      digits.push_back('9');
+      --exponent;
+    }
+  }
+  std::string text(1, digits.front());
+  if (digits.size() > 1) text += "." + digits.substr(1);
+  return text + "e" + std::to_string(exponent);
+}
+
 }  // namespace
 
 #if defined(__cpp_lib_to_chars)
@@ -86,12 +121,17 @@ std::optional<double> parseNumberByCharconv(std::string_view jsonNumber) {
 #endif
 
 ShortestDecimal shortestDecimalByPrecisionSearch(double magnitude) {
-  // printf rounds exactly to the requested digits, so the first precision whose text reads back
-  // as the value gives the shortest digits, and the nearest ones of that length.
+  // printf rounds exactly, so at each precision it gives the nearest decimal of that length. The
+  // first precision at which a decimal reads back as the value is the shortest. Usually that
+  // decimal is the nearest one; just above a power of two, where the gap to the next double
+  // below is half the gap above, only the neighbour on the other side of the value may read back.
   char text[64];
   for (int precision = 0; precision < 17; ++precision) {
     std::snprintf(text, sizeof text, "%.*e", precision, magnitude);
-    if (std::strtod(text, nullptr) == magnitude) return fromScientific(text);
+    const double nearest = std::strtod(text, nullptr);
+    if (nearest == magnitude) return fromScientific(text);
+    const std::string neighbour = neighbourInLastDigit(text, nearest < magnitude);
+    if (std::strtod(neighbour.c_str(), nullptr) == magnitude) return fromScientific(neighbour);
   }
   std::snprintf(text, sizeof text, "%.16e", magnitude);  // 17 digits always read back
   return fromScientific(text);

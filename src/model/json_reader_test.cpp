@@ -1,0 +1,132 @@
+#include "model/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/json_writer.h"
+
+namespace rungwerk::model {
+namespace {
+
+Value readOrFail(std::string_view text) {
+  auto read = readJson(text);
+  if (auto* error = std::get_if<DocumentError>(&read)) {
+    ADD_FAILURE() << error->message << " reading " << text;
+    return Value();
+  }
+  return std::get<Value>(read);
+}
+
+std::string errorOf(std::string_view text) {
+  auto read = readJson(text);
+  if (auto* error = std::get_if<DocumentError>(&read)) return error->message;
+  return "(read without error)";
+}
+
+TEST(JsonReaderTest, ReadsEveryKindOfValue) {
+  const Value value = readOrFail(
+      " {\"n\": [0, -0, 1.5e3, -2E-2, 1e-400], \"s\": \"a\\u00e9\\ud83d\\ude00\\/\\n\","
+      " \"b\": [true, false, null], \"o\": {}}\r\n\t");
+  const Object& fields = *value.asObject();
+  const Array& numbers = *fields.find("n")->asArray();
+  EXPECT_EQ(numbers[2].asNumber(), 1500);
+  EXPECT_EQ(numbers[3].asNumber(), -0.02);
+  EXPECT_EQ(numbers[4].asNumber(), 0.0);
+  EXPECT_TRUE(std::signbit(*numbers[1].asNumber()));
+  EXPECT_EQ(fields.find("s")->asString(), "a\xC3\xA9\xF0\x9F\x98\x80/\n");
+  EXPECT_EQ(*fields.find("b"), Value(Array{true, false, nullptr}));
+  EXPECT_TRUE(fields.find("o")->asObject()->empty());
+  std::vector<std::string> names;
+  for (const Member& member : fields.members()) names.push_back(member.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"n", "s", "b", "o"}));
+}
+
+struct Rejected {
+  std::string_view text;
+  std::string_view message;
+};
+
+const Rejected kRejected[] = {
+    {"", "line 1, column 1: expected a value"},
+    {"   \n  ", "line 2, column 3: expected a value"},
+    {"{", "line 1, column 2: expected a key in quotation marks"},
+    {"{\"a\" 1}", "line 1, column 6: expected ':'"},
+    {"{\"a\": 1,}", "line 1, column 9: expected a key in quotation marks"},
+    {"[1 2]", "line 1, column 4: expected ',' or ']'"},
+    {"[1,]", "line 1, column 4: expected a value"},
+    {"{\"a\": 1\n \"b\": 2}", "line 2, column 2: expected ',' or '}'"},
+    {"{} {}", "line 1, column 4: unexpected text after the document"},
+    {"tru", "line 1, column 1: expected a value"},
+    {"nul", "line 1, column 1: expected a value"},
+    {"'a'", "line 1, column 1: expected a value"},
+    {"01", "line 1, column 2: invalid number"},
+    {"-", "line 1, column 2: invalid number"},
+    {"1.", "line 1, column 3: invalid number"},
+    {"1e+", "line 1, column 4: invalid number"},
+    {".5", "line 1, column 1: expected a value"},
+    {"NaN", "line 1, column 1: expected a value"},
+    {"[1e400]", "line 1, column 2: number too large for a double"},
+    {"\"abc", "line 1, column 5: unterminated string"},
+    {"\"a\nb\"", "line 1, column 3: control character in string (write it escaped)"},
+    {"\"\\x\"", "line 1, column 2: invalid escape sequence"},
+    {"\"\\u12g4\"", "line 1, column 6: expected four hex digits after \\u"},
+    {"\"\\ud800\"", "line 1, column 2: unpaired surrogate in \\u escape"},
+    {"\"\\ud800\\u0041\"", "line 1, column 2: unpaired surrogate in \\u escape"},
+    {"\"\\udc00\"", "line 1, column 2: unpaired surrogate in \\u escape"},
+    {"\"a\xff\"", "line 1, column 3: invalid UTF-8"},
+    {"\"\xC0\xAF\"", "line 1, column 2: invalid UTF-8"},
+    {"\xEF\xBB\xBF{}", "line 1, column 1: expected a value"},
+    {"{\"id\": 1, \"id\": 2}", "line 1, column 11: the key \"id\" appears twice"},
+    {"{\"a\\n\": 1, \"a\\u000a\": 2}", "line 1, column 12: the key \"a\\n\" appears twice"},
+};
+
+TEST(JsonReaderTest, RejectsWithLineColumnAndReason) {
+  for (const Rejected& rejected : kRejected) {
+    EXPECT_EQ(errorOf(rejected.text), rejected.message) << rejected.text;
+  }
+}
+
+TEST(JsonReaderTest, FindsRepeatedKeysInLargeObjects) {
+  std::string text = "{";
+  for (int index = 0; index < 100; ++index) text += "\"k" + std::to_string(index) + "\": 0, ";
+  text += "\"k57\": 1}";
+  EXPECT_EQ(errorOf(text).substr(errorOf(text).find(':')), ": the key \"k57\" appears twice");
+}
+
+TEST(JsonReaderTest, EnforcesNestingLimit) {
+  const auto nested = [](int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+  };
+  EXPECT_EQ(readOrFail(nested(kMaxNestingDepth)).kind(), Value::Kind::ArrayValue);
+  EXPECT_EQ(errorOf(nested(kMaxNestingDepth + 1)),
+            "line 1, column 129: nested deeper than 128 lists and objects");
+  // Far deeper input is refused just as quickly, without exhausting the stack.
+  EXPECT_NE(errorOf(std::string(1'000'000, '[')).find("nested deeper"), std::string::npos);
+}
+
+TEST(JsonReaderTest, EnforcesSizeLimit) {
+  std::string text = "[" + std::string(kMaxDocumentBytes - 2, ' ') + "]";
+  EXPECT_EQ(readOrFail(text), Value(Array{}));
+  text.insert(1, " ");
+  EXPECT_EQ(errorOf(text), "the document is larger than 8388608 bytes");
+}
+
+TEST(JsonReaderTest, ReadsMegabytesOfDigitsWithoutLosingTheNearestDouble) {
+  const std::string digits = "0." + std::string(3'000'000, '3');
+  EXPECT_EQ(readOrFail(digits).asNumber(), 1.0 / 3);
+}
+
+TEST(JsonReaderTest, ReadsBackWhatTheWriterWrites) {
+  const Value value(
+      Object{{"text", "\b\x01\"\\é\u2028"},
+             {"numbers", Array{0.1, 1e21, 1.5e-7, -3, 5e-324, 1.7976931348623157e308}},
+             {"nested", Object{{"empty", Array{}}, {"none", nullptr}}}});
+  const std::string text = writeJson(value);
+  EXPECT_EQ(readOrFail(text), value);
+  EXPECT_EQ(writeJson(readOrFail(text)), text);
+}
+
+}  // namespace
+}  // namespace rungwerk::model
