@@ -1,0 +1,107 @@
+import { render } from 'preact';
+import type { EngineState } from '../../core/engine_state';
+import type { DataValue, LadderProgram } from '../../core/records';
+import '../../theme/theme.css';
+import { LadderCanvas } from '../ladder_canvas';
+import { branchDemo, engineState, generatedProgram } from '../test_fixtures';
+import type { BenchmarkRequest, BenchmarkResult, CanvasHarness } from './harness_api';
+
+// A page holding nothing but the canvas, inside the frame's canvas area, for browser tests and
+// the redraw benchmark.
+
+const root = document.getElementById('root')!;
+let program: LadderProgram = branchDemo;
+let state: EngineState = engineState();
+const clicks: Array<[number, number, string]> = [];
+
+function draw(): void {
+  render(
+    <div class="canvas-container">
+      <LadderCanvas
+        program={program}
+        engineState={state}
+        onElementClick={(rungIdx, elIdx, element) => clicks.push([rungIdx, elIdx, element.type])}
+      />
+    </div>,
+    root,
+  );
+}
+
+function programFor(name: 'demo' | number): LadderProgram {
+  return name === 'demo' ? branchDemo : generatedProgram(name);
+}
+
+/** The input each rung reads first, and the output of its last coil. */
+function rungPoints(p: LadderProgram, rungIdx: number): { input: string; output: string } {
+  if (p === branchDemo) {
+    const demo = [
+      ['I:0/0', 'Q:0/0'],
+      ['I:0/1', 'Q:0/1'],
+      ['I:0/6', 'Q:0/4'],
+      ['I:0/9', 'Q:0/5'],
+    ] as const;
+    const [input, output] = demo[rungIdx % demo.length]!;
+    return { input, output };
+  }
+  return { input: `I:${rungIdx}/0`, output: `Q:${rungIdx}/0` };
+}
+
+function benchmark(request: BenchmarkRequest): BenchmarkResult {
+  program = programFor(request.program);
+  const rungCount = program.rungs.length;
+  // Like the engine, keep one set of tables, change entries in place and publish a fresh record.
+  const inputs = new Map<string, { address: string; value: DataValue }>();
+  const outputs = new Map<string, { address: string; value: DataValue; lastUpdated: number }>();
+  for (let i = 0; i < rungCount; i += 3) {
+    const { input, output } = rungPoints(program, i);
+    inputs.set(input, { address: input, value: true });
+    outputs.set(output, { address: output, value: true, lastUpdated: 0 });
+  }
+  state = { ...engineState({ running: true }), inputs, outputs };
+  render(null, root);
+  draw();
+
+  const dom: number[] = [];
+  const styled: number[] = [];
+  for (let u = 0; u < request.updates; u++) {
+    let running = state.running;
+    if (request.change === 'two-rungs') {
+      const a = rungPoints(program, (u * 37) % rungCount).input;
+      const b = rungPoints(program, (u * 37 + Math.floor(rungCount / 2) + 1) % rungCount).output;
+      inputs.set(a, { address: a, value: !inputs.get(a)?.value });
+      outputs.set(b, { address: b, value: !outputs.get(b)?.value, lastUpdated: u });
+    } else if (request.change === 'run-flag') {
+      running = !running;
+    }
+    if (request.mode === 'full-diff') {
+      program = { ...program, rungs: program.rungs.map((rung) => ({ ...rung })) };
+    }
+    const next: EngineState = { ...state, running, cycle: state.cycle + 1 };
+
+    const start = performance.now();
+    state = next;
+    if (request.mode === 'remount') render(null, root);
+    draw();
+    const drawn = performance.now();
+    void root.getBoundingClientRect().height;
+    const laidOut = performance.now();
+    dom.push(drawn - start);
+    styled.push(laidOut - start);
+  }
+  return { dom, styled };
+}
+
+const harness: CanvasHarness = {
+  load(name) {
+    program = programFor(name);
+    draw();
+  },
+  show(spec) {
+    state = engineState(spec);
+    draw();
+  },
+  clicks,
+  benchmark,
+};
+window.canvasHarness = harness;
+draw();

@@ -1,0 +1,50 @@
+import type { StateSpec } from '../test_fixtures';
+
+// What the harness page offers the browser tests and the benchmark, as `window.canvasHarness`.
+
+/** How each timed update is drawn. */
+export type RedrawMode =
+  /** The canvas as shipped: rungs keep their drawing unless something they show changed. */
+  | 'canvas'
+  /** Every rung record replaced by a copy before each update, so every rung is redrawn. */
+  | 'full-diff'
+  /** The drawing thrown away and made anew on every update. */
+  | 'remount';
+
+/** What changes between two timed updates. */
+export type ScanChange =
+  /** Nothing the diagram shows: only the cycle count moves, as in a run without inputs. */
+  | 'nothing'
+  /** One input and one output in two different rungs flip. */
+  | 'two-rungs'
+  /** The run flag flips, which changes every rung. */
+  | 'run-flag';
+
+export interface BenchmarkRequest {
+  /** "demo" for the demonstration program, or a number of generated rungs. */
+  readonly program: 'demo' | number;
+  readonly mode: RedrawMode;
+  readonly change: ScanChange;
+  readonly updates: number;
+}
+
+export interface BenchmarkResult {
+  /** Milliseconds of each update from the new state to the updated DOM. */
+  readonly dom: readonly number[];
+  /** The same, plus the style and layout pass that the browser needs before it can paint. */
+  readonly styled: readonly number[];
+}
+
+export interface CanvasHarness {
+  load(program: 'demo' | number): void;
+  show(state: StateSpec): void;
+  /** Every click the canvas reported, as [rung index, element index, element type]. */
+  readonly clicks: Array<[number, number, string]>;
+  benchmark(request: BenchmarkRequest): BenchmarkResult;
+}
+
+declare global {
+  interface Window {
+    canvasHarness: CanvasHarness;
+  }
+}

@@ -1,0 +1,138 @@
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
+import type { StateSpec } from './test_fixtures';
+
+let site: HarnessSite;
+let browser: Browser;
+let page: Page;
+
+const demoRunning: StateSpec = {
+  running: true,
+  cycle: 42,
+  inputs: { 'I:0/0': true, 'I:0/1': true, 'I:0/2': true, 'I:0/6': true, 'I:0/9': true },
+  outputs: { 'Q:0/0': true, 'Q:0/4': false, 'Q:0/5': true },
+};
+
+beforeAll(async () => {
+  site = await serveHarness();
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.canvasHarness !== undefined);
+  expect(errors).toEqual([]);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+/** A close-up of rungs 2 to 4 at three device pixels per CSS pixel, for looking at symbols. */
+async function zoomedShot(path: string, spec: StateSpec): Promise<void> {
+  const zoomed = await browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 3 });
+  await zoomed.goto(site.url);
+  await zoomed.waitForFunction(() => window.canvasHarness !== undefined);
+  await zoomed.evaluate((s) => window.canvasHarness.show(s), spec);
+  await zoomed.waitForTimeout(400);
+  await zoomed.screenshot({ path, clip: { x: 280, y: 150, width: 560, height: 540 } });
+  await zoomed.close();
+}
+
+const show = (spec: StateSpec) => page.evaluate((s) => window.canvasHarness.show(s), spec);
+
+/** Computed paint of the first element matching a selector. */
+const paint = (selector: string) =>
+  page.$eval(selector, (element) => {
+    const style = getComputedStyle(element);
+    return { fill: style.fill, stroke: style.stroke, strokeWidth: style.strokeWidth, fontWeight: style.fontWeight };
+  });
+
+describe('Branch Demo in Chromium', () => {
+  test('stopped: the theme colours the drawing through its tokens', async () => {
+    await page.evaluate(() => window.canvasHarness.load('demo'));
+    await show({});
+    await page.screenshot({ path: '/tmp/rungwerk-branch-demo-stopped.png' });
+
+    // Tokens inside presentation attributes resolve: an idle wire is --wire-inactive.
+    const wire = await paint('svg line[style*="transition: stroke"]');
+    expect(wire).toMatchObject({ stroke: 'rgb(106, 123, 140)', strokeWidth: '2px' });
+    // An idle plate is white with the strong border; its label grey and normal weight.
+    expect(await paint('g.element-plate:not(.active) rect.element-bg')).toMatchObject({ fill: 'rgb(255, 255, 255)', stroke: 'rgb(168, 180, 190)' });
+    expect(await paint('g.element-plate:not(.active) text.element-label')).toMatchObject({ fill: 'rgb(74, 90, 106)', fontWeight: '400' });
+    // The NC contact of rung 3 conducts with no inputs: lit although stopped.
+    const litPlates = await page.$$eval('g.element-plate.active', (groups) => groups.map((g) => g.textContent));
+    expect(litPlates).toEqual(['I:0/3XIO', 'I:0/8XIO', 'I:1/1XIO']);
+    expect(await paint('g.element-plate.active text.element-label')).toMatchObject({ fill: 'rgb(26, 138, 60)', fontWeight: '700' });
+  });
+
+  test('running: live wires and plates turn green and pulse', async () => {
+    await show(demoRunning);
+    // Let the colour transitions settle before taking the picture.
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: '/tmp/rungwerk-branch-demo-running.png' });
+    await zoomedShot('/tmp/rungwerk-branch-demo-running-zoom.png', demoRunning);
+
+    expect(await paint('svg line[stroke="var(--wire-active)"]')).toMatchObject({ stroke: 'rgb(26, 138, 60)', strokeWidth: '2.5px' });
+    const plate = await page.$eval('g.element-plate.active rect.element-bg', (rect) => ({
+      fill: getComputedStyle(rect).fill,
+      animation: getComputedStyle(rect).animationName,
+      playState: rect.getAnimations()[0]?.playState,
+    }));
+    expect(plate).toEqual({ fill: 'rgb(230, 249, 238)', animation: 'pulse-green', playState: 'running' });
+    const plateCount = await page.$$eval('rect.element-bg', (rects) => rects.length);
+    const activeCount = await page.$$eval('g.element-plate.active rect.element-bg', (rects) => rects.length);
+    expect(activeCount).toBe(plateCount);
+  });
+
+  test('the pulse keeps running across scans: plates are updated, not recreated', async () => {
+    await show(demoRunning);
+    await page.waitForTimeout(300);
+    // Keep hold of every plate's element and running animation, then scan ten times at the
+    // cycle time, flipping an input that rung 1 reads so that a rung really redraws.
+    const before = await page.evaluate(() => {
+      const rects = Array.from(document.querySelectorAll('rect.element-bg'));
+      const held = rects.map((rect) => ({ rect, animation: rect.getAnimations()[0]! }));
+      (window as unknown as { held: typeof held }).held = held;
+      return held.map((h) => Number(h.animation.currentTime));
+    });
+    for (let scan = 0; scan < 10; scan++) {
+      await show({ ...demoRunning, cycle: 43 + scan, inputs: { ...demoRunning.inputs, 'I:0/0': scan % 2 === 0 ? false : true } });
+      await page.waitForTimeout(100);
+    }
+    const after = await page.evaluate(() => {
+      const held = (window as unknown as { held: Array<{ rect: Element; animation: Animation }> }).held;
+      const rects = Array.from(document.querySelectorAll('rect.element-bg'));
+      return held.map((h, i) => ({
+        sameElement: rects[i] === h.rect,
+        sameAnimation: h.rect.getAnimations()[0] === h.animation,
+        playState: h.animation.playState,
+        time: Number(h.animation.currentTime),
+      }));
+    });
+    expect(after.length).toBe(before.length);
+    after.forEach((plate, i) => {
+      expect(plate).toMatchObject({ sameElement: true, sameAnimation: true, playState: 'running' });
+      // About a second went by; a restarted animation would be back near 0.
+      expect(plate.time - before[i]!).toBeGreaterThan(900);
+    });
+    // Rung 1's contact followed the last scan (I:0/0 on): its bars are green again.
+    const bars = await page.$$eval('svg > g:nth-of-type(3) g.element-plate line', (lines) => lines.map((l) => l.getAttribute('stroke')));
+    expect(bars.slice(0, 2)).toEqual(['var(--success)', 'var(--success)']);
+  });
+
+  test('a click on a symbol inside a branch path reports the enclosing branch', async () => {
+    await show({});
+    const clicksBefore = await page.evaluate(() => window.canvasHarness.clicks.length);
+    const box = await page.$$eval('g.element-plate', (groups) => {
+      const target = groups.find((g) => g.textContent === 'I:0/4XIC')!;
+      const r = target.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    await page.mouse.click(box.x, box.y);
+    const clicks = await page.evaluate(() => window.canvasHarness.clicks.slice());
+    expect(clicks.slice(clicksBefore)).toEqual([[1, 1, 'contact']]);
+  });
+});
