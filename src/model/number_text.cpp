@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,37 +29,6 @@ ShortestDecimal fromScientific(std::string_view text) {
   while (decimal.digits.size() > 1 && decimal.digits.back() == '0') decimal.digits.pop_back();
   decimal.pointPosition = exponent + 1;
   return decimal;
-}
-
-// The exponent of the most significant decimal digit of a JSON number's text, or 0 for zero.
-long leadingDecimalExponent(std::string_view text) {
-  std::size_t index = text.front() == '-' ? 1 : 0;
-  long digitsBeforePoint = 0;
-  long firstNonZero = 0;  // position among all digits, 1-based; 0 = none yet
-  long position = 0;
-  bool afterPoint = false;
-  for (; index < text.size() && text[index] != 'e' && text[index] != 'E'; ++index) {
-    if (text[index] == '.') {
-      afterPoint = true;
-      continue;
-    }
-    ++position;
-    if (!afterPoint) ++digitsBeforePoint;
-    if (firstNonZero == 0 && text[index] != '0') firstNonZero = position;
-  }
-  if (firstNonZero == 0) return 0;
-  long exponent = 0;
-  if (index < text.size()) {
-    ++index;
-    const bool negative = text[index] == '-';
-    if (text[index] == '+' || text[index] == '-') ++index;
-    // Saturate: only the sign of the final result matters for a number out of range.
-    for (; index < text.size(); ++index) {
-      exponent = std::min(exponent * 10 + (text[index] - '0'), 1'000'000'000L);
-    }
-    if (negative) exponent = -exponent;
-  }
-  return exponent + digitsBeforePoint - firstNonZero;
 }
 
 // The decimal one unit up or down in the last digit of scientific text "d.ddde±x", in the same
@@ -99,6 +69,41 @@ std::string neighbourInLastDigit(std::string_view scientific, bool up) {
 }  // namespace
 
 #if defined(__cpp_lib_to_chars)
+namespace {
+
+// The exponent of the most significant decimal digit of a JSON number's text, or 0 for zero.
+long leadingDecimalExponent(std::string_view text) {
+  std::size_t index = text.front() == '-' ? 1 : 0;
+  long digitsBeforePoint = 0;
+  long firstNonZero = 0;  // position among all digits, 1-based; 0 = none yet
+  long position = 0;
+  bool afterPoint = false;
+  for (; index < text.size() && text[index] != 'e' && text[index] != 'E'; ++index) {
+    if (text[index] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    ++position;
+    if (!afterPoint) ++digitsBeforePoint;
+    if (firstNonZero == 0 && text[index] != '0') firstNonZero = position;
+  }
+  if (firstNonZero == 0) return 0;
+  long exponent = 0;
+  if (index < text.size()) {
+    ++index;
+    const bool negative = text[index] == '-';
+    if (text[index] == '+' || text[index] == '-') ++index;
+    // Saturate: only the sign of the final result matters for a number out of range.
+    for (; index < text.size(); ++index) {
+      exponent = std::min(exponent * 10 + (text[index] - '0'), 1'000'000'000L);
+    }
+    if (negative) exponent = -exponent;
+  }
+  return exponent + digitsBeforePoint - firstNonZero;
+}
+
+}  // namespace
+
 ShortestDecimal shortestDecimalByCharconv(double magnitude) {
   char text[64];
   const auto written =
@@ -153,6 +158,18 @@ ShortestDecimal shortestDecimal(double magnitude) {
 }
 
 std::optional<double> parseNumber(std::string_view jsonNumber) {
+  // Whole numbers of up to 15 digits (counts, milliseconds, indices: nearly every number in a
+  // program) are exact in a double; reading them directly spares the general path.
+  constexpr std::size_t kExactDigits = 15;
+  const bool negative = !jsonNumber.empty() && jsonNumber.front() == '-';
+  const std::string_view digits = jsonNumber.substr(negative ? 1 : 0);
+  if (!digits.empty() && digits.size() <= kExactDigits &&
+      digits.find_first_not_of("0123456789") == std::string_view::npos) {
+    std::int64_t whole = 0;
+    for (const char digit : digits) whole = whole * 10 + (digit - '0');
+    const double magnitude = static_cast<double>(whole);
+    return negative ? -magnitude : magnitude;
+  }
 #if defined(__cpp_lib_to_chars)
   return parseNumberByCharconv(jsonNumber);
 #else
@@ -163,6 +180,11 @@ std::optional<double> parseNumber(std::string_view jsonNumber) {
 std::string formatNumber(double value) {
   if (!std::isfinite(value)) return "null";
   if (value == 0) return "0";  // -0 included
+  // Below 2^53 every whole number is a double of its own, so its shortest digits are its own.
+  constexpr double kExactWholeLimit = 9007199254740992.0;
+  if (std::fabs(value) < kExactWholeLimit && value == std::trunc(value)) {
+    return std::to_string(static_cast<std::int64_t>(value));
+  }
   const ShortestDecimal decimal = shortestDecimal(std::fabs(value));
   const std::string& digits = decimal.digits;
   const int length = static_cast<int>(digits.size());
