@@ -21,7 +21,7 @@ void DataTables::grow() {
   keyMark_.resize(size, 0);
 }
 
-void DataTables::setInput(Slot slot, Value value, std::optional<double> raw) {
+void DataTables::setInput(Slot slot, TableValue value, std::optional<double> raw) {
   Cell& c = cells_[slot];
   if (!c.holds(Table::Inputs)) {
     c.holders |= 1;
@@ -36,7 +36,7 @@ void DataTables::setInput(Slot slot, Value value, std::optional<double> raw) {
   }
 }
 
-void DataTables::setMemory(Slot slot, Value value) {
+void DataTables::setMemory(Slot slot, TableValue value) {
   Cell& c = cells_[slot];
   if (!c.holds(Table::Memory)) {
     c.holders |= 2;
@@ -46,7 +46,7 @@ void DataTables::setMemory(Slot slot, Value value) {
   c.put(Table::Memory, value);
 }
 
-void DataTables::writeOutput(Slot slot, Value value, double cycle) {
+void DataTables::writeOutput(Slot slot, TableValue value, double cycle) {
   Cell& c = cells_[slot];
   if (!c.holds(Table::Outputs)) {
     c.holders |= 4;
@@ -72,7 +72,7 @@ void DataTables::capturePrevious() {
     keyOrderVersion_ = tablesVersion_;
   }
   // Slots of the map this buffer held two scans ago must read as absent again.
-  for (const Slot slot : capturedOrder_) captured_[slot] = Value{};
+  for (const Slot slot : capturedOrder_) captured_[slot] = TableValue{};
   capturedOrder_ = keyOrder_;
   for (const Slot slot : capturedOrder_) {
     const Cell& c = cells_[slot];
@@ -97,8 +97,8 @@ void DataTables::clearTables() {
   ++tablesVersion_;
 }
 
-void DataTables::setPrevious(const std::vector<std::pair<Slot, Value>>& entries) {
-  for (const Slot slot : previousOrder_) previous_[slot] = Value{};
+void DataTables::setPrevious(const std::vector<std::pair<Slot, TableValue>>& entries) {
+  for (const Slot slot : previousOrder_) previous_[slot] = TableValue{};
   previousOrder_.clear();
   for (const auto& [slot, value] : entries) {
     previousOrder_.push_back(slot);
@@ -109,7 +109,7 @@ void DataTables::setPrevious(const std::vector<std::pair<Slot, Value>>& entries)
 std::vector<DataTables::Slot> DataTables::compact() {
   std::vector<Slot> remap(pool_.size(), npos);
   AddressPool kept;
-  std::vector<Value> keptPrevious;
+  std::vector<TableValue> keptPrevious;
   std::vector<Slot> keptOrder;
   for (const Slot slot : previousOrder_) {
     const Slot fresh = kept.intern(pool_.name(slot));
@@ -125,7 +125,7 @@ std::vector<DataTables::Slot> DataTables::compact() {
   lastUpdated_.assign(size, 0);
   previous_ = std::move(keptPrevious);
   previousOrder_ = std::move(keptOrder);
-  captured_.assign(size, Value{});
+  captured_.assign(size, TableValue{});
   capturedOrder_.clear();
   keyMark_.assign(size, 0);
   for (auto& tableOrder : order_) tableOrder.clear();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/address_pool.h"
-#include "engine/value.h"
+#include "engine/table_value.h"
 
 namespace rungwerk::engine {
 
@@ -38,11 +38,11 @@ class DataTables {
     std::uint8_t holders = 0;  // bit (1 << table) set when that table holds the address
 
     bool holds(Table table) const { return (holders >> static_cast<int>(table)) & 1; }
-    Value get(Table table) const {
+    TableValue get(Table table) const {
       const auto index = static_cast<std::size_t>(table);
-      return Value{value[index], isBoolean[index] != 0};
+      return TableValue{value[index], isBoolean[index] != 0};
     }
-    void put(Table table, Value v) {
+    void put(Table table, TableValue v) {
       const auto index = static_cast<std::size_t>(table);
       value[index] = v.number;
       isBoolean[index] = v.isBoolean ? 1 : 0;
@@ -59,7 +59,7 @@ class DataTables {
   // --- reads used by the scan ---
   const Cell& cell(Slot slot) const { return cells_[slot]; }
   // The first of inputs, memory, outputs that holds the address; nullopt when none does.
-  std::optional<Value> firstHolder(Slot slot) const {
+  std::optional<TableValue> firstHolder(Slot slot) const {
     const Cell& c = cells_[slot];
     if (c.holders & 1) return c.get(Table::Inputs);
     if (c.holders & 2) return c.get(Table::Memory);
@@ -91,12 +91,12 @@ class DataTables {
   double lastUpdated(Slot slot) const { return lastUpdated_[slot]; }
 
   // --- writes ---
-  void setInput(Slot slot, Value value, std::optional<double> raw);
-  void setMemory(Slot slot, Value value);
+  void setInput(Slot slot, TableValue value, std::optional<double> raw);
+  void setMemory(Slot slot, TableValue value);
   // Replaces (or creates) the output entry.
-  void writeOutput(Slot slot, Value value, double cycle);
+  void writeOutput(Slot slot, TableValue value, double cycle);
   // The data instructions' store: the output entry when one exists, else the memory cell.
-  void storeResult(Slot slot, Value value, double cycle) {
+  void storeResult(Slot slot, TableValue value, double cycle) {
     Cell& c = cells_[slot];
     if (c.holders & 4) {
       c.put(Table::Outputs, value);
@@ -111,7 +111,7 @@ class DataTables {
     return order_[static_cast<std::size_t>(table)];
   }
   const std::vector<Slot>& previousOrder() const { return previousOrder_; }
-  Value previous(Slot slot) const { return previous_[slot]; }
+  TableValue previous(Slot slot) const { return previous_[slot]; }
 
   // --- scan steps ---
   // Takes the values of all three tables as they stand now (inputs, then memory, then outputs;
@@ -123,7 +123,7 @@ class DataTables {
   // Empties the three tables; the previous-values map stays.
   void clearTables();
   // Replaces the previous-values map (snapshot restore); the slots must be distinct.
-  void setPrevious(const std::vector<std::pair<Slot, Value>>& entries);
+  void setPrevious(const std::vector<std::pair<Slot, TableValue>>& entries);
   // Drops every address that neither the previous-values map nor a table refers to, renumbering
   // the rest; returns the old-to-new slot map (npos for dropped). Only valid with empty tables.
   static constexpr Slot npos = ~Slot{0};
@@ -139,9 +139,9 @@ class DataTables {
   std::vector<double> lastUpdated_;
   std::array<std::vector<Slot>, 3> order_;
 
-  std::vector<Value> previous_;
+  std::vector<TableValue> previous_;
   std::vector<Slot> previousOrder_;
-  std::vector<Value> captured_;
+  std::vector<TableValue> captured_;
   std::vector<Slot> capturedOrder_;
   // The union of the tables' keys in previous-values order, rebuilt only when a table gained an
   // entry or was emptied since it was last built.

@@ -2,14 +2,14 @@
 
 namespace rungwerk::engine {
 
-DataValue toDataValue(Value value) {
+DataValue toDataValue(TableValue value) {
   if (value.isBoolean) return DataValue(value.number != 0);
   return DataValue(value.number);
 }
 
-Value fromDataValue(const DataValue& value) {
-  if (const bool* flag = std::get_if<bool>(&value)) return Value::boolean(*flag);
-  return Value::numeric(std::get<double>(value));
+TableValue fromDataValue(const DataValue& value) {
+  if (const bool* flag = std::get_if<bool>(&value)) return TableValue::boolean(*flag);
+  return TableValue::numeric(std::get<double>(value));
 }
 
 namespace {

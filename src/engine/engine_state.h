@@ -52,7 +52,7 @@ class EngineState {
 };
 
 // The public form of a table value.
-DataValue toDataValue(Value value);
-Value fromDataValue(const DataValue& value);
+DataValue toDataValue(TableValue value);
+TableValue fromDataValue(const DataValue& value);
 
 }  // namespace rungwerk::engine

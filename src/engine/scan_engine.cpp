@@ -468,7 +468,7 @@ std::optional<bool> ScanEngine::execute(const CompiledCode& code, const Instruct
       if (integerMode) result = std::trunc(result);
       if (result < kInt32Min) result = kInt32Min;
       if (result > kInt32Max) result = kInt32Max;
-      tables.storeResult(instruction.c, Value::numeric(result), state_.cycle_);
+      tables.storeResult(instruction.c, TableValue::numeric(result), state_.cycle_);
       return true;
     }
     case Op::Move: {
@@ -488,7 +488,7 @@ std::optional<bool> ScanEngine::execute(const CompiledCode& code, const Instruct
       double y = outMin;
       if (span != 0) y = outMin + ((x->number - inMin) / span) * (outMax - outMin);
       y = maxOf(outMin, minOf(outMax, y));
-      tables.storeResult(instruction.c, Value::numeric(y), state_.cycle_);
+      tables.storeResult(instruction.c, TableValue::numeric(y), state_.cycle_);
       return true;
     }
     case Op::Compare: {
@@ -502,7 +502,7 @@ std::optional<bool> ScanEngine::execute(const CompiledCode& code, const Instruct
       }
       const bool result =
           compareWith(a->number, static_cast<CompareOp>(instruction.sub), b->number);
-      tables.storeResult(instruction.c, Value::boolean(result), state_.cycle_);
+      tables.storeResult(instruction.c, TableValue::boolean(result), state_.cycle_);
       return result;
     }
     case Op::OneShot: {
@@ -527,32 +527,33 @@ bool ScanEngine::driveCoil(const CompiledCoil& coil, bool power, bool prev) {
   DataTables& tables = state_.tables_;
   const DataTables::Cell& cell = tables.cell(coil.address);
   // The current output value comes from the output table only.
-  const Value current =
-      cell.holds(Table::Outputs) ? cell.get(Table::Outputs) : Value::boolean(false);
-  Value next;
+  const TableValue current =
+      cell.holds(Table::Outputs) ? cell.get(Table::Outputs) : TableValue::boolean(false);
+  TableValue next;
   switch (coil.kind) {
     case CoilKind::Output:
-      next = coil.hasValue ? Value{coil.value, coil.valueIsBoolean} : Value::boolean(power);
+      next =
+          coil.hasValue ? TableValue{coil.value, coil.valueIsBoolean} : TableValue::boolean(power);
       break;
     case CoilKind::Latch:
-      next = power ? Value::boolean(true) : current;
+      next = power ? TableValue::boolean(true) : current;
       break;
     case CoilKind::Unlatch:
-      next = power ? Value::boolean(false) : current;
+      next = power ? TableValue::boolean(false) : current;
       break;
     case CoilKind::Toggle:
       if (!power || prev) return false;  // writes only in the scan in which it flips
-      next = Value::boolean(!current.truth());
+      next = TableValue::boolean(!current.truth());
       break;
     case CoilKind::FollowPower:
-      next = Value::boolean(power);
+      next = TableValue::boolean(power);
       break;
   }
   tables.writeOutput(coil.address, next, state_.cycle_);
   return true;
 }
 
-std::optional<Value> ScanEngine::resolve(std::uint32_t slot, std::uint32_t element) {
+std::optional<TableValue> ScanEngine::resolve(std::uint32_t slot, std::uint32_t element) {
   if (const auto value = state_.tables_.firstHolder(slot)) return value;
   fault_ = Fault{FaultKind::InvalidAddress, slot, element, {}, {}};
   return std::nullopt;

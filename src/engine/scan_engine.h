@@ -131,7 +131,7 @@ class ScanEngine {
                               bool prev, double timeStep, bool integerMode);
   bool driveCoil(const CompiledCoil& coil, bool power, bool prev);
 
-  std::optional<Value> resolve(std::uint32_t slot, std::uint32_t element);
+  std::optional<TableValue> resolve(std::uint32_t slot, std::uint32_t element);
   std::optional<bool> failMath(std::uint32_t element, std::string_view tag,
                                std::string_view detail);
 

@@ -116,9 +116,9 @@ void ScanEngine::restoreSnapshot(const EngineSnapshot& snapshot) {
   // A hand-made snapshot may repeat a key: the map keeps its first place and its last value.
   constexpr std::size_t kAbsent = ~std::size_t{0};
   std::vector<std::size_t> placeOf(tables.slotCount(), kAbsent);
-  std::vector<std::pair<DataTables::Slot, Value>> previous;
+  std::vector<std::pair<DataTables::Slot, TableValue>> previous;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    const Value value = fromDataValue(snapshot.previousInputs[i].second);
+    const TableValue value = fromDataValue(snapshot.previousInputs[i].second);
     if (placeOf[slots[i]] != kAbsent) {
       previous[placeOf[slots[i]]].second = value;
     } else {
