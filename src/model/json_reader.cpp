@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kLinearKeyCheckLimit = 16;
 
 // The first fault found. The wasm build runs without exception support, so the parser records
-// the fault and every step returns at once once one is recorded.
+// the fault instead of throwing, and each step returns as soon as one is recorded.
 struct SyntaxError {
   std::size_t offset;
   std::string what;

@@ -82,13 +82,16 @@ void appendJsonString(std::string& text, std::string_view string) {
   constexpr char kHexDigits[] = "0123456789abcdef";
   text.push_back('"');
   std::size_t index = 0;
+  const auto plain = [](unsigned char byte) {
+    return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+  };
   while (index < string.size()) {
+    // Copy a run of plain ASCII in one step.
+    const std::size_t runStart = index;
+    while (index < string.size() && plain(static_cast<unsigned char>(string[index]))) ++index;
+    text.append(string.substr(runStart, index - runStart));
+    if (index == string.size()) break;
     const unsigned char byte = static_cast<unsigned char>(string[index]);
-    if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
-      text.push_back(static_cast<char>(byte));
-      ++index;
-      continue;
-    }
     switch (byte) {
       case '"':
         text += "\\\"";

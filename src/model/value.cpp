@@ -80,8 +80,18 @@ constexpr std::size_t kLinearNameCheckLimit = 16;
 
 std::vector<Member> withoutRepeatedNames(std::vector<Member> members) {
   std::vector<Member> unique;
-  unique.reserve(members.size());
   if (members.size() <= kLinearNameCheckLimit) {
+    const auto repeats = [&](std::size_t index) {
+      return std::any_of(
+          members.begin(), members.begin() + static_cast<std::ptrdiff_t>(index),
+          [&](const Member& earlier) { return earlier.name == members[index].name; });
+    };
+    bool anyRepeat = false;
+    for (std::size_t index = 1; index < members.size() && !anyRepeat; ++index) {
+      anyRepeat = repeats(index);
+    }
+    if (!anyRepeat) return members;  // the usual case: keep the vector as it is
+    unique.reserve(members.size());
     for (Member& member : members) {
       auto same = std::find_if(unique.begin(), unique.end(),
                                [&](const Member& kept) { return kept.name == member.name; });
@@ -93,6 +103,7 @@ std::vector<Member> withoutRepeatedNames(std::vector<Member> members) {
     }
     return unique;
   }
+  unique.reserve(members.size());
   // First pass: where each name first appears and which member holds its last value. The views
   // point into `members`, whose names this pass does not touch.
   std::unordered_map<std::string_view, std::size_t> lastOf;
