@@ -136,3 +136,37 @@ describe('Branch Demo in Chromium', () => {
     expect(clicks.slice(clicksBefore)).toEqual([[1, 1, 'contact']]);
   });
 });
+
+describe('a program of 1,000 rungs', () => {
+  test('is drawn around the view: scrolled to rung 500, the rungs on screen are there', async () => {
+    await page.evaluate(() => window.canvasHarness.load(1000));
+    // Rung 500 is index 499 and reads I:499/0 first.
+    await show({ running: true, inputs: { 'I:499/0': true } });
+    const height = await page.$eval('svg', (svg) => Number(svg.getAttribute('height')));
+    // Generated rungs repeat the heights 100, 160, 100, 160: 130 on average.
+    expect(height).toBe(56 + 130_000);
+    const top = 28 + Array.from({ length: 499 }, (_, i) => (i % 2 === 1 ? 160 : 100)).reduce((a, b) => a + b, 0);
+    await page.evaluate((y) => window.canvasHarness.scrollTo(y), top);
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: '/tmp/rungwerk-1000-rungs-at-500.png' });
+    const onScreen = await page.evaluate(() =>
+      Array.from(document.querySelectorAll('text.ladder-rung-number'))
+        .filter((t) => {
+          const r = t.getBoundingClientRect();
+          return r.bottom > 0 && r.top < innerHeight;
+        })
+        .map((t) => Number(t.textContent)),
+    );
+    expect(onScreen[0]).toBe(500);
+    expect(onScreen.length).toBeGreaterThanOrEqual(5);
+    // Only the rungs around the view are in the document.
+    const drawn = await page.$$eval('text.ladder-rung-number', (numbers) => numbers.length);
+    expect(drawn).toBeLessThan(60);
+    // The rung at the top of the view shows its power: I:499/0 closes its first contact.
+    const firstPlate = await page.evaluate(() => {
+      const number = Array.from(document.querySelectorAll('text.ladder-rung-number')).find((t) => t.textContent === '500')!;
+      return number.parentElement!.querySelector('g.element-plate line')!.getAttribute('stroke');
+    });
+    expect(firstPlate).toBe('var(--success)');
+  });
+});

@@ -2,12 +2,11 @@ import { useMemo, useRef } from 'preact/hooks';
 import type { EngineState } from '../core/engine_state';
 import type { LadderElement, LadderProgram, Rung } from '../core/records';
 import type { CanvasActions } from './canvas_actions';
-import { CanvasDefs } from './canvas_defs';
-import { drawingFont, drawingWidth, leftRailX, rightRailX } from './drawing_geometry';
-import { PowerRail } from './power_rail';
+import { largeProgramRungs, rungsInWindow } from './drawing_window';
+import { LadderDrawing } from './ladder_drawing';
 import { rungBands } from './rung_bands';
 import { MemoRungGroup } from './rung_group';
-import { rungPowerKey } from './rung_power_key';
+import { useVisibleWindow } from './visible_window';
 
 export interface LadderCanvasProps {
   readonly program: LadderProgram;
@@ -25,10 +24,10 @@ type CanvasCallbacks = Omit<LadderCanvasProps, 'program' | 'engineState'>;
 const noRungs: readonly Rung[] = [];
 
 /**
- * The program as one ladder drawing with its power flow. The drawing is a function of the
- * program and the state; rungs whose record, place and displayed power did not change keep their
- * previous drawing, so a scan costs what it changed rather than the program's size, and running
- * animations on unchanged plates are not restarted.
+ * The program as one ladder drawing with its power flow, a function of the program and the
+ * state. Two things keep a scan cheap without changing the picture: rungs whose record, place and
+ * displayed power did not change keep their previous drawing (which also keeps their plates'
+ * pulse running), and a large program is drawn only around the part in view.
  */
 export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanvasProps) {
   // The rungs read the callbacks through one stable object, so fresh callbacks from the parent
@@ -44,30 +43,20 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
 
   const rungs = Array.isArray(program.rungs) ? program.rungs : noRungs;
   const { bands, drawingHeight } = useMemo(() => rungBands(rungs), [rungs]);
+  const svgRef = useRef<SVGSVGElement | null>(null);
+  const window = useVisibleWindow(svgRef, rungs.length > largeProgramRungs, drawingHeight);
+  const range = rungsInWindow(bands, window);
 
   return (
-    <svg
-      width="100%"
-      height={drawingHeight}
-      viewBox={`0 0 ${drawingWidth} ${drawingHeight}`}
-      style={{ maxWidth: `${drawingWidth}px`, fontFamily: drawingFont }}
-    >
-      <CanvasDefs />
-      <rect x={0} y={0} width={drawingWidth} height={drawingHeight} fill="#f0f2f4" />
-      <rect x={0} y={0} width={drawingWidth} height={drawingHeight} fill="url(#grid)" />
-      <PowerRail x={leftRailX} height={drawingHeight} label="L1" />
-      <PowerRail x={rightRailX} height={drawingHeight} label="N" />
-      {rungs.map((rung, i) => (
-        <MemoRungGroup
-          key={i}
-          rung={rung}
-          rungIdx={i}
-          band={bands[i]!}
-          state={engineState}
-          powerKey={rungPowerKey(rung, engineState)}
-          actions={actions}
-        />
-      ))}
-    </svg>
+    <LadderDrawing
+      rungs={rungs}
+      bands={bands}
+      drawingHeight={drawingHeight}
+      range={range}
+      state={engineState}
+      actions={actions}
+      rungView={MemoRungGroup}
+      svgRef={svgRef}
+    />
   );
 }

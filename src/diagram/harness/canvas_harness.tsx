@@ -2,9 +2,13 @@ import { render } from 'preact';
 import type { EngineState } from '../../core/engine_state';
 import type { DataValue, LadderProgram } from '../../core/records';
 import '../../theme/theme.css';
+import type { CanvasActions } from '../canvas_actions';
 import { LadderCanvas } from '../ladder_canvas';
+import { LadderDrawing } from '../ladder_drawing';
+import { rungBands } from '../rung_bands';
+import { RungGroup } from '../rung_group';
 import { branchDemo, engineState, generatedProgram } from '../test_fixtures';
-import type { BenchmarkRequest, BenchmarkResult, CanvasHarness } from './harness_api';
+import type { BenchmarkRequest, BenchmarkResult, CanvasHarness, RedrawMode } from './harness_api';
 
 // A page holding nothing but the canvas, inside the frame's canvas area, for browser tests and
 // the redraw benchmark.
@@ -14,14 +18,36 @@ let program: LadderProgram = branchDemo;
 let state: EngineState = engineState();
 const clicks: Array<[number, number, string]> = [];
 
-function draw(): void {
+const naiveActions: CanvasActions = { elementClick: () => undefined };
+
+/** The baseline: the whole drawing made from scratch by the same parts, nothing kept or skipped. */
+function NaiveCanvas({ program: p, engineState: s }: { program: LadderProgram; engineState: EngineState }) {
+  const { bands, drawingHeight } = rungBands(p.rungs);
+  return (
+    <LadderDrawing
+      rungs={p.rungs}
+      bands={bands}
+      drawingHeight={drawingHeight}
+      range={{ first: 0, end: p.rungs.length }}
+      state={s}
+      actions={naiveActions}
+      rungView={RungGroup}
+    />
+  );
+}
+
+function draw(mode: RedrawMode = 'canvas'): void {
   render(
     <div class="canvas-container">
-      <LadderCanvas
-        program={program}
-        engineState={state}
-        onElementClick={(rungIdx, elIdx, element) => clicks.push([rungIdx, elIdx, element.type])}
-      />
+      {mode === 'canvas' ? (
+        <LadderCanvas
+          program={program}
+          engineState={state}
+          onElementClick={(rungIdx, elIdx, element) => clicks.push([rungIdx, elIdx, element.type])}
+        />
+      ) : (
+        <NaiveCanvas program={program} engineState={state} />
+      )}
     </div>,
     root,
   );
@@ -59,7 +85,7 @@ function benchmark(request: BenchmarkRequest): BenchmarkResult {
   }
   state = { ...engineState({ running: true }), inputs, outputs };
   render(null, root);
-  draw();
+  draw(request.mode);
 
   const dom: number[] = [];
   const styled: number[] = [];
@@ -73,21 +99,21 @@ function benchmark(request: BenchmarkRequest): BenchmarkResult {
     } else if (request.change === 'run-flag') {
       running = !running;
     }
-    if (request.mode === 'full-diff') {
-      program = { ...program, rungs: program.rungs.map((rung) => ({ ...rung })) };
-    }
     const next: EngineState = { ...state, running, cycle: state.cycle + 1 };
 
     const start = performance.now();
     state = next;
     if (request.mode === 'remount') render(null, root);
-    draw();
+    draw(request.mode);
     const drawn = performance.now();
     void root.getBoundingClientRect().height;
     const laidOut = performance.now();
     dom.push(drawn - start);
     styled.push(laidOut - start);
   }
+  // Leave the page as the other tests expect it: the shipped canvas.
+  render(null, root);
+  draw();
   return { dom, styled };
 }
 
@@ -95,6 +121,12 @@ const harness: CanvasHarness = {
   load(name) {
     program = programFor(name);
     draw();
+  },
+  scrollTo(drawingY) {
+    const area = root.querySelector('.canvas-container')!;
+    const svg = area.querySelector('svg')!;
+    const scale = svg.getBoundingClientRect().width / 960;
+    area.scrollTop = 24 + drawingY * scale;
   },
   show(spec) {
     state = engineState(spec);

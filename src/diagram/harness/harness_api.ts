@@ -4,11 +4,14 @@ import type { StateSpec } from '../test_fixtures';
 
 /** How each timed update is drawn. */
 export type RedrawMode =
-  /** The canvas as shipped: rungs keep their drawing unless something they show changed. */
+  /**
+   * The canvas as shipped: rungs keep their drawing unless something they show changed, and a
+   * large program is drawn only around the view.
+   */
   | 'canvas'
-  /** Every rung record replaced by a copy before each update, so every rung is redrawn. */
-  | 'full-diff'
-  /** The drawing thrown away and made anew on every update. */
+  /** The naive drawing: every rung drawn and redrawn on every update, then diffed. */
+  | 'full-redraw'
+  /** The naive drawing thrown away and made anew on every update. */
   | 'remount';
 
 /** What changes between two timed updates. */
@@ -37,6 +40,8 @@ export interface BenchmarkResult {
 
 export interface CanvasHarness {
   load(program: 'demo' | number): void;
+  /** Scrolls the canvas area so that the given drawing y is at its top. */
+  scrollTo(drawingY: number): void;
   show(state: StateSpec): void;
   /** Every click the canvas reported, as [rung index, element index, element type]. */
   readonly clicks: Array<[number, number, string]>;

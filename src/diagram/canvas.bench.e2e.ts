@@ -1,0 +1,72 @@
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import type { BenchmarkRequest, RedrawMode, ScanChange } from './harness/harness_api';
+import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
+
+// Times one scan notification to the updated drawing in Chromium, for the canvas as shipped and
+// for two naive baselines, and prints the figures. It asserts no timing: figures vary by machine.
+
+let site: HarnessSite;
+let browser: Browser;
+let page: Page;
+
+beforeAll(async () => {
+  site = await serveHarness();
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await page.goto(site.url);
+  await page.waitForFunction(() => window.canvasHarness !== undefined);
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+function summary(samples: readonly number[]): { median: number; p95: number; mean: number } {
+  // The first tenth warms up the JIT and is left out.
+  const sorted = [...samples.slice(Math.ceil(samples.length / 10))].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
+  return { median: at(0.5), p95: at(0.95), mean: sorted.reduce((s, v) => s + v, 0) / sorted.length };
+}
+
+const cases: ReadonlyArray<readonly [RedrawMode, ScanChange]> = [
+  ['canvas', 'nothing'],
+  ['canvas', 'two-rungs'],
+  ['canvas', 'run-flag'],
+  ['full-redraw', 'two-rungs'],
+  ['remount', 'two-rungs'],
+];
+
+test('redraw time per scan notification', async () => {
+  const rows: string[] = [];
+  for (const program of ['demo', 100, 1000] as const) {
+    for (const [mode, change] of cases) {
+      // The naive baselines at 1,000 rungs take long per update; fewer samples say enough.
+      const updates = mode === 'canvas' ? 330 : program === 1000 ? 22 : 110;
+      const request: BenchmarkRequest = { program, mode, change, updates };
+      const result = await page.evaluate((r) => window.canvasHarness.benchmark(r), request);
+      expect(result.dom).toHaveLength(updates);
+      const dom = summary(result.dom);
+      const styled = summary(result.styled);
+      rows.push(
+        [
+          String(program).padEnd(5),
+          mode.padEnd(11),
+          change.padEnd(9),
+          dom.median.toFixed(3).padStart(8),
+          dom.p95.toFixed(3).padStart(8),
+          styled.median.toFixed(3).padStart(8),
+          styled.p95.toFixed(3).padStart(8),
+        ].join('  '),
+      );
+    }
+  }
+  console.log(
+    [
+      'ms per scan (median and 95th percentile; "dom": state to updated DOM, "+layout": with style and layout)',
+      'rungs  mode         change     dom med   dom p95  +layout med  +layout p95',
+      ...rows,
+    ].join('\n'),
+  );
+}, 600_000);

@@ -1,0 +1,51 @@
+import type { ComponentType, Ref } from 'preact';
+import type { Rung } from '../core/records';
+import type { CanvasActions } from './canvas_actions';
+import { CanvasDefs } from './canvas_defs';
+import { drawingFont, drawingWidth, leftRailX, rightRailX } from './drawing_geometry';
+import type { RungRange } from './drawing_window';
+import type { PowerFlowState } from './power_flow';
+import { PowerRail } from './power_rail';
+import type { RungBand } from './rung_bands';
+import type { RungGroupProps } from './rung_group';
+import { rungPowerKey } from './rung_power_key';
+
+export interface LadderDrawingProps {
+  readonly rungs: readonly Rung[];
+  readonly bands: readonly RungBand[];
+  readonly drawingHeight: number;
+  /** The rungs to draw; the drawing keeps its full height either way. */
+  readonly range: RungRange;
+  readonly state: PowerFlowState;
+  readonly actions: CanvasActions;
+  /** How each rung is drawn: `MemoRungGroup` keeps unchanged rungs, `RungGroup` redraws all. */
+  readonly rungView: ComponentType<RungGroupProps>;
+  readonly svgRef?: Ref<SVGSVGElement>;
+}
+
+/** The SVG drawing: background, rails, and one group per drawn rung. */
+export function LadderDrawing({ rungs, bands, drawingHeight, range, state, actions, rungView: RungView, svgRef }: LadderDrawingProps) {
+  const drawn = [];
+  for (let i = range.first; i < range.end; i++) {
+    const rung = rungs[i]!;
+    drawn.push(
+      <RungView key={i} rung={rung} rungIdx={i} band={bands[i]!} state={state} powerKey={rungPowerKey(rung, state)} actions={actions} />,
+    );
+  }
+  return (
+    <svg
+      ref={svgRef}
+      width="100%"
+      height={drawingHeight}
+      viewBox={`0 0 ${drawingWidth} ${drawingHeight}`}
+      style={{ maxWidth: `${drawingWidth}px`, fontFamily: drawingFont }}
+    >
+      <CanvasDefs />
+      <rect x={0} y={0} width={drawingWidth} height={drawingHeight} fill="#f0f2f4" />
+      <rect x={0} y={0} width={drawingWidth} height={drawingHeight} fill="url(#grid)" />
+      <PowerRail x={leftRailX} height={drawingHeight} label="L1" />
+      <PowerRail x={rightRailX} height={drawingHeight} label="N" />
+      {drawn}
+    </svg>
+  );
+}
