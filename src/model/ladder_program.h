@@ -15,9 +15,10 @@
 // right type, so a loader may compile it into its own typed form once, at load, and scan that.
 //
 // Building. Make a record from its fields in the order they should be written:
-//   LadderElement contact{Object{{"type", "contact"}, {"contactType", "NO"}, {"address",
-//   "I:0/0"}}}; Rung rung{Object{{"id", "rung-1"}, {"enabled", true}, {"series",
-//   Series{contact}.toValue()}}};
+//   const LadderElement contact(
+//       Object{{"type", "contact"}, {"contactType", "NO"}, {"address", "I:0/0"}});
+//   const Rung rung(
+//       Object{{"id", "rung-1"}, {"enabled", true}, {"series", Series{contact}.toValue()}});
 // Change one with the `with` operations: each returns a NEW record and leaves the old one as it
 // was. `withField` keeps a present field in its place and appends a new one at the end;
 // `withoutField` removes one. Everything not changed is shared, so

@@ -38,6 +38,7 @@ class RecordList {
     return RecordList(items);
   }
 
+  // Indices must be below size(), as with any standard container.
   std::size_t size() const { return items_->size(); }
   bool empty() const { return items_->empty(); }
   Item operator[](std::size_t index) const { return Item((*items_)[index].sharedObject()); }
