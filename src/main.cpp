@@ -52,9 +52,11 @@ int main() {
   Running running{configuration, assets, std::nullopt};
   const auto application = GObjectPtr<GtkApplication>::adopt(
       gtk_application_new(configuration.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
-  g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GtkApplication* app, gpointer data) {
+  g_signal_connect(application.get(), "activate",
+                   G_CALLBACK(+[](GtkApplication* app, gpointer data) {
                      auto* state = static_cast<Running*>(data);
-                     if (!state->window) state->window.emplace(app, state->configuration, state->assets);
+                     if (!state->window)
+                       state->window.emplace(app, state->configuration, state->assets);
                    }),
                    &running);
 

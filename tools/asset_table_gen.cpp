@@ -67,8 +67,8 @@ std::string generate(const std::vector<File>& files) {
   }
   out << "constexpr AssetEntry kEntries[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    out << "    {" << cppString(files[i].path) << ", kAsset" << i << ", "
-        << files[i].content.size() << "},\n";
+    out << "    {" << cppString(files[i].path) << ", kAsset" << i << ", " << files[i].content.size()
+        << "},\n";
   }
   out << "};\n}  // namespace\n\n"
          "std::span<const AssetEntry> compiledAssets() { return kEntries; }\n\n"
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     std::vector<File> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       if (!entry.is_regular_file()) continue;
-      File file{"/" + entry.path().lexically_relative(root).generic_string(), readFile(entry.path()),
-                {}};
+      File file{
+          "/" + entry.path().lexically_relative(root).generic_string(), readFile(entry.path()), {}};
       file.compressed = compress(file.content);
       files.push_back(std::move(file));
     }

@@ -54,8 +54,8 @@ TEST(AssetTable, ReportsDamagedEntriesInsteadOfServingThem) {
   const AssetEntry compiled = compiledAssets()[2];
   const AssetEntry entries[] = {
       {"/garbage.js", garbage, 10},
-      {"/index.html", compiled.compressed, compiled.size + 1},   // shorter than recorded
-      {"/short.html", compiled.compressed, compiled.size - 1},   // longer than recorded
+      {"/index.html", compiled.compressed, compiled.size + 1},  // shorter than recorded
+      {"/short.html", compiled.compressed, compiled.size - 1},  // longer than recorded
   };
   const AssetTable table(entries);
   for (const AssetEntry& entry : entries) {

@@ -25,9 +25,9 @@ GObjectPtr<WebKitWebContext> makeContext(const HostConfiguration& configuration)
 void setIcon(GtkWindow* window, const HostConfiguration& configuration) {
   const int size = configuration.windowIconSize;
   // The pixbuf borrows the compiled-in pixels; they live as long as the process.
-  const auto icon = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
-      configuration.windowIcon.data(), GDK_COLORSPACE_RGB, TRUE, 8, size, size, size * 4, nullptr,
-      nullptr));
+  const auto icon = GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new_from_data(configuration.windowIcon.data(), GDK_COLORSPACE_RGB, TRUE, 8, size,
+                               size, size * 4, nullptr, nullptr));
   gtk_window_set_icon(window, icon.get());
 }
 

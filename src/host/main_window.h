@@ -30,8 +30,8 @@ class MainWindow {
 
  private:
   GObjectPtr<WebKitWebContext> context_;
-  GtkWindow* window_;     // owned by GTK's toplevel list until destroyed
-  WebKitWebView* view_;   // owned by window_
+  GtkWindow* window_;    // owned by GTK's toplevel list until destroyed
+  WebKitWebView* view_;  // owned by window_
 };
 
 }  // namespace rungwerk::host

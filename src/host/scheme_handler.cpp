@@ -1,7 +1,9 @@
 #include "host/scheme_handler.h"
 
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 
+#include <string>
 #include <variant>
 
 #include "host/gobject_ptr.h"
@@ -19,19 +21,25 @@ void finishWithAsset(WebKitURISchemeRequest* request, Asset asset) {
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);
 
-  const auto response =
-      GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  const auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), length));
   const std::string mediaType(asset.mediaType);
   webkit_uri_scheme_response_set_content_type(response.get(), mediaType.c_str());
+  // The content type above only steers WebKit; the page's fetch() sees the headers.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", mediaType.c_str());
+  soup_message_headers_replace(headers, "Content-Length", std::to_string(length).c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void finishWithError(WebKitURISchemeRequest* request, AssetError error) {
   const bool missing = error == AssetError::NotFound;
-  GError* failure = g_error_new(G_IO_ERROR, missing ? G_IO_ERROR_NOT_FOUND : G_IO_ERROR_INVALID_DATA,
-                                missing ? "%s is not part of the application" : "%s is damaged",
-                                webkit_uri_scheme_request_get_path(request));
+  GError* failure =
+      g_error_new(G_IO_ERROR, missing ? G_IO_ERROR_NOT_FOUND : G_IO_ERROR_INVALID_DATA,
+                  missing ? "%s is not part of the application" : "%s is damaged",
+                  webkit_uri_scheme_request_get_path(request));
   webkit_uri_scheme_request_finish_error(request, failure);
   g_error_free(failure);
 }

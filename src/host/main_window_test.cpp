@@ -1,0 +1,347 @@
+// The host as a user meets it: the real window, web view, page and dialogs, under a real X
+// server (the test command runs this under Xvfb). Each test drives GTK's loop until what it
+// waits for has happened.
+
+#include "host/main_window.h"
+
+#include <gtest/gtest.h>
+#include <jsc/jsc.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "host/asset_table.h"
+#include "host/host_configuration.h"
+
+namespace rungwerk::host {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs GTK's loop until `done` holds or `limit` passes; returns whether it held.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+void pump(std::chrono::milliseconds duration) {
+  runUntil([] { return false; }, duration);
+}
+
+fs::path downloadsFolder() { return fs::path(g_get_home_dir()) / "Downloads"; }
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first open dialog of the given GTK type, or null.
+template <typename Check>
+GtkWindow* findDialog(Check isWanted) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWindow* found = nullptr;
+  for (GList* item = windows; item != nullptr && found == nullptr; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (isWanted(window) && gtk_widget_get_visible(GTK_WIDGET(window))) found = window;
+  }
+  g_list_free(windows);
+  return found;
+}
+
+GtkWindow* openMessageDialog() {
+  return findDialog([](GtkWindow* w) { return GTK_IS_MESSAGE_DIALOG(w); });
+}
+GtkWindow* openFileChooser() {
+  return findDialog([](GtkWindow* w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
+}
+
+class HostWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.emplace(nullptr, configuration_, assets_);
+    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(view()); }));
+    // The page draws into #root once its module script (and the core it awaits) has run.
+    ASSERT_EQ(evaluate("new Promise(resolve => { const check = () => "
+                       "document.getElementById('root').childElementCount > 0 ? resolve(true) "
+                       ": setTimeout(check, 20); check(); })"),
+              "true");
+  }
+  void TearDown() override {
+    if (window_) gtk_widget_destroy(GTK_WIDGET(window_->window()));
+    window_.reset();
+  }
+
+  WebKitWebView* view() const { return window_->webView(); }
+
+  // Runs `body` as an async function in the page and returns its result as text ("" for an
+  // exception, which fails the test).
+  std::string evaluate(const std::string& body) {
+    struct Result {
+      bool done = false;
+      std::string text;
+    } result;
+    webkit_web_view_call_async_javascript_function(
+        view(), ("return (" + body + ");").c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* async, gpointer data) {
+          auto* out = static_cast<Result*>(data);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(source), async, &error);
+          if (value != nullptr) {
+            char* text = jsc_value_to_string(value);
+            out->text = text;
+            g_free(text);
+            g_object_unref(value);
+          } else {
+            ADD_FAILURE() << "script failed: " << error->message;
+            g_error_free(error);
+          }
+          out->done = true;
+        },
+        &result);
+    EXPECT_TRUE(runUntil([&] { return result.done; })) << "script did not finish: " << body;
+    return result.text;
+  }
+
+  const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
+  const AssetTable assets_{compiledAssets()};
+  std::optional<MainWindow> window_;
+};
+
+TEST_F(HostWindow, OpensWindowMainWithTitleSizeAndIcon) {
+  GtkWindow* window = window_->window();
+  EXPECT_STREQ(gtk_window_get_title(window), "Rungwerk");
+  EXPECT_STREQ(gtk_widget_get_name(GTK_WIDGET(window)), "main");
+  int width = 0;
+  int height = 0;
+  gtk_window_get_default_size(window, &width, &height);
+  EXPECT_EQ(width, 1200);
+  EXPECT_EQ(height, 800);
+  GdkPixbuf* icon = gtk_window_get_icon(window);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(gdk_pixbuf_get_width(icon), 32);
+  EXPECT_EQ(gdk_pixbuf_get_height(icon), 32);
+  EXPECT_TRUE(gdk_pixbuf_get_has_alpha(icon));
+  EXPECT_TRUE(gtk_window_get_resizable(window));
+  EXPECT_TRUE(gtk_window_get_decorated(window));
+}
+
+TEST_F(HostWindow, StartsAtTheCompiledInPage) {
+  EXPECT_STREQ(webkit_web_view_get_uri(view()), "app://localhost/index.html");
+  EXPECT_EQ(evaluate("document.title"), "Rungwerk — PLC Editor");
+  EXPECT_EQ(evaluate("document.documentElement.lang"), "en");
+  EXPECT_EQ(evaluate("document.characterSet"), "UTF-8");
+  EXPECT_EQ(evaluate("document.styleSheets.length"), "1");
+}
+
+TEST_F(HostWindow, ServesEveryAssetWithItsMediaTypeAndRefusesUnknownPaths) {
+  for (const AssetEntry& entry : compiledAssets()) {
+    const std::string path(entry.path);
+    SCOPED_TRACE(path);
+    EXPECT_EQ(evaluate("fetch('" + path +
+                       "').then(async r => r.status + ' ' + "
+                       "r.headers.get('content-type') + ' ' + (await r.arrayBuffer()).byteLength)"),
+              "200 " + std::string(mediaTypeForPath(path)) + " " + std::to_string(entry.size));
+  }
+  EXPECT_EQ(
+      evaluate("fetch('/assets/missing.js').then(r => 'answered ' + r.status, () => 'refused')"),
+      "refused");
+}
+
+TEST_F(HostWindow, ConfirmAsksInAModalDialogOfTheWindow) {
+  for (const auto& [button, expected] :
+       {std::pair{GTK_RESPONSE_YES, "true"}, std::pair{GTK_RESPONSE_NO, "false"}}) {
+    struct Seen {
+      GtkResponseType button;
+      GtkWindow* parent;
+      bool modal = false;
+      std::string text;
+      std::string title;
+    } seen{button, window_->window(), false, {}, {}};
+    const guint watcher = g_timeout_add(
+        50,
+        [](gpointer data) -> gboolean {
+          auto* out = static_cast<Seen*>(data);
+          GtkWindow* dialog = openMessageDialog();
+          if (dialog == nullptr) return G_SOURCE_CONTINUE;
+          out->modal =
+              gtk_window_get_modal(dialog) && gtk_window_get_transient_for(dialog) == out->parent;
+          char* text = nullptr;
+          g_object_get(dialog, "text", &text, nullptr);
+          out->text = text != nullptr ? text : "";
+          g_free(text);
+          out->title = gtk_window_get_title(dialog);
+          gtk_dialog_response(GTK_DIALOG(dialog), out->button);
+          return G_SOURCE_REMOVE;
+        },
+        &seen);
+    EXPECT_EQ(evaluate("window.confirm('Are you sure you want to delete this program?')"),
+              expected);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.text, "Are you sure you want to delete this program?");
+    EXPECT_EQ(seen.title, "Rungwerk");
+    if (seen.text.empty()) g_source_remove(watcher);
+  }
+}
+
+struct ChooserAnswer {
+  GtkResponseType button;
+  std::string currentName;
+  std::string currentFolder;
+  bool confirmsOverwrite = false;
+  bool answered = false;
+};
+
+// Answers the Save dialog once it is open. The chooser may swallow a response while it is still
+// reading the folder, so the answer is repeated until the dialog has closed.
+gboolean answerFileChooser(gpointer data) {
+  auto* answer = static_cast<ChooserAnswer*>(data);
+  GtkWindow* dialog = openFileChooser();
+  if (dialog == nullptr) return answer->answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  char* folder = gtk_file_chooser_get_current_folder(chooser);
+  if (folder == nullptr) return G_SOURCE_CONTINUE;  // still changing to the preset folder
+  if (!answer->answered) {
+    char* name = gtk_file_chooser_get_current_name(chooser);
+    answer->currentName = name != nullptr ? name : "";
+    answer->currentFolder = folder;
+    g_free(name);
+    answer->confirmsOverwrite = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
+    answer->answered = true;
+  }
+  g_free(folder);
+  gtk_dialog_response(GTK_DIALOG(dialog), answer->button);
+  return G_SOURCE_CONTINUE;
+}
+
+TEST_F(HostWindow, ExportIsOfferedInASaveDialogAtTheDownloadsFolder) {
+  const fs::path target = downloadsFolder() / "branch_demo.json";
+  fs::remove(target);
+  const std::string document = "{\n  \"name\": \"Branch Demo #2 — ü\"\n}";
+
+  ChooserAnswer answer{GTK_RESPONSE_ACCEPT, {}, {}};
+  g_timeout_add(50, answerFileChooser, &answer);
+  EXPECT_EQ(evaluate("(() => { const a = document.createElement('a');"
+                     " a.href = 'data:text/json;charset=utf-8,' + encodeURIComponent(" +
+                     std::string("'{\\n  \"name\": \"Branch Demo #2 — ü\"\\n}'") +
+                     "); a.download = 'branch_demo.json'; document.body.appendChild(a);"
+                     " a.click(); a.remove(); return 'clicked'; })()"),
+            "clicked");
+  ASSERT_TRUE(runUntil([&] { return answer.answered; }));
+  EXPECT_EQ(answer.currentName, "branch_demo.json");
+  EXPECT_EQ(fs::path(answer.currentFolder), downloadsFolder());
+  EXPECT_TRUE(answer.confirmsOverwrite);
+  ASSERT_TRUE(runUntil([&] { return fs::exists(target) && readText(target) == document; }))
+      << "saved: " << readText(target);
+}
+
+TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
+  const fs::path existing = downloadsFolder() / "untitled_program.json";
+  fs::create_directories(downloadsFolder());
+  std::ofstream(existing) << "keep me";
+  const auto entriesBefore =
+      std::distance(fs::directory_iterator(downloadsFolder()), fs::directory_iterator());
+
+  ChooserAnswer answer{GTK_RESPONSE_CANCEL, {}, {}};
+  g_timeout_add(50, answerFileChooser, &answer);
+  evaluate(
+      "(() => { const a = document.createElement('a'); a.href = "
+      "'data:text/json;charset=utf-8,%7B%7D';"
+      " a.download = 'untitled_program.json'; document.body.appendChild(a); a.click(); a.remove();"
+      " return 1; })()");
+  ASSERT_TRUE(runUntil([&] { return answer.answered; }));
+  pump(500ms);
+  EXPECT_EQ(readText(existing), "keep me");
+  EXPECT_EQ(std::distance(fs::directory_iterator(downloadsFolder()), fs::directory_iterator()),
+            entriesBefore)
+      << "no partial file left behind";
+}
+
+TEST_F(HostWindow, NavigationAwayFromTheAppIsRefused) {
+  evaluate("(() => { location.href = 'https://example.com/'; return 1; })()");
+  pump(500ms);
+  EXPECT_STREQ(webkit_web_view_get_uri(view()), "app://localhost/index.html");
+  EXPECT_EQ(evaluate("String(window.open('https://example.com/'))"), "null");
+  EXPECT_STREQ(webkit_web_view_get_uri(view()), "app://localhost/index.html");
+}
+
+TEST_F(HostWindow, DragDataKeepsTextUnderBothTypes) {
+  EXPECT_EQ(evaluate("(() => { const d = new DataTransfer(); d.setData('text/plain', 'contact-no');"
+                     " d.setData('application/json', '{\"a\":1}');"
+                     " return [d.getData('text/plain'), d.getData('application/json'),"
+                     " d.getData('text/html') === ''].join('|'); })()"),
+            "contact-no|{\"a\":1}|true");
+}
+
+// Two processes share the test's home: the first stores, the second (a restart) reads back.
+TEST_F(HostWindow, PageStorageWrite) {
+  EXPECT_EQ(
+      evaluate("new Promise((resolve, reject) => {"
+               " localStorage.setItem('restart-check', 'kept');"
+               " const open = indexedDB.open('restart-check', 1);"
+               " open.onupgradeneeded = () => open.result.createObjectStore('items');"
+               " open.onerror = () => reject(open.error);"
+               " open.onsuccess = () => { const tx = open.result.transaction('items', 'readwrite');"
+               "  tx.objectStore('items').put('survived', 'key');"
+               "  tx.oncomplete = () => { open.result.close(); resolve('stored'); };"
+               "  tx.onerror = () => reject(tx.error); }; })"),
+      "stored");
+}
+
+TEST_F(HostWindow, PageStorageRead) {
+  EXPECT_EQ(evaluate("new Promise((resolve, reject) => {"
+                     " const open = indexedDB.open('restart-check', 1);"
+                     " open.onupgradeneeded = () => open.result.createObjectStore('items');"
+                     " open.onerror = () => reject(open.error);"
+                     " open.onsuccess = () => { const get = open.result.transaction('items')"
+                     "  .objectStore('items').get('key');"
+                     "  get.onsuccess = () => resolve(localStorage.getItem('restart-check') + ' ' "
+                     "+ get.result); }; })"),
+            "kept survived");
+  EXPECT_TRUE(fs::exists(pageDataDirectory(configuration_)));
+}
+
+}  // namespace
+}  // namespace rungwerk::host
+
+// The tests run in a home of their own: RUNGWERK_TEST_HOME when the test command shares one
+// between processes, a fresh temporary one otherwise. GLib reads these once, so set them first.
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  std::string home;
+  if (const char* shared = std::getenv("RUNGWERK_TEST_HOME")) {
+    home = shared;
+  } else {
+    char pattern[] = "/tmp/rungwerk-host-test-XXXXXX";
+    home = mkdtemp(pattern);
+  }
+  fs::create_directories(fs::path(home) / ".config");
+  std::ofstream(fs::path(home) / ".config" / "user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
+  fs::create_directories(fs::path(home) / "Downloads");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::cerr << "no display: run under Xvfb\n";
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}
