@@ -45,9 +45,10 @@ struct ContactCondition {
   std::optional<double> value;
 };
 
-// One instruction on a rung. A tagged record: `type` selects the kind and each kind reads its own
-// fields; fields of other kinds, fields no kind defines and elements of unknown type are kept as
-// they are and written back unchanged.
+// One instruction on a rung. A number field may hold null in a program read from a document
+// (how a number that was not finite is written); its accessor then returns nothing. A tagged
+// record: `type` selects the kind and each kind reads its own fields; fields of other kinds, fields
+// no kind defines and elements of unknown type are kept as they are and written back unchanged.
 class LadderElement : public Record {
  public:
   explicit LadderElement(Object fields) : Record(std::move(fields)) {}

@@ -243,12 +243,15 @@ class ProgramChecker {
     switch (rule.shape) {
       case Shape::String:
         return value.asString() ? std::nullopt : wrong();
+      // null is how the writer writes a number that is not finite (a cleared numeric field
+      // holds NaN), so it stands wherever a number may: refusing it would leave such a program
+      // impossible to open again. The typed accessors read it as no number.
       case Shape::Number:
-        return value.asNumber() ? std::nullopt : wrong();
+        return value.asNumber() || value.isNull() ? std::nullopt : wrong();
       case Shape::Boolean:
         return value.asBoolean() ? std::nullopt : wrong();
       case Shape::DataValue:
-        return value.asBoolean() || value.asNumber() ? std::nullopt : wrong();
+        return value.asBoolean() || value.asNumber() || value.isNull() ? std::nullopt : wrong();
       case Shape::StringList: {
         const Array* items = value.asArray();
         if (!items) return wrong();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "model/builtin_programs.h"
 #include "model/element_factory.h"
 
@@ -116,7 +118,7 @@ TEST(ProgramDocumentTest, RejectsDocumentsTheEngineCannotUseSayingWhatAndWhere) 
        "rungs[0].series[0]: \"value\" is not true, false or a number"},
       {programWithSeries("{\"type\": \"timer\", \"instanceId\": \"t\", \"preset\": 1}"),
        "rungs[0].series[0]: \"accumulated\" is missing"},
-      {programWithSeries("{\"type\": \"counter\", \"instanceId\": \"c\", \"preset\": null}"),
+      {programWithSeries("{\"type\": \"counter\", \"instanceId\": \"c\", \"preset\": \"10\"}"),
        "rungs[0].series[0]: \"preset\" is not a number"},
       {programWithSeries("{\"type\": \"gate\", \"gateType\": \"AND\", \"inputs\": [\"a\", 1], "
                          "\"outputAddress\": \"q\"}"),
@@ -144,6 +146,26 @@ TEST(ProgramDocumentTest, RejectsDocumentsTheEngineCannotUseSayingWhatAndWhere) 
   for (const Rejected& rejected : cases) {
     EXPECT_EQ(errorOf(rejected.text), rejected.message) << rejected.text;
   }
+}
+
+TEST(ProgramDocumentTest, ReadsBackNumbersThatWereNotFiniteAsNull) {
+  const LadderElement timer =
+      elementForTool("timer-ton", 1)->withField("preset", std::numeric_limits<double>::quiet_NaN());
+  const LadderElement coil =
+      elementForTool("coil-output", 1)->withField("value", std::numeric_limits<double>::infinity());
+  const LadderProgram program =
+      createUntitledProgram(1)
+          .withField("cycleTime", -std::numeric_limits<double>::infinity())
+          .withRungs(RungList{createEmptyRung(1).withSeries(Series{timer, coil})});
+  const std::string text = writeProgramDocument(program);
+  EXPECT_NE(text.find("\"preset\": null"), std::string::npos);
+  const LadderProgram read = readOrFail(text);
+  EXPECT_EQ(read.cycleTime(), std::nullopt);
+  const Series series = *(*read.rungs())[0].series();
+  EXPECT_EQ(series[0].preset(), std::nullopt);
+  EXPECT_TRUE(series[0].field("preset")->isNull());
+  EXPECT_EQ(series[1].value(), std::nullopt);
+  EXPECT_EQ(writeProgramDocument(read), text);
 }
 
 TEST(ProgramDocumentTest, AcceptsOptionalFieldsBeingAbsent) {
