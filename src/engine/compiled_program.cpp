@@ -354,6 +354,48 @@ void compileSeries(const model::Series& series, CompiledCode& code, const Compil
   for (const LadderElement element : series) compileElement(element, code, targets);
 }
 
+bool runsWithPowerOff(const Instruction& instruction) {
+  switch (instruction.op) {
+    case Op::Timer:
+    case Op::Counter:
+    case Op::OrPathEnd:   // the next path starts with the power on
+    case Op::AndPathEnd:  // the branch ends
+      return true;
+    case Op::Fault:
+      return instruction.sub == 0;
+    default:
+      return false;
+  }
+}
+
+void linkPowerOffJumps(CompiledCode& code, std::uint32_t begin, std::uint32_t end) {
+  auto& instructions = code.instructions;
+  // landing[i - begin]: where a walk with the power off that arrives at i really stops. Built
+  // from the back, since a branch skip only ever jumps forward.
+  std::vector<std::uint32_t> landing(end - begin + 1, end);
+  for (std::uint32_t pc = end; pc-- > begin;) {
+    const Instruction& instruction = instructions[pc];
+    if (runsWithPowerOff(instruction)) {
+      landing[pc - begin] = pc;
+    } else if (instruction.op == Op::BranchSkip) {
+      // A branch reached with the power off is skipped whole, with everything inside it.
+      landing[pc - begin] = landing[instruction.jump - begin];
+    } else {
+      landing[pc - begin] = landing[pc + 1 - begin];
+    }
+  }
+  for (std::uint32_t pc = begin; pc < end; ++pc) {
+    switch (instructions[pc].op) {
+      case Op::BranchSkip:
+      case Op::OrPathEnd:
+      case Op::AndPathEnd:
+        break;  // their jump is the branch's end
+      default:
+        instructions[pc].jump = landing[pc + 1 - begin];
+    }
+  }
+}
+
 CompiledCoil compileCoil(const LadderElement& coil, CompiledCode& code,
                          const CompileTargets& targets) {
   CompiledCoil compiled;
@@ -393,6 +435,8 @@ CompiledProgram compileProgram(const model::LadderProgram& program, const Compil
       out.fault = addFault(compiled.code, missingFieldMessage("series"));
     } else {
       compileSeries(*series, compiled.code, targets);
+      linkPowerOffJumps(compiled.code, out.begin,
+                        static_cast<std::uint32_t>(compiled.code.instructions.size()));
       collectCounterResets(*series, compiled, targets);
       if (out.enabled) collectTimerResets(*series, compiled, targets);
       if (!series->empty() && series->back().kind() == ElementKind::Coil) {

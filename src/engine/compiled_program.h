@@ -80,6 +80,8 @@ struct Instruction {
   std::uint32_t a = kNoSlot;
   std::uint32_t b = kNoSlot;
   std::uint32_t c = kNoSlot;
+  // Branch jumps: the branch's end. Every other instruction: where the walk goes when the power
+  // is off after it (see linkPowerOffJumps).
   std::uint32_t jump = 0;
   std::uint32_t element = 0;  // index into CompiledProgram::elements: the record it came from
   double k = 0;
@@ -159,6 +161,16 @@ CompiledProgram compileProgram(const model::LadderProgram& program, const Compil
 
 // Appends the instructions of one series (a rung's or a fragment's) to `code`.
 void compileSeries(const model::Series& series, CompiledCode& code, const CompileTargets& targets);
+
+// Whether the walk must still visit the instruction once the power is off: timers and counters
+// run with any power, and a path end turns the power back on (OR) or ends the branch (AND).
+bool runsWithPowerOff(const Instruction& instruction);
+
+// Sets the `jump` of every instruction in [begin, end) that is not a branch jump to the next
+// instruction that runs with the power off, stepping over whole branches, so that the walk
+// passes over a run of contacts, gates and data instructions in one step once the power is off.
+// Run once over a whole rung (or fragment) after compiling its series.
+void linkPowerOffJumps(CompiledCode& code, std::uint32_t begin, std::uint32_t end);
 
 // Appends the instruction of one element evaluated on its own.
 void compileElement(const model::LadderElement& element, CompiledCode& code,

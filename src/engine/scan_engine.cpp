@@ -136,11 +136,8 @@ std::vector<std::pair<std::string, bool>> ScanEngine::lastRungStates() const {
   return states;
 }
 
+// Keys come from the compiled rungs, for which recompile() sized the arrays.
 void ScanEngine::setRungState(std::uint32_t key, bool result) {
-  if (key >= rungHeld_.size()) {
-    rungResult_.resize(key + 1, 0);
-    rungHeld_.resize(key + 1, 0);
-  }
   if (!rungHeld_[key]) {
     rungHeld_[key] = 1;
     rungOrder_.push_back(key);
@@ -249,13 +246,35 @@ bool ScanEngine::runRung(const CompiledProgram& compiled, const CompiledRung& ru
   return result;
 }
 
-bool ScanEngine::walk(const CompiledCode& code, std::uint32_t begin, std::uint32_t end, bool prev,
-                      double timeStep, bool integerMode) {
+// Flattened: the instruction bodies, the table reads and the fault bookkeeping are inlined into
+// this one loop, which is where a scan spends its time.
+[[gnu::flatten]] bool ScanEngine::walk(const CompiledCode& code, std::uint32_t begin,
+                                       std::uint32_t end, bool prev, double timeStep,
+                                       bool integerMode) {
+  const DataTables& tables = state_.tables_;
+  const Instruction* const instructions = code.instructions.data();
   bool power = true;
   std::uint32_t pc = begin;
   while (pc < end) {
-    const Instruction& instruction = code.instructions[pc];
+    const Instruction& instruction = instructions[pc];
     switch (instruction.op) {
+      // The two plain contacts are most of any program: decided here without a call.
+      case Op::ContactNO:
+        if (power && tables.firstHolderTruth(instruction.a)) {
+          ++pc;
+        } else {
+          power = false;
+          pc = instruction.jump;
+        }
+        continue;
+      case Op::ContactNC:
+        if (power && !tables.firstHolderTruth(instruction.a)) {
+          ++pc;
+        } else {
+          power = false;
+          pc = instruction.jump;
+        }
+        continue;
       case Op::BranchSkip:
         pc = power ? pc + 1 : instruction.jump;
         continue;
@@ -272,25 +291,17 @@ bool ScanEngine::walk(const CompiledCode& code, std::uint32_t begin, std::uint32
         continue;
       case Op::PowerOff:
         power = false;
-        ++pc;
+        pc = instruction.jump;
         continue;
-      case Op::ContactNO:
-      case Op::ContactNC:
-      case Op::Contact:
-      case Op::Gate:
-        if (!power) {  // not even looked at
-          ++pc;
-          continue;
-        }
-        break;
-      case Op::Fault:
-        if (!power && instruction.sub) {
-          ++pc;
-          continue;
-        }
-        break;
       default:
         break;
+    }
+    // With the power off, only timers, counters and faults of either run; everything else is
+    // passed over (contacts and gates are not even looked at, data instructions and one-shots
+    // would do nothing).
+    if (!power && !runsWithPowerOff(instruction)) {
+      pc = instruction.jump;
+      continue;
     }
     const std::optional<bool> result =
         execute(code, instruction, power, prev, timeStep, integerMode);
@@ -303,7 +314,7 @@ bool ScanEngine::walk(const CompiledCode& code, std::uint32_t begin, std::uint32
     } else {
       power = power && *result;
     }
-    ++pc;
+    pc = power ? pc + 1 : instruction.jump;
   }
   return power;
 }

@@ -88,6 +88,7 @@ bool ScanEngine::evaluateBranch(const model::LadderElement& branch, bool prev) {
 bool ScanEngine::evaluateSeries(const model::Series& series, bool prev) {
   CompiledCode code;
   compileSeries(series, code, compileTargets());
+  linkPowerOffJumps(code, 0, static_cast<std::uint32_t>(code.instructions.size()));
   return walk(code, 0, static_cast<std::uint32_t>(code.instructions.size()), prev,
               program_ ? compiled_.timeStep : 100, program_ ? compiled_.integerMode : false);
 }
