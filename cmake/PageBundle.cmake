@@ -22,3 +22,10 @@ add_custom_command(
   COMMENT "Bundling the page with Vite"
   VERBATIM)
 add_custom_target(page_bundle ALL DEPENDS ${RUNGWERK_DIST_STAMP})
+
+if(RUNGWERK_BUILD_TESTS)
+  # The page's unit tests run in node against the same core module the page bundles.
+  add_test(NAME page_unit COMMAND ${NPX} --no-install vitest run
+           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(page_unit PROPERTIES ENVIRONMENT "RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}")
+endif()
