@@ -39,6 +39,9 @@ class Value {
   requires(!std::same_as<Integer, bool>) Value(Integer number)
       : data_(static_cast<double>(number)) {}
   Value(const char* text) : data_(std::string(text)) {}
+  // Any other pointer would silently become a boolean.
+  template <class Pointee>
+  Value(const Pointee*) = delete;
   Value(std::string text) : data_(std::move(text)) {}
   Value(std::string_view text) : data_(std::string(text)) {}
   Value(Array items);
