@@ -34,6 +34,8 @@ const cases: ReadonlyArray<readonly [RedrawMode, ScanChange]> = [
   ['canvas', 'nothing'],
   ['canvas', 'two-rungs'],
   ['canvas', 'run-flag'],
+  ['whole-memo', 'nothing'],
+  ['whole-memo', 'two-rungs'],
   ['full-redraw', 'two-rungs'],
   ['remount', 'two-rungs'],
 ];
@@ -43,30 +45,33 @@ test('redraw time per scan notification', async () => {
   for (const program of ['demo', 100, 1000] as const) {
     for (const [mode, change] of cases) {
       // The naive baselines at 1,000 rungs take long per update; fewer samples say enough.
-      const updates = mode === 'canvas' ? 330 : program === 1000 ? 22 : 110;
+      const updates = mode === 'canvas' || mode === 'whole-memo' ? 330 : program === 1000 ? 22 : 110;
       const request: BenchmarkRequest = { program, mode, change, updates };
       const result = await page.evaluate((r) => window.canvasHarness.benchmark(r), request);
       expect(result.dom).toHaveLength(updates);
       const dom = summary(result.dom);
       const styled = summary(result.styled);
-      rows.push(
-        [
-          String(program).padEnd(5),
-          mode.padEnd(11),
-          change.padEnd(9),
-          dom.median.toFixed(3).padStart(8),
-          dom.p95.toFixed(3).padStart(8),
-          styled.median.toFixed(3).padStart(8),
-          styled.p95.toFixed(3).padStart(8),
-        ].join('  '),
-      );
+      const row = [
+        String(program).padEnd(5),
+        mode.padEnd(11),
+        change.padEnd(9),
+        dom.median.toFixed(3).padStart(8),
+        dom.p95.toFixed(3).padStart(8),
+        styled.median.toFixed(3).padStart(8),
+        styled.p95.toFixed(3).padStart(8),
+        dom.mean.toFixed(3).padStart(8),
+      ].join('  ');
+      rows.push(row);
+      // Printed as it comes too, so a long run shows progress.
+      console.log(row);
     }
   }
   console.log(
     [
       'ms per scan (median and 95th percentile; "dom": state to updated DOM, "+layout": with style and layout)',
-      'rungs  mode         change     dom med   dom p95  +layout med  +layout p95',
+      'The page clock ticks in 0.1 ms, so the mean of "dom" resolves faster updates than the median.',
+      'rungs  mode         change     dom med   dom p95   +lay med  +lay p95  dom mean',
       ...rows,
     ].join('\n'),
   );
-}, 600_000);
+}, 1_800_000);

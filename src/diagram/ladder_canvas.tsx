@@ -44,8 +44,8 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
   const rungs = Array.isArray(program.rungs) ? program.rungs : noRungs;
   const { bands, drawingHeight } = useMemo(() => rungBands(rungs), [rungs]);
   const svgRef = useRef<SVGSVGElement | null>(null);
-  const window = useVisibleWindow(svgRef, rungs.length > largeProgramRungs, drawingHeight);
-  const range = rungsInWindow(bands, window);
+  const inView = useVisibleWindow(svgRef, rungs.length > largeProgramRungs, drawingHeight);
+  const range = rungsInWindow(bands, inView);
 
   return (
     <LadderDrawing

@@ -23,7 +23,7 @@ export function useVisibleWindow(
   enabled: boolean,
   drawingHeight: number,
 ): DrawingWindow | undefined {
-  const [window, setWindow] = useState<DrawingWindow>(firstWindow);
+  const [drawingWindow, setDrawingWindow] = useState<DrawingWindow>(firstWindow);
 
   useLayoutEffect(() => {
     const svg = svgRef.current;
@@ -34,7 +34,7 @@ export function useVisibleWindow(
       const scale = box.width > 0 ? box.width / drawingWidth : 1;
       const view = scroller?.getBoundingClientRect() ?? { top: 0, bottom: globalThis.innerHeight };
       const next = windowAroundView((view.top - box.top) / scale, (view.bottom - box.top) / scale);
-      setWindow((previous) => (previous.top === next.top && previous.bottom === next.bottom ? previous : next));
+      setDrawingWindow((previous) => (previous.top === next.top && previous.bottom === next.bottom ? previous : next));
     };
     measure();
     const target: EventTarget = scroller ?? globalThis;
@@ -49,5 +49,5 @@ export function useVisibleWindow(
     };
   }, [svgRef, enabled, drawingHeight]);
 
-  return enabled ? window : undefined;
+  return enabled ? drawingWindow : undefined;
 }

@@ -6,7 +6,8 @@ import type { CanvasActions } from '../canvas_actions';
 import { LadderCanvas } from '../ladder_canvas';
 import { LadderDrawing } from '../ladder_drawing';
 import { rungBands } from '../rung_bands';
-import { RungGroup } from '../rung_group';
+import { MemoRungGroup, RungGroup, type RungGroupProps } from '../rung_group';
+import type { ComponentType } from 'preact';
 import { branchDemo, engineState, generatedProgram } from '../test_fixtures';
 import type { BenchmarkRequest, BenchmarkResult, CanvasHarness, RedrawMode } from './harness_api';
 
@@ -18,10 +19,21 @@ let program: LadderProgram = branchDemo;
 let state: EngineState = engineState();
 const clicks: Array<[number, number, string]> = [];
 
-const naiveActions: CanvasActions = { elementClick: () => undefined };
+const ignoredActions: CanvasActions = { elementClick: () => undefined };
 
-/** The baseline: the whole drawing made from scratch by the same parts, nothing kept or skipped. */
-function NaiveCanvas({ program: p, engineState: s }: { program: LadderProgram; engineState: EngineState }) {
+/**
+ * The whole program drawn by the canvas's own parts: with `RungGroup` it is the naive baseline
+ * (nothing kept or skipped), with `MemoRungGroup` it shows what memoising by rung alone gives.
+ */
+function WholeCanvas({
+  program: p,
+  engineState: s,
+  rungView,
+}: {
+  program: LadderProgram;
+  engineState: EngineState;
+  rungView: ComponentType<RungGroupProps>;
+}) {
   const { bands, drawingHeight } = rungBands(p.rungs);
   return (
     <LadderDrawing
@@ -30,8 +42,8 @@ function NaiveCanvas({ program: p, engineState: s }: { program: LadderProgram; e
       drawingHeight={drawingHeight}
       range={{ first: 0, end: p.rungs.length }}
       state={s}
-      actions={naiveActions}
-      rungView={RungGroup}
+      actions={ignoredActions}
+      rungView={rungView}
     />
   );
 }
@@ -46,7 +58,7 @@ function draw(mode: RedrawMode = 'canvas'): void {
           onElementClick={(rungIdx, elIdx, element) => clicks.push([rungIdx, elIdx, element.type])}
         />
       ) : (
-        <NaiveCanvas program={program} engineState={state} />
+        <WholeCanvas program={program} engineState={state} rungView={mode === 'whole-memo' ? MemoRungGroup : RungGroup} />
       )}
     </div>,
     root,

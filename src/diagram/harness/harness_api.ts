@@ -9,6 +9,8 @@ export type RedrawMode =
    * large program is drawn only around the view.
    */
   | 'canvas'
+  /** Every rung drawn, with unchanged rungs kept: what rung memoising alone gives. */
+  | 'whole-memo'
   /** The naive drawing: every rung drawn and redrawn on every update, then diffed. */
   | 'full-redraw'
   /** The naive drawing thrown away and made anew on every update. */
