@@ -1,0 +1,68 @@
+// Export of the current program as a JSON file: the download address and the file name, both
+// pure, and the link click that hands them to the web view (the desktop host turns a download
+// into its Save dialog).
+
+/** Prefix of the download address; the percent-encoded document follows it. */
+export const exportAddressPrefix = 'data:text/json;charset=utf-8,';
+
+// Bytes left as they are: ASCII letters, digits and - _ . ! ~ * ' ( ). Every other byte is
+// written as "%" and two upper-case hexadecimal digits.
+const byteTexts: readonly string[] = Array.from({ length: 256 }, (_, byte) => {
+  const character = String.fromCharCode(byte);
+  return /^[A-Za-z0-9\-_.!~*'()]$/.test(character)
+    ? character
+    : `%${byte.toString(16).toUpperCase().padStart(2, '0')}`;
+});
+
+/**
+ * Percent-encodes text as UTF-8. Unlike encodeURIComponent this never throws: a lone surrogate
+ * (which a name may carry) is written as U+FFFD, as any UTF-8 encoder writes it.
+ */
+export function percentEncode(text: string): string {
+  const bytes = new TextEncoder().encode(text);
+  let encoded = '';
+  for (const byte of bytes) encoded += byteTexts[byte];
+  return encoded;
+}
+
+/** The `data:` address that carries the document. */
+export function exportAddress(documentText: string): string {
+  return exportAddressPrefix + percentEncode(documentText);
+}
+
+/**
+ * The file name for a program name: each UTF-16 code unit other than an ASCII letter or digit
+ * becomes "_" (a character outside the Basic Multilingual Plane gives two), then lower case,
+ * then ".json".
+ */
+export function exportFileName(programName: string): string {
+  let stem = '';
+  for (let index = 0; index < programName.length; index += 1) {
+    const unit = programName.charCodeAt(index);
+    const isAsciiLetterOrDigit =
+      (unit >= 0x30 && unit <= 0x39) || (unit >= 0x41 && unit <= 0x5a) || (unit >= 0x61 && unit <= 0x7a);
+    stem += isAsciiLetterOrDigit ? String.fromCharCode(unit) : '_';
+  }
+  return `${stem.toLowerCase()}.json`;
+}
+
+/** What one export hands to the web view. */
+export interface ExportDownload {
+  readonly address: string;
+  readonly fileName: string;
+}
+
+export function exportDownload(programName: string, documentText: string): ExportDownload {
+  return { address: exportAddress(documentText), fileName: exportFileName(programName) };
+}
+
+/** Offers the download by clicking a link with a `download` name; nothing is reported back. */
+export function offerDownload(download: ExportDownload, page: Document = document): void {
+  const link = page.createElement('a');
+  link.href = download.address;
+  link.download = download.fileName;
+  link.style.display = 'none';
+  page.body.appendChild(link);
+  link.click();
+  link.remove();
+}
