@@ -1,0 +1,75 @@
+import type { LadderProgram } from '../../core/records';
+import { IndexedDbProgramStore } from '../indexed_db_program_store';
+import type { ProgramDocumentCodec, ProgramHolder } from '../program_store';
+import { harnessCodec } from './harness_codec';
+
+// A page that puts the IndexedDB program store in reach of the browser tests: an editor stand-in
+// that records every program it is given, and raw access to the database for planting entries.
+
+class RecordingHolder implements ProgramHolder {
+  program: LadderProgram | undefined;
+  readonly loaded: LadderProgram[] = [];
+  loadProgram(program: LadderProgram): void {
+    this.program = program;
+    this.loaded.push(program);
+  }
+}
+
+const newProgramTemplate = (name: string): LadderProgram => ({
+  name,
+  rungs: [{ id: 'rung-1', enabled: true, series: [] }],
+  cycleTime: 100,
+});
+
+export interface StoreHarness {
+  readonly codec: ProgramDocumentCodec;
+  holder: RecordingHolder;
+  store: IndexedDbProgramStore;
+  /** A fresh store and editor on the given database, as after a restart. */
+  start(databaseName: string): void;
+  /** Writes entries straight into the database, past the store's checks. */
+  plant(databaseName: string, entries: readonly unknown[]): Promise<void>;
+  /** What the console reported as errors since the last call. */
+  takeErrors(): string[];
+}
+
+const errors: string[] = [];
+const consoleError = console.error.bind(console);
+console.error = (...parts: unknown[]) => {
+  errors.push(parts.map(String).join(' '));
+  consoleError(...parts);
+};
+
+const harness: StoreHarness = {
+  codec: harnessCodec,
+  holder: new RecordingHolder(),
+  store: undefined as unknown as IndexedDbProgramStore,
+  start(databaseName) {
+    harness.holder = new RecordingHolder();
+    harness.store = new IndexedDbProgramStore({ holder: harness.holder, codec: harnessCodec, newProgramTemplate, databaseName });
+  },
+  async plant(databaseName, entries) {
+    const db = await new Promise<IDBDatabase>((resolve, reject) => {
+      const request = indexedDB.open(databaseName);
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction('programs', 'readwrite');
+      for (const entry of entries) tx.objectStore('programs').put(entry);
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => reject(tx.error);
+    });
+    db.close();
+  },
+  takeErrors() {
+    return errors.splice(0);
+  },
+};
+
+declare global {
+  interface Window {
+    storeHarness: StoreHarness;
+  }
+}
+window.storeHarness = harness;

@@ -1,0 +1,214 @@
+import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
+import type { LadderProgram } from '../core/records';
+import {
+  ProgramStoreError,
+  type ProgramDocumentCodec,
+  type ProgramHolder,
+  type ProgramStore,
+  type ProgramSummary,
+} from './program_store';
+import { describeEntry, readStoredProgram, type NewStoredProgram, type StoredProgram } from './stored_program';
+
+// The program store in the page's IndexedDB (kept by the desktop host across restarts).
+//
+// List order: the order in which programs were first stored, oldest first. The key generator
+// hands out increasing keys and never reuses one, so key order is creation order; a save or a
+// rename never moves a row, and a deleted row leaves the others where they were.
+//
+// Every write is one transaction with strict durability, so a save has reached the disk when its
+// promise resolves. Operations run one after the other in the order in which they were called:
+// two quick clicks on "Save Current" for a program without an entry then make one entry, not two.
+
+export const programDatabaseName = 'rungwerk';
+export const programObjectStore = 'programs';
+
+interface ProgramDatabase extends DBSchema {
+  programs: { key: number; value: StoredProgram | NewStoredProgram };
+}
+
+type Database = IDBPDatabase<ProgramDatabase>;
+
+export interface IndexedDbProgramStoreOptions {
+  readonly holder: ProgramHolder;
+  readonly codec: ProgramDocumentCodec;
+  /** The new-program template under the given name. */
+  readonly newProgramTemplate: (name: string) => LadderProgram;
+  readonly databaseName?: string;
+  readonly now?: () => number;
+}
+
+export class IndexedDbProgramStore implements ProgramStore {
+  private readonly holder: ProgramHolder;
+  private readonly codec: ProgramDocumentCodec;
+  private readonly newProgramTemplate: (name: string) => LadderProgram;
+  private readonly databaseName: string;
+  private readonly now: () => number;
+  private database: Promise<Database> | undefined;
+  private queue: Promise<unknown> = Promise.resolve();
+  private current: number | undefined;
+
+  constructor(options: IndexedDbProgramStoreOptions) {
+    this.holder = options.holder;
+    this.codec = options.codec;
+    this.newProgramTemplate = options.newProgramTemplate;
+    this.databaseName = options.databaseName ?? programDatabaseName;
+    this.now = options.now ?? Date.now;
+  }
+
+  currentProgramId(): string | undefined {
+    return this.current === undefined ? undefined : String(this.current);
+  }
+
+  listPrograms(): Promise<ProgramSummary[]> {
+    return this.enqueue(async (db) => {
+      const tx = db.transaction(programObjectStore, 'readonly');
+      const [keys, values] = await Promise.all([tx.store.getAllKeys(), tx.store.getAll()]);
+      await tx.done;
+      const summaries: ProgramSummary[] = [];
+      keys.forEach((key, index) => {
+        const value: unknown = values[index];
+        const reading = readStoredProgram(value, this.codec);
+        if ('error' in reading) {
+          console.error(`Skipping ${describeEntry(key, value)}: ${reading.error}`);
+        } else {
+          summaries.push({ id: String(reading.entry.id), name: reading.program.name });
+        }
+      });
+      return summaries;
+    });
+  }
+
+  loadProgramById(id: string): Promise<void> {
+    return this.enqueue(async (db) => {
+      const key = keyOf(id);
+      const value: unknown = await db.get(programObjectStore, key);
+      if (value === undefined) throw new ProgramStoreError(`No stored program has the id ${JSON.stringify(id)}.`);
+      const reading = readStoredProgram(value, this.codec);
+      if ('error' in reading) {
+        throw new ProgramStoreError(`Cannot load ${describeEntry(key, value)}: ${reading.error}`);
+      }
+      this.holder.loadProgram(reading.program);
+      this.current = key;
+    });
+  }
+
+  saveCurrentProgram(): Promise<void> {
+    // The program that the editor holds at the moment of the call is the one saved.
+    const program = this.holder.program;
+    return this.enqueue(async (db) => {
+      if (program === undefined) throw new ProgramStoreError('There is no program to save.');
+      const document = this.codec.write(program);
+      const savedAt = this.now();
+      const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
+      const existing: unknown = this.current === undefined ? undefined : await tx.store.get(this.current);
+      let key: number;
+      if (this.current !== undefined && existing !== undefined) {
+        const createdAt = createdAtOf(existing) ?? savedAt;
+        key = await tx.store.put({ id: this.current, name: program.name, document, createdAt, savedAt });
+      } else {
+        // Not stored yet, or its entry was deleted meanwhile: a new entry.
+        key = await tx.store.add({ name: program.name, document, createdAt: savedAt, savedAt });
+      }
+      await tx.done;
+      this.current = key;
+    });
+  }
+
+  deleteProgramById(id: string): Promise<void> {
+    return this.enqueue(async (db) => {
+      const key = keyOf(id);
+      const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
+      await tx.store.delete(key);
+      await tx.done;
+      // The editor keeps the program; it is simply no longer a stored one.
+      if (this.current === key) this.current = undefined;
+    });
+  }
+
+  renameCurrentProgram(name: string): Promise<void> {
+    return this.enqueue(async (db) => {
+      const key = this.current;
+      if (key === undefined) throw new ProgramStoreError('The loaded program is not a stored one, so it cannot be renamed.');
+      const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
+      const value: unknown = await tx.store.get(key);
+      const reading = value === undefined ? { error: 'it is no longer stored' } : readStoredProgram(value, this.codec);
+      if ('error' in reading) {
+        tx.abort();
+        await tx.done.catch(() => undefined);
+        throw new ProgramStoreError(`Cannot rename ${describeEntry(key, value)}: ${reading.error}`);
+      }
+      // The stored document is renamed as it was stored: unsaved edits in the editor stay unsaved.
+      const document = this.codec.write(renamed(reading.program, name));
+      await tx.store.put({ ...reading.entry, name, document, savedAt: this.now() });
+      await tx.done;
+      const loaded = this.holder.program;
+      if (loaded !== undefined && loaded.name !== name) this.holder.loadProgram(renamed(loaded, name));
+    });
+  }
+
+  newProgram(name: string): Promise<void> {
+    return this.enqueue(async (db) => {
+      const program = this.newProgramTemplate(name);
+      const createdAt = this.now();
+      let key: number;
+      try {
+        const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
+        key = await tx.store.add({ name: program.name, document: this.codec.write(program), createdAt, savedAt: createdAt });
+        await tx.done;
+      } catch (failure) {
+        // The user still gets the new program, as an unsaved one that "Save Current" can store.
+        this.holder.loadProgram(program);
+        this.current = undefined;
+        throw new ProgramStoreError(`The new program "${name}" was loaded but could not be stored: ${String(failure)}`);
+      }
+      this.holder.loadProgram(program);
+      this.current = key;
+    });
+  }
+
+  private enqueue<T>(operation: (db: Database) => Promise<T>): Promise<T> {
+    const run = this.queue.then(async () => operation(await this.open()));
+    this.queue = run.catch(() => undefined);
+    return run;
+  }
+
+  private open(): Promise<Database> {
+    if (this.database === undefined) {
+      const opening = openDB<ProgramDatabase>(this.databaseName, 1, {
+        upgrade(db) {
+          db.createObjectStore(programObjectStore, { keyPath: 'id', autoIncrement: true });
+        },
+        // Reopen on the next operation if the browser closes the connection.
+        terminated: () => {
+          this.database = undefined;
+        },
+      });
+      // A failed open is tried again by the next operation.
+      opening.catch(() => {
+        if (this.database === opening) this.database = undefined;
+      });
+      this.database = opening;
+    }
+    return this.database;
+  }
+}
+
+/** The same program under another name; the name keeps its place among the members. */
+function renamed(program: LadderProgram, name: string): LadderProgram {
+  return { ...program, name };
+}
+
+/** Ids given out are the decimal form of the database key; anything else names no entry. */
+function keyOf(id: string): number {
+  const key = Number(id);
+  if (!Number.isSafeInteger(key) || String(key) !== id) {
+    throw new ProgramStoreError(`No stored program has the id ${JSON.stringify(id)}.`);
+  }
+  return key;
+}
+
+function createdAtOf(value: unknown): number | undefined {
+  if (typeof value !== 'object' || value === null || !('createdAt' in value)) return undefined;
+  const { createdAt } = value;
+  return typeof createdAt === 'number' && Number.isFinite(createdAt) ? createdAt : undefined;
+}

@@ -1,0 +1,47 @@
+import type { LadderProgram } from '../core/records';
+
+// What the program manager asks of the place where named programs are kept, and what a store
+// needs from the page to do it.
+
+/** One stored program as the manager's list shows it. */
+export interface ProgramSummary {
+  /** Chosen by the store; passed back to it unchanged. */
+  readonly id: string;
+  readonly name: string;
+}
+
+export interface ProgramStore {
+  /** The stored programs, in the order in which the list shows them. */
+  listPrograms(): Promise<ProgramSummary[]>;
+  /** The id of the stored program that is loaded in the editor, if the loaded program is a stored one. */
+  currentProgramId(): string | undefined;
+  /** Loads the stored program into the editor and makes it current. The manager does not wait for it. */
+  loadProgramById(id: string): Promise<void>;
+  /** Stores the program that the editor holds now; resolves once the write is durable. */
+  saveCurrentProgram(): Promise<void>;
+  deleteProgramById(id: string): Promise<void>;
+  /** Renames the current stored program (and the loaded one) to the name exactly as given. */
+  renameCurrentProgram(name: string): Promise<void>;
+  /** Loads a new empty program under this name into the editor. The manager does not wait for it. */
+  newProgram(name: string): Promise<void>;
+}
+
+/** Result of reading a program document: the program, or why the text is not one. */
+export type ProgramReading = { readonly program: LadderProgram } | { readonly error: string };
+
+/** The core's writer and reader of the program's JSON document. */
+export interface ProgramDocumentCodec {
+  write(program: LadderProgram): string;
+  read(text: string): ProgramReading;
+}
+
+/** The part of the engine binding that a store uses: the loaded program and the way to load one. */
+export interface ProgramHolder {
+  readonly program: LadderProgram | undefined;
+  loadProgram(program: LadderProgram): void;
+}
+
+/** A store operation that could not be carried out; the message says what and why. */
+export class ProgramStoreError extends Error {
+  override readonly name = 'ProgramStoreError';
+}
