@@ -1,0 +1,398 @@
+// @vitest-environment happy-dom
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { render } from 'preact';
+import { act } from 'preact/test-utils';
+import type { LadderProgram } from '../core/records';
+import type { ProgramStore, ProgramSummary } from '../store/program_store';
+import { ProgramManager } from './program_manager';
+
+// The manager's view logic against a scripted store: each asynchronous operation stays pending
+// until the test settles it, so the order of the steps after it can be seen.
+
+interface Pending<T> {
+  readonly operation: string;
+  readonly argument: string | undefined;
+  resolve(value: T): void;
+  reject(reason: Error): void;
+}
+
+class ScriptedStore implements ProgramStore {
+  current: string | undefined;
+  readonly calls: string[] = [];
+  readonly pending: Pending<unknown>[] = [];
+
+  private call<T>(operation: string, argument?: string): Promise<T> {
+    this.calls.push(argument === undefined ? operation : `${operation}(${argument})`);
+    return new Promise<T>((resolve, reject) => {
+      this.pending.push({ operation, argument, resolve: resolve as (value: unknown) => void, reject });
+    });
+  }
+  currentProgramId() {
+    return this.current;
+  }
+  listPrograms() {
+    return this.call<ProgramSummary[]>('listPrograms');
+  }
+  loadProgramById(id: string) {
+    return this.call<void>('loadProgramById', id);
+  }
+  saveCurrentProgram() {
+    return this.call<void>('saveCurrentProgram');
+  }
+  deleteProgramById(id: string) {
+    return this.call<void>('deleteProgramById', id);
+  }
+  renameCurrentProgram(name: string) {
+    return this.call<void>('renameCurrentProgram', name);
+  }
+  newProgram(name: string) {
+    return this.call<void>('newProgram', name);
+  }
+  /** Settles the oldest pending call of an operation. */
+  async settle(operation: string, outcome: { value?: unknown } | { error: string }) {
+    const index = this.pending.findIndex((p) => p.operation === operation);
+    if (index < 0) throw new Error(`no pending ${operation}`);
+    const [call] = this.pending.splice(index, 1);
+    await act(async () => {
+      if ('error' in outcome) call!.reject(new Error(outcome.error));
+      else call!.resolve(outcome.value);
+    });
+  }
+}
+
+const demo: LadderProgram = { name: 'Branch Demo', cycleTime: 100, rungs: [] };
+const summaries: ProgramSummary[] = [
+  { id: '1', name: 'Conveyor' },
+  { id: '2', name: 'Branch Demo' },
+  { id: '3', name: 'Mixer' },
+];
+
+let root: HTMLElement;
+let store: ScriptedStore;
+let consoleErrors: string[];
+
+/** Renders the manager; `null` stands for a binding without a program. */
+async function show(program: LadderProgram | null = demo, list: ProgramSummary[] = summaries) {
+  await act(() => {
+    render(<ProgramManager store={store} program={program ?? undefined} writeDocument={(p) => `{\n  "name": "${p.name}"\n}`} />, root);
+  });
+  await store.settle('listPrograms', { value: list });
+}
+
+const $ = (selector: string) => root.querySelector<HTMLElement>(selector);
+const $$ = (selector: string) => Array.from(root.querySelectorAll<HTMLElement>(selector));
+const button = (text: string) => $$('button').find((b) => b.textContent === text);
+const click = (element: Element | null | undefined) =>
+  act(() => {
+    if (!element) throw new Error('nothing to click');
+    (element as HTMLElement).click();
+  });
+const press = (target: Element) =>
+  act(() => {
+    target.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+  });
+const type = async (text: string) => {
+  const field = document.activeElement as HTMLInputElement;
+  await act(() => {
+    field.value = text;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+};
+const enter = () =>
+  act(() => {
+    document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  });
+const rowNames = () => $$('.list-item').map((row) => [row.querySelector('.item-name')!.className, row.textContent]);
+const openDropDown = () => click(button('📁 Programs'));
+
+beforeEach(() => {
+  root = document.createElement('div');
+  document.body.appendChild(root);
+  store = new ScriptedStore();
+  consoleErrors = [];
+  vi.spyOn(console, 'error').mockImplementation((...parts: unknown[]) => {
+    consoleErrors.push(parts.map(String).join(' '));
+  });
+});
+
+afterEach(() => {
+  render(null, root);
+  root.remove();
+  vi.restoreAllMocks();
+});
+
+describe('the drop-down and its list', () => {
+  test('the toggle opens and closes it; the list is fetched once, at creation', async () => {
+    await show();
+    expect($('.program-manager > button.btn')?.textContent).toBe('📁 Programs');
+    expect($('.program-list-dropdown')).toBeNull();
+    await openDropDown();
+    expect(button('✕ Close')).toBeDefined();
+    expect($('.list-header .list-title')?.textContent).toBe('Programs');
+    expect(button('+ New')?.className).toBe('btn btn-sm');
+    await click(button('✕ Close'));
+    expect($('.program-list-dropdown')).toBeNull();
+    await openDropDown();
+    expect(store.calls).toEqual(['listPrograms']);
+  });
+
+  test('an empty store shows "No programs saved"', async () => {
+    await show(demo, []);
+    await openDropDown();
+    expect($('.list-items .empty-list')?.textContent).toBe('No programs saved');
+    expect($$('.list-item')).toHaveLength(0);
+  });
+
+  test.each([
+    ['the current row', '2', [['item-name', 'Conveyor'], ['item-name active', 'Branch Demo✏️🗑️'], ['item-name', 'Mixer']]],
+    ['no row without a current id', undefined, [['item-name', 'Conveyor'], ['item-name', 'Branch Demo'], ['item-name', 'Mixer']]],
+  ])('rows in list order; only %s is active with the two buttons', async (_, current, rows) => {
+    store.current = current;
+    await show();
+    await openDropDown();
+    expect(rowNames()).toEqual(rows);
+    expect($$('.item-actions').map((box) => box.children.length)).toEqual(current ? [0, 2, 0] : [0, 0, 0]);
+  });
+
+  test('a row click loads that program without waiting, keeps the drop-down open and fetches nothing', async () => {
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await click($$('.list-item')[0]);
+    await click($$('.list-item')[1]); // the current row loads too
+    expect(store.calls).toEqual(['listPrograms', 'loadProgramById(1)', 'loadProgramById(2)']);
+    expect($('.program-list-dropdown')).not.toBeNull();
+    await store.settle('loadProgramById', { error: 'entry 1 is unreadable' });
+    expect(consoleErrors).toEqual(['Loading the stored program failed: entry 1 is unreadable']);
+  });
+
+  test('the last fetch to complete gives the shown list', async () => {
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await click(button('Save Current'));
+    await store.settle('saveCurrentProgram', {});
+    await click(button('Save Current'));
+    await store.settle('saveCurrentProgram', {});
+    expect(store.calls.filter((c) => c === 'listPrograms')).toHaveLength(3);
+    // The second refresh completes first; the first one, arriving later, wins.
+    const [first, second] = store.pending.filter((p) => p.operation === 'listPrograms');
+    await act(async () => second!.resolve([{ id: '9', name: 'Later fetch, earlier answer' }]));
+    await act(async () => first!.resolve([{ id: '8', name: 'Earlier fetch, later answer' }]));
+    expect(rowNames()).toEqual([['item-name', 'Earlier fetch, later answer']]);
+  });
+
+  test('a failed fetch keeps the shown list and says so', async () => {
+    await show();
+    await openDropDown();
+    await click(button('Save Current'));
+    await store.settle('saveCurrentProgram', {});
+    await store.settle('listPrograms', { error: 'database closed' });
+    expect(rowNames().map(([, name]) => name)).toEqual(['Conveyor', 'Branch Demo', 'Mixer']);
+    expect(consoleErrors).toEqual(['Listing the stored programs failed: database closed']);
+  });
+});
+
+describe('the footer', () => {
+  test('is absent without a program', async () => {
+    await show(null);
+    await openDropDown();
+    expect($('.list-footer')).toBeNull();
+  });
+
+  test('Save Current waits for the save, then fetches the list again; a failed save fetches nothing', async () => {
+    await show();
+    await openDropDown();
+    expect($$('.list-footer button').map((b) => [b.className, b.textContent, b.style.marginLeft])).toEqual([
+      ['btn btn-sm', 'Save Current', ''],
+      ['btn btn-sm', 'Export File', '8px'],
+    ]);
+    await click(button('Save Current'));
+    expect(store.calls).toEqual(['listPrograms', 'saveCurrentProgram']);
+    await store.settle('saveCurrentProgram', {});
+    expect(store.calls).toEqual(['listPrograms', 'saveCurrentProgram', 'listPrograms']);
+    await store.settle('listPrograms', { value: summaries });
+
+    await click(button('Save Current'));
+    await store.settle('saveCurrentProgram', { error: 'quota exceeded' });
+    expect(store.calls.at(-1)).toBe('saveCurrentProgram');
+    expect(consoleErrors).toEqual(['Saving the current program failed: quota exceeded']);
+  });
+
+  test('Export File offers the written document under the name made from the program name', async () => {
+    const offered: [string, string][] = [];
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      offered.push([this.download, this.getAttribute('href') ?? '']);
+    });
+    await show({ ...demo, name: 'Motor #2 (test)' });
+    await openDropDown();
+    await click(button('Export File'));
+    expect(offered).toEqual([
+      ['motor__2__test_.json', 'data:text/json;charset=utf-8,%7B%0A%20%20%22name%22%3A%20%22Motor%20%232%20(test)%22%0A%7D'],
+    ]);
+    expect($('.program-list-dropdown')).not.toBeNull();
+  });
+});
+
+describe('rename', () => {
+  test('✏️ opens the dialog with the program name, focused, without loading the row', async () => {
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await click(button('✏️'));
+    expect(store.calls).toEqual(['listPrograms']);
+    expect($('.rename-dialog h4')?.textContent).toBe('Rename Program');
+    expect(document.activeElement).toBe($('.rename-dialog input'));
+    expect((document.activeElement as HTMLInputElement).value).toBe('Branch Demo');
+    expect($$('.rename-dialog .dialog-actions button.btn').map((b) => b.textContent)).toEqual(['Save', 'Cancel']);
+  });
+
+  test('Enter commits the untrimmed text, waits, closes the dialog, then fetches the list', async () => {
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await click(button('✏️'));
+    await type('  Mixer 2 ');
+    await enter();
+    expect(store.calls).toEqual(['listPrograms', 'renameCurrentProgram(  Mixer 2 )']);
+    expect($('.rename-dialog')).not.toBeNull();
+    await store.settle('renameCurrentProgram', {});
+    expect($('.rename-dialog')).toBeNull();
+    expect(store.calls.at(-1)).toBe('listPrograms');
+  });
+
+  test('an empty text is passed on as it is; Save commits as Enter does', async () => {
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await click(button('✏️'));
+    await type('');
+    await click(button('Save'));
+    expect(store.calls.at(-1)).toBe('renameCurrentProgram()');
+  });
+
+  test('a failed rename keeps the dialog open and fetches nothing', async () => {
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await click(button('✏️'));
+    await click(button('Save'));
+    await store.settle('renameCurrentProgram', { error: 'entry 2 is gone' });
+    expect($('.rename-dialog')).not.toBeNull();
+    expect(store.calls).toEqual(['listPrograms', 'renameCurrentProgram(Branch Demo)']);
+    expect(consoleErrors).toEqual(['Renaming the program failed: entry 2 is gone']);
+  });
+
+  test('without a current id a commit does nothing and the dialog stays; Cancel closes it', async () => {
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await click(button('✏️'));
+    store.current = undefined;
+    await click(button('Save'));
+    expect($('.rename-dialog')).not.toBeNull();
+    await click(button('Cancel'));
+    expect($('.rename-dialog')).toBeNull();
+    expect(store.calls).toEqual(['listPrograms']);
+  });
+});
+
+describe('delete', () => {
+  test.each([
+    ['no', false, ['listPrograms']],
+    ['yes', true, ['listPrograms', 'deleteProgramById(2)']],
+  ])('🗑️ asks first; on %s', async (_, answer, calls) => {
+    store.current = '2';
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(answer);
+    await show();
+    await openDropDown();
+    await click(button('🗑️'));
+    expect(confirm).toHaveBeenCalledWith('Are you sure you want to delete this program?');
+    expect(store.calls).toEqual(calls);
+  });
+
+  test('after the delete the list is fetched again; after a failed one it is not', async () => {
+    store.current = '2';
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    await show();
+    await openDropDown();
+    await click(button('🗑️'));
+    await store.settle('deleteProgramById', {});
+    expect(store.calls.at(-1)).toBe('listPrograms');
+    await store.settle('listPrograms', { value: summaries });
+
+    await click(button('🗑️'));
+    await store.settle('deleteProgramById', { error: 'read-only' });
+    expect(store.calls.at(-1)).toBe('deleteProgramById(2)');
+    expect(consoleErrors).toEqual(['Deleting the program failed: read-only']);
+  });
+});
+
+describe('new program', () => {
+  test.each([
+    ['', 'Untitled Program'],
+    [' \t ', 'Untitled Program'],
+    ['  Conveyor 3  ', 'Conveyor 3'],
+  ])('the text %j creates %j without waiting, closes the dialog and fetches nothing', async (text, name) => {
+    await show();
+    await openDropDown();
+    await click(button('+ New'));
+    expect($('.rename-dialog h4')?.textContent).toBe('New Program');
+    expect(document.activeElement).toBe($('.rename-dialog input'));
+    await type(text);
+    await enter();
+    expect(store.calls).toEqual(['listPrograms', `newProgram(${name})`]);
+    expect($('.rename-dialog')).toBeNull();
+  });
+
+  test('the text is kept for the next time; Create commits; Cancel closes', async () => {
+    await show();
+    await openDropDown();
+    await click(button('+ New'));
+    await type('Pump');
+    await click(button('Create'));
+    await click(button('+ New'));
+    expect((document.activeElement as HTMLInputElement).value).toBe('Pump');
+    await click(button('Cancel'));
+    expect($('.rename-dialog')).toBeNull();
+    expect(store.calls).toEqual(['listPrograms', 'newProgram(Pump)']);
+    await store.settle('newProgram', { error: 'disk full' });
+    expect(consoleErrors).toEqual(['Creating the new program failed: disk full']);
+  });
+});
+
+describe('presses outside the manager', () => {
+  test('a press in a dialog keeps the drop-down open; a press elsewhere closes it and leaves the dialog open', async () => {
+    const canvas = document.createElement('div');
+    document.body.appendChild(canvas);
+    await show();
+    await openDropDown();
+    await click(button('+ New'));
+    await press($('.rename-dialog input')!);
+    await press($('.list-item')!);
+    expect($('.program-list-dropdown')).not.toBeNull();
+    await press(canvas);
+    expect($('.program-list-dropdown')).toBeNull();
+    expect($('.rename-dialog')).not.toBeNull();
+    expect(button('📁 Programs')).toBeDefined();
+    canvas.remove();
+  });
+
+  test('a press that a view stops from bubbling still counts', async () => {
+    const canvas = document.createElement('div');
+    canvas.addEventListener('mousedown', (event) => event.stopPropagation());
+    document.body.appendChild(canvas);
+    await show();
+    await openDropDown();
+    await press(canvas);
+    expect($('.program-list-dropdown')).toBeNull();
+    canvas.remove();
+  });
+
+  test('the listener goes away with the manager', async () => {
+    const removed = vi.spyOn(window, 'removeEventListener');
+    await show();
+    await act(() => render(null, root));
+    expect(removed.mock.calls.some(([type]) => type === 'mousedown')).toBe(true);
+  });
+});

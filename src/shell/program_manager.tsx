@@ -1,0 +1,223 @@
+import { useEffect, useRef, useState } from 'preact/hooks';
+import type { LadderProgram } from '../core/records';
+import type { ProgramStore, ProgramSummary } from '../store/program_store';
+import { exportDownload, offerDownload } from './program_export';
+import { deleteQuestion, isOutsidePress, newProgramName, reportStoreFailure } from './program_manager_rules';
+
+export interface ProgramManagerProps {
+  readonly store: ProgramStore;
+  /** The program that the engine binding holds, if any. */
+  readonly program: LadderProgram | undefined;
+  /** The core's writer of the program's JSON document. */
+  readonly writeDocument: (program: LadderProgram) => string;
+}
+
+/**
+ * The header's program manager: a drop-down of stored programs, the rename and new-program
+ * dialogs, and the export. It keeps only view state; programs live in the store and the editor.
+ */
+export function ProgramManager({ store, program, writeDocument }: ProgramManagerProps) {
+  const [shownList, setShownList] = useState<readonly ProgramSummary[]>([]);
+  const [dropDownOpen, setDropDownOpen] = useState(false);
+  const [renameOpen, setRenameOpen] = useState(false);
+  const [renameText, setRenameText] = useState('');
+  const [newOpen, setNewOpen] = useState(false);
+  const [newText, setNewText] = useState('');
+  const container = useRef<HTMLDivElement>(null);
+
+  // Each completed fetch replaces the shown list, so the last one to complete wins.
+  const refresh = async () => {
+    try {
+      setShownList(await store.listPrograms());
+    } catch (failure) {
+      reportStoreFailure('Listing the stored programs', failure);
+    }
+  };
+
+  useEffect(() => {
+    void refresh();
+    // The list is fetched once here and afterwards only after a save, rename or delete.
+  }, []);
+
+  useEffect(() => {
+    // Capture phase: a view that stops a press from bubbling still closes the drop-down.
+    const onPress = (event: MouseEvent) => {
+      if (isOutsidePress(container.current, event.target)) setDropDownOpen(false);
+    };
+    window.addEventListener('mousedown', onPress, true);
+    return () => window.removeEventListener('mousedown', onPress, true);
+  }, []);
+
+  /** Runs a store operation that the next steps wait for; true when it succeeded. */
+  const succeeded = async (operation: string, run: () => Promise<void>): Promise<boolean> => {
+    try {
+      await run();
+      return true;
+    } catch (failure) {
+      reportStoreFailure(operation, failure);
+      return false;
+    }
+  };
+
+  const currentId = store.currentProgramId();
+
+  const loadRow = (id: string) => {
+    store.loadProgramById(id).catch((failure: unknown) => reportStoreFailure('Loading the stored program', failure));
+  };
+
+  const openRename = () => {
+    setRenameText(program?.name ?? '');
+    setRenameOpen(true);
+  };
+
+  const commitRename = async () => {
+    if (store.currentProgramId() === undefined) return;
+    if (!(await succeeded('Renaming the program', () => store.renameCurrentProgram(renameText)))) return;
+    setRenameOpen(false);
+    await refresh();
+  };
+
+  const deleteRow = async (id: string) => {
+    if (!window.confirm(deleteQuestion)) return;
+    if (!(await succeeded('Deleting the program', () => store.deleteProgramById(id)))) return;
+    await refresh();
+  };
+
+  const saveCurrent = async () => {
+    if (!(await succeeded('Saving the current program', () => store.saveCurrentProgram()))) return;
+    await refresh();
+  };
+
+  const commitNew = () => {
+    store.newProgram(newProgramName(newText)).catch((failure: unknown) => reportStoreFailure('Creating the new program', failure));
+    setNewOpen(false);
+  };
+
+  const exportFile = () => {
+    if (program === undefined) return;
+    offerDownload(exportDownload(program.name, writeDocument(program)));
+  };
+
+  return (
+    <div class="program-manager" ref={container}>
+      <button class="btn" onClick={() => setDropDownOpen(!dropDownOpen)}>
+        {dropDownOpen ? '✕ Close' : '📁 Programs'}
+      </button>
+      {dropDownOpen && (
+        <div class="program-list-dropdown">
+          <div class="list-header">
+            <span class="list-title">Programs</span>
+            <button class="btn btn-sm" onClick={() => setNewOpen(true)}>
+              + New
+            </button>
+          </div>
+          <div class="list-items">
+            {shownList.length === 0 ? (
+              <div class="empty-list">No programs saved</div>
+            ) : (
+              shownList.map((summary) => {
+                const active = summary.id === currentId;
+                return (
+                  <div class="list-item" key={summary.id} onClick={() => loadRow(summary.id)}>
+                    <span class={active ? 'item-name active' : 'item-name'}>{summary.name}</span>
+                    <div class="item-actions">
+                      {active && (
+                        <>
+                          <button
+                            class="btn-icon"
+                            onClick={(event) => {
+                              event.stopPropagation();
+                              openRename();
+                            }}
+                          >
+                            ✏️
+                          </button>
+                          <button
+                            class="btn-icon"
+                            onClick={(event) => {
+                              event.stopPropagation();
+                              void deleteRow(summary.id);
+                            }}
+                          >
+                            🗑️
+                          </button>
+                        </>
+                      )}
+                    </div>
+                  </div>
+                );
+              })
+            )}
+          </div>
+          {program !== undefined && (
+            <div class="list-footer">
+              <button class="btn btn-sm" onClick={() => void saveCurrent()}>
+                Save Current
+              </button>
+              <button class="btn btn-sm" style={{ marginLeft: '8px' }} onClick={exportFile}>
+                Export File
+              </button>
+            </div>
+          )}
+        </div>
+      )}
+      {renameOpen && (
+        <NameDialog
+          heading="Rename Program"
+          text={renameText}
+          onInput={setRenameText}
+          commitLabel="Save"
+          onCommit={() => void commitRename()}
+          onCancel={() => setRenameOpen(false)}
+        />
+      )}
+      {newOpen && (
+        <NameDialog
+          heading="New Program"
+          text={newText}
+          onInput={setNewText}
+          commitLabel="Create"
+          onCommit={commitNew}
+          onCancel={() => setNewOpen(false)}
+        />
+      )}
+    </div>
+  );
+}
+
+interface NameDialogProps {
+  readonly heading: string;
+  readonly text: string;
+  readonly onInput: (text: string) => void;
+  readonly commitLabel: string;
+  readonly onCommit: () => void;
+  readonly onCancel: () => void;
+}
+
+/** A floating dialog with one text field that takes the focus when it opens; Enter commits. */
+function NameDialog({ heading, text, onInput, commitLabel, onCommit, onCancel }: NameDialogProps) {
+  const field = useRef<HTMLInputElement>(null);
+  useEffect(() => field.current?.focus(), []);
+  return (
+    <div class="rename-dialog">
+      <h4>{heading}</h4>
+      <input
+        ref={field}
+        type="text"
+        value={text}
+        onInput={(event) => onInput(event.currentTarget.value)}
+        onKeyDown={(event) => {
+          if (event.key === 'Enter') onCommit();
+        }}
+      />
+      <div class="dialog-actions">
+        <button class="btn" onClick={onCommit}>
+          {commitLabel}
+        </button>
+        <button class="btn" onClick={onCancel}>
+          Cancel
+        </button>
+      </div>
+    </div>
+  );
+}
