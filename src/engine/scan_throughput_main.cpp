@@ -1,0 +1,36 @@
+// Scan throughput of the 1,000-rung mixed program, timed with the steady clock. The same source
+// runs natively and as WebAssembly under node, so the two figures compare like for like (the
+// Google Benchmark target is native only).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/manual_scheduler.h"
+#include "engine/scan_engine.h"
+#include "engine/testing/mixed_program.h"
+
+int main() {
+  using namespace rungwerk::engine;
+  ManualScheduler scheduler;
+  ScanEngine engine(scheduler, [](std::string_view, const LoggedError&) {});
+  const auto generated = testing::mixedProgram(1000);
+  engine.loadProgram(generated);
+  testing::primeMixedInputs(engine);
+  const auto elements = static_cast<double>(testing::elementCount(generated));
+  std::uint64_t scan = 0;
+  double best = 1e30;
+  // Best of several rounds: the machine is shared, the minimum is the engine's own cost.
+  for (int round = 0; round < 7; ++round) {
+    constexpr int kScans = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kScans; ++i) {
+      testing::stirMixedInputs(engine, ++scan);
+      engine.scan();
+    }
+    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+    best = std::min(best, spent.count() / kScans);
+  }
+  std::printf("elements %.0f  scan %.1f us  %.2f ns/element\n", elements, best / 1000,
+              best / elements);
+  return 0;
+}
