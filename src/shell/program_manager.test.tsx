@@ -333,7 +333,7 @@ describe('new program', () => {
     ['', 'Untitled Program'],
     [' \t ', 'Untitled Program'],
     ['  Conveyor 3  ', 'Conveyor 3'],
-  ])('the text %j creates %j without waiting, closes the dialog and fetches nothing', async (text, name) => {
+  ])('the text %j creates %j without waiting and closes the dialog', async (text, name) => {
     await show();
     await openDropDown();
     await click(button('+ New'));
@@ -343,6 +343,17 @@ describe('new program', () => {
     await enter();
     expect(store.calls).toEqual(['listPrograms', `newProgram(${name})`]);
     expect($('.rename-dialog')).toBeNull();
+  });
+
+  test('once the new program is stored, the list is fetched again so that its row shows', async () => {
+    await show();
+    await openDropDown();
+    await click(button('+ New'));
+    await click(button('Create'));
+    store.current = '4';
+    await store.settle('newProgram', {});
+    await store.settle('listPrograms', { value: [...summaries, { id: '4', name: 'Untitled Program' }] });
+    expect(rowNames().at(-1)).toEqual(['item-name active', 'Untitled Program✏️🗑️']);
   });
 
   test('the text is kept for the next time; Create commits; Cancel closes', async () => {
@@ -358,6 +369,7 @@ describe('new program', () => {
     expect(store.calls).toEqual(['listPrograms', 'newProgram(Pump)']);
     await store.settle('newProgram', { error: 'disk full' });
     expect(consoleErrors).toEqual(['Creating the new program failed: disk full']);
+    expect(store.calls).toEqual(['listPrograms', 'newProgram(Pump)']);
   });
 });
 

@@ -89,7 +89,13 @@ export function ProgramManager({ store, program, writeDocument }: ProgramManager
   };
 
   const commitNew = () => {
-    store.newProgram(newProgramName(newText)).catch((failure: unknown) => reportStoreFailure('Creating the new program', failure));
+    // Not waited for: the dialog closes at once. The store keeps a new program at once, so the
+    // list is fetched again when that is done; otherwise the current program would be missing
+    // from the list (no row, no rename) until the next save.
+    store.newProgram(newProgramName(newText)).then(
+      () => refresh(),
+      (failure: unknown) => reportStoreFailure('Creating the new program', failure),
+    );
     setNewOpen(false);
   };
 

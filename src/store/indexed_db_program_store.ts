@@ -87,8 +87,9 @@ export class IndexedDbProgramStore implements ProgramStore {
       if ('error' in reading) {
         throw new ProgramStoreError(`Cannot load ${describeEntry(key, value)}: ${reading.error}`);
       }
-      this.holder.loadProgram(reading.program);
+      // Current first: the load makes the views redraw, and they read the current id.
       this.current = key;
+      this.holder.loadProgram(reading.program);
     });
   }
 
@@ -157,12 +158,12 @@ export class IndexedDbProgramStore implements ProgramStore {
         await tx.done;
       } catch (failure) {
         // The user still gets the new program, as an unsaved one that "Save Current" can store.
-        this.holder.loadProgram(program);
         this.current = undefined;
+        this.holder.loadProgram(program);
         throw new ProgramStoreError(`The new program "${name}" was loaded but could not be stored: ${String(failure)}`);
       }
-      this.holder.loadProgram(program);
       this.current = key;
+      this.holder.loadProgram(program);
     });
   }
 
