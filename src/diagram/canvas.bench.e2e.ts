@@ -23,11 +23,13 @@ afterAll(async () => {
   await site?.close();
 });
 
-function summary(samples: readonly number[]): { median: number; p95: number; mean: number } {
+function summary(samples: readonly number[]): { median: number; p95: number; trimmedMean: number } {
   // The first tenth warms up the JIT and is left out.
   const sorted = [...samples.slice(Math.ceil(samples.length / 10))].sort((a, b) => a - b);
   const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-  return { median: at(0.5), p95: at(0.95), mean: sorted.reduce((s, v) => s + v, 0) / sorted.length };
+  // The mean of all but the slowest 5%, which are stalls of a busy machine rather than redraws.
+  const kept = sorted.slice(0, Math.max(1, Math.floor(sorted.length * 0.95)));
+  return { median: at(0.5), p95: at(0.95), trimmedMean: kept.reduce((s, v) => s + v, 0) / kept.length };
 }
 
 const cases: ReadonlyArray<readonly [RedrawMode, ScanChange]> = [
@@ -59,7 +61,7 @@ test('redraw time per scan notification', async () => {
         dom.p95.toFixed(3).padStart(8),
         styled.median.toFixed(3).padStart(8),
         styled.p95.toFixed(3).padStart(8),
-        dom.mean.toFixed(3).padStart(8),
+        dom.trimmedMean.toFixed(3).padStart(8),
       ].join('  ');
       rows.push(row);
       // Printed as it comes too, so a long run shows progress.
@@ -69,7 +71,7 @@ test('redraw time per scan notification', async () => {
   console.log(
     [
       'ms per scan (median and 95th percentile; "dom": state to updated DOM, "+layout": with style and layout)',
-      'The page clock ticks in 0.1 ms, so the mean of "dom" resolves faster updates than the median.',
+      'The page clock ticks in 0.1 ms; "dom mean" (slowest 5% left out) resolves faster updates than the median.',
       'rungs  mode         change     dom med   dom p95   +lay med  +lay p95  dom mean',
       ...rows,
     ].join('\n'),
