@@ -1,14 +1,12 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
-import { createServer, type ViteDevServer } from 'vite';
 import { launchChromium } from '../diagram/harness/harness_server';
+import { serveSources, type SourceSite } from './harness/source_server';
 import type { LadderProgram } from '../core/records';
 
 // The program store against Chromium's real IndexedDB.
 
-const repoRoot = resolve(__dirname, '../..');
-let server: ViteDevServer;
+let site: SourceSite;
 let browser: Browser;
 let page: Page;
 let pageUrl: string;
@@ -58,23 +56,15 @@ const outcome = (operation: Operation, argument = '') =>
   );
 
 beforeAll(async () => {
-  server = await createServer({
-    configFile: resolve(repoRoot, 'vite.config.ts'),
-    root: repoRoot,
-    logLevel: 'warn',
-    server: { host: '127.0.0.1', port: 0, strictPort: false, hmr: false },
-  });
-  await server.listen();
-  const address = server.httpServer?.address();
-  if (address === null || address === undefined || typeof address === 'string') throw new Error('no port');
-  pageUrl = `http://127.0.0.1:${address.port}/src/store/harness/index.html`;
+  site = await serveSources();
+  pageUrl = site.url('src/store/harness/index.html');
   browser = await launchChromium();
   page = await browser.newPage();
 });
 
 afterAll(async () => {
   await browser?.close();
-  await server?.close();
+  await site?.close();
 });
 
 beforeEach(async () => {

@@ -1,0 +1,143 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { readFile } from 'node:fs/promises';
+import type { Browser, Dialog, Page } from 'playwright-core';
+import { launchChromium } from '../diagram/harness/harness_server';
+import { serveSources, type SourceSite } from '../store/harness/source_server';
+import type { LadderProgram } from '../core/records';
+
+// The program manager in Chromium on the real IndexedDB store, with the theme: real presses,
+// keys, focus, the confirmation and the download.
+
+let site: SourceSite;
+let browser: Browser;
+let page: Page;
+let databaseCount = 0;
+let pageUrl = '';
+
+const demo: LadderProgram = {
+  name: 'Branch Demo',
+  cycleTime: 100,
+  rungs: [{ id: 'rung-demo-1', enabled: true, series: [{ type: 'contact', contactType: 'NO', address: 'I:0/0' }] }],
+};
+
+async function openPage(): Promise<void> {
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.managerHarness !== undefined);
+}
+const loadIntoEditor = (program: LadderProgram) => page.evaluate((p) => window.managerHarness.load(p), program);
+const rows = () => page.$$eval('.list-item', (items) => items.map((item) => [item.querySelector('.item-name')!.className, item.textContent]));
+const button = (text: string) => page.getByRole('button', { name: text, exact: true });
+const box = async (selector: string) => (await page.locator(selector).boundingBox())!;
+
+beforeAll(async () => {
+  site = await serveSources();
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+beforeEach(async () => {
+  databaseCount += 1;
+  pageUrl = site.url(`src/shell/program_manager_harness/index.html?db=manager-e2e-${databaseCount}`);
+  await openPage();
+  await loadIntoEditor(demo);
+});
+
+describe('the program manager in Chromium', () => {
+  test('save, restart, load and export: the file holds exactly the saved document', async () => {
+    await button('📁 Programs').click();
+    await expect.poll(() => page.textContent('.empty-list')).toBe('No programs saved');
+    await button('Save Current').click();
+    await expect.poll(rows).toEqual([['item-name active', 'Branch Demo✏️🗑️']]);
+    const saved = await page.evaluate(() => window.managerHarness.document());
+
+    await openPage(); // a restart: the editor is empty, the store is not
+    await button('📁 Programs').click();
+    await expect.poll(rows).toEqual([['item-name', 'Branch Demo']]);
+    await page.locator('.list-item').click();
+    await expect.poll(rows).toEqual([['item-name active', 'Branch Demo✏️🗑️']]);
+
+    const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
+    expect(download.suggestedFilename()).toBe('branch_demo.json');
+    const file = await readFile((await download.path())!, 'utf8');
+    expect(file).toBe(saved);
+    expect(file.startsWith('{\n  "name"')).toBe(true);
+    expect(file.endsWith('}')).toBe(true);
+    await expect.poll(() => page.locator('.program-list-dropdown').count()).toBe(1);
+  });
+
+  test('rename by keyboard: the field has the focus and the name; Enter renames the row', async () => {
+    await button('📁 Programs').click();
+    await button('Save Current').click();
+    await button('✏️').click();
+    expect(await page.evaluate(() => document.activeElement?.matches('.rename-dialog input'))).toBe(true);
+    expect(await page.inputValue('.rename-dialog input')).toBe('Branch Demo');
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('Motor #2 (test)');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.locator('.rename-dialog').count()).toBe(0);
+    await expect.poll(rows).toEqual([['item-name active', 'Motor #2 (test)✏️🗑️']]);
+    expect(await page.evaluate(() => window.managerHarness.program()?.name)).toBe('Motor #2 (test)');
+  });
+
+  test('delete asks first: declined keeps the row, accepted removes it', async () => {
+    await button('📁 Programs').click();
+    await button('Save Current').click();
+    await expect.poll(rows).toHaveLength(1);
+    for (const accept of [false, true]) {
+      const asked: string[] = [];
+      const answer = (dialog: Dialog) => {
+        asked.push(`${dialog.type()}: ${dialog.message()}`);
+        void (accept ? dialog.accept() : dialog.dismiss());
+      };
+      page.once('dialog', answer);
+      await button('🗑️').click();
+      expect(asked).toEqual(['confirm: Are you sure you want to delete this program?']);
+      await expect.poll(rows).toHaveLength(accept ? 0 : 1);
+    }
+    await expect.poll(() => page.textContent('.empty-list')).toBe('No programs saved');
+  });
+
+  test('a new program from a blank text is "Untitled Program", stored and current', async () => {
+    await button('📁 Programs').click();
+    await button('+ New').click();
+    expect(await page.evaluate(() => document.activeElement?.matches('.rename-dialog input'))).toBe(true);
+    await page.keyboard.type('   ');
+    await page.keyboard.press('Enter');
+    await expect.poll(rows).toEqual([['item-name active', 'Untitled Program✏️🗑️']]);
+    expect(await page.evaluate(() => window.managerHarness.program())).toEqual({
+      name: 'Untitled Program',
+      rungs: [{ id: 'rung-1', enabled: true, series: [] }],
+      cycleTime: 100,
+    });
+  });
+
+  test('the drop-down hangs 8px under the button, right-aligned; a dialog sits in the middle of the window', async () => {
+    await button('📁 Programs').click();
+    const manager = await box('.program-manager');
+    const dropDown = await box('.program-list-dropdown');
+    expect(dropDown.width).toBe(280);
+    expect(dropDown.y).toBeCloseTo(manager.y + manager.height + 8, 0);
+    expect(dropDown.x + dropDown.width).toBeCloseTo(manager.x + manager.width, 0);
+    await button('+ New').click();
+    const dialog = await box('.rename-dialog');
+    expect(dialog.width).toBe(320);
+    expect(dialog.x + dialog.width / 2).toBeCloseTo(600, 0);
+    expect(dialog.y + dialog.height / 2).toBeCloseTo(400, 0);
+  });
+
+  test('presses: inside a dialog keep the drop-down; on the canvas close it and leave the dialog', async () => {
+    await button('📁 Programs').click();
+    await button('+ New').click();
+    await page.locator('.rename-dialog h4').click();
+    expect(await page.locator('.program-list-dropdown').count()).toBe(1);
+    await page.mouse.click(100, 500);
+    await expect.poll(() => page.locator('.program-list-dropdown').count()).toBe(0);
+    expect(await page.locator('.rename-dialog').count()).toBe(1);
+    expect(await button('📁 Programs').count()).toBe(1);
+  });
+});
