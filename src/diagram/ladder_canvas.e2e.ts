@@ -30,9 +30,9 @@ afterAll(async () => {
   await site?.close();
 });
 
-/** A close-up of rungs 2 to 4 at three device pixels per CSS pixel, for looking at symbols. */
+/** A close-up of rungs 2 to 4 at two device pixels per CSS pixel, for looking at symbols. */
 async function zoomedShot(path: string, spec: StateSpec): Promise<void> {
-  const zoomed = await browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 3 });
+  const zoomed = await browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 2 });
   await zoomed.goto(site.url);
   await zoomed.waitForFunction(() => window.canvasHarness !== undefined);
   await zoomed.evaluate((s) => window.canvasHarness.show(s), spec);
