@@ -111,6 +111,8 @@ class DataTables {
     return order_[static_cast<std::size_t>(table)];
   }
   const std::vector<Slot>& previousOrder() const { return previousOrder_; }
+  // Changes whenever a table gains an entry or is emptied; never goes back.
+  std::uint64_t keysRevision() const { return tablesVersion_; }
   TableValue previous(Slot slot) const { return previous_[slot]; }
 
   // --- scan steps ---

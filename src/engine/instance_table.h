@@ -41,6 +41,7 @@ class InstanceTable {
     if (!held_[slot]) {
       held_[slot] = 1;
       order_.push_back(slot);
+      ++revision_;
     }
     elements_[slot] = element;
     values_[slot] = values;
@@ -56,6 +57,7 @@ class InstanceTable {
       elements_[slot].reset();
     }
     order_.clear();
+    ++revision_;
   }
 
   // Forgets every record and every interned id.
@@ -65,7 +67,11 @@ class InstanceTable {
     held_.clear();
     elements_.clear();
     order_.clear();
+    ++revision_;
   }
+
+  // Changes whenever a record is added or the records are forgotten; never goes back.
+  std::uint64_t revision() const { return revision_; }
 
  private:
   AddressPool pool_;
@@ -73,6 +79,7 @@ class InstanceTable {
   std::vector<std::uint8_t> held_;
   std::vector<std::optional<model::LadderElement>> elements_;
   std::vector<Slot> order_;
+  std::uint64_t revision_ = 0;
 };
 
 struct TimerValues {

@@ -246,3 +246,42 @@ TEST(Listeners, AreASetInSubscriptionOrder) {
 
 }  // namespace
 }  // namespace rungwerk::engine
+
+namespace rungwerk::engine {
+namespace {
+
+using namespace testing;  // NOLINT: the builders read as a small language
+
+TEST(StateFrames, CarryEveryValueInEntryOrderAndFlagNewKeys) {
+  EngineHarness harness;
+  harness.engine.loadProgram(
+      program({rung("r", {no("I1"), timer("TON", "T1", 1000), counter("CTU", "C1", 5), out("Q1")}),
+               rung("m", {math("ADD", "M1", "M1", "M2")})}));
+  harness.engine.setInput("I1", true);
+  harness.engine.setMemory("M1", 1.5);
+  harness.engine.scan();
+  StateFrame frame;
+  harness.engine.getState().fillFrame(frame);
+  EXPECT_EQ(frame.cycle, 1);
+  EXPECT_EQ(frame.inputs.values, std::vector<double>{1});
+  EXPECT_EQ(frame.inputs.isBoolean, std::vector<std::uint8_t>{1});
+  EXPECT_EQ(frame.memory.values, (std::vector<double>{1.5, 3}));
+  EXPECT_EQ(frame.memory.isBoolean, (std::vector<std::uint8_t>{0, 0}));
+  EXPECT_EQ(frame.outputs.values, std::vector<double>{0});
+  EXPECT_EQ(frame.timerAccumulated, std::vector<double>{100});
+  EXPECT_EQ(frame.counterCurrent, std::vector<double>{1});
+
+  const std::uint64_t keys = frame.keysRevision;
+  harness.engine.scan();  // values move, keys do not
+  harness.engine.getState().fillFrame(frame);
+  EXPECT_EQ(frame.keysRevision, keys);
+  EXPECT_EQ(frame.timerAccumulated, std::vector<double>{200});
+  harness.engine.setMemory("M3", true);  // a new key
+  EXPECT_NE(harness.engine.getState().keysRevision(), keys);
+  const std::uint64_t beforeLoad = harness.engine.getState().keysRevision();
+  harness.engine.loadProgram(program({}));  // emptied tables are a change of keys too
+  EXPECT_NE(harness.engine.getState().keysRevision(), beforeLoad);
+}
+
+}  // namespace
+}  // namespace rungwerk::engine
