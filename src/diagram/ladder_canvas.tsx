@@ -2,7 +2,9 @@ import { useMemo, useRef } from 'preact/hooks';
 import type { EngineState } from '../core/engine_state';
 import type { LadderElement, LadderProgram, Rung } from '../core/records';
 import type { CanvasActions } from './canvas_actions';
+import { acceptRungDrag, handleRungDrop, startSymbolDrag } from './drag_events';
 import { largeProgramRungs, rungsInWindow } from './drawing_window';
+import { rungSeries } from './element_kind';
 import { LadderDrawing } from './ladder_drawing';
 import { rungBands } from './rung_bands';
 import { MemoRungGroup } from './rung_group';
@@ -23,6 +25,10 @@ type CanvasCallbacks = Omit<LadderCanvasProps, 'program' | 'engineState'>;
 
 const noRungs: readonly Rung[] = [];
 
+function dropRungLength(rung: Rung | undefined): number {
+  return rung === undefined ? 0 : rungSeries(rung).length;
+}
+
 /**
  * The program as one ladder drawing with its power flow, a function of the program and the
  * state. Two things keep a scan cheap without changing the picture: rungs whose record, place and
@@ -34,14 +40,29 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
   // on every render do not redraw every rung.
   const latest = useRef<CanvasCallbacks>(callbacks);
   latest.current = callbacks;
+  const rungs = Array.isArray(program.rungs) ? program.rungs : noRungs;
+  const latestRungs = useRef(rungs);
+  latestRungs.current = rungs;
   const actions = useMemo<CanvasActions>(
     () => ({
       elementClick: (rungIdx, elIdx, element) => latest.current.onElementClick?.(rungIdx, elIdx, element),
+      symbolDragStart: (fromRungIdx, fromElIdx, event) => startSymbolDrag({ fromRungIdx, fromElIdx }, event),
+      rungDragOver: (_rungIdx, event) => acceptRungDrag(event),
+      rungDrop: (rungIdx, event) =>
+        handleRungDrop(
+          {
+            rungIdx,
+            // The zones count the rung as drawn at the moment of the drop.
+            seriesLength: dropRungLength(latestRungs.current[rungIdx]),
+            onDropElement: (toolId, r) => latest.current.onDropElement?.(toolId, r),
+            onMoveElement: (fr, fe, tr, ti) => latest.current.onMoveElement?.(fr, fe, tr, ti),
+          },
+          event,
+        ),
     }),
     [],
   );
 
-  const rungs = Array.isArray(program.rungs) ? program.rungs : noRungs;
   const { bands, drawingHeight } = useMemo(() => rungBands(rungs), [rungs]);
   const svgRef = useRef<SVGSVGElement | null>(null);
   const inView = useVisibleWindow(svgRef, rungs.length > largeProgramRungs, drawingHeight);

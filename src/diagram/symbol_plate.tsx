@@ -21,7 +21,9 @@ export function DraggableGroup({ active, onClick, onDragStart, children }: Dragg
   return (
     <g
       class={plateClass(active)}
-      style={{ cursor: 'pointer' }}
+      // The draggable attribute alone does not make an SVG shape a drag source in Chromium or
+      // WebKit; the user-drag style does.
+      style={{ cursor: 'pointer', WebkitUserDrag: 'element' }}
       draggable={true}
       onClick={(event) => {
         event.stopPropagation();
