@@ -254,9 +254,9 @@ using namespace testing;  // NOLINT: the builders read as a small language
 
 TEST(StateFrames, CarryEveryValueInEntryOrderAndFlagNewKeys) {
   EngineHarness harness;
-  harness.engine.loadProgram(
-      program({rung("r", {no("I1"), timer("TON", "T1", 1000), counter("CTU", "C1", 5), out("Q1")}),
-               rung("m", {math("ADD", "M1", "M1", "M2")})}));
+  harness.engine.loadProgram(program({rung("r", {no("I1"), timer("TON", "T1", 1000), out("Q1")}),
+                                      rung("c", {no("I1"), counter("CTU", "C1", 5)}),
+                                      rung("m", {math("ADD", "M1", "M1", "M2")})}));
   harness.engine.setInput("I1", true);
   harness.engine.setMemory("M1", 1.5);
   harness.engine.scan();
