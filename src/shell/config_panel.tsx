@@ -1,0 +1,39 @@
+import type { LadderElement } from '../core/records';
+import { ElementEditor } from './element_editors';
+
+export interface ConfigPanelProps {
+  readonly element: LadderElement;
+  readonly onUpdate: (element: LadderElement) => void;
+  readonly onDelete: () => void;
+  readonly onClose: () => void;
+}
+
+/**
+ * The properties of the selected instruction. It keeps no state: every field shows the record
+ * as it now stands, and every change hands a whole new record to `onUpdate` at once.
+ */
+export function ConfigPanel({ element, onUpdate, onDelete, onClose }: ConfigPanelProps) {
+  return (
+    <>
+      <div class="config-panel-header">
+        <h3>Edit {String(element.type).toUpperCase()}</h3>
+        <button type="button" class="btn-close" onClick={onClose}>
+          ×
+        </button>
+      </div>
+      <div class="config-panel-content">
+        <div class="config-form">
+          <ElementEditor element={element} onUpdate={onUpdate} />
+        </div>
+      </div>
+      <div class="config-panel-footer">
+        <button type="button" class="btn btn-danger" onClick={onDelete}>
+          Delete
+        </button>
+        <button type="button" class="btn" onClick={onClose}>
+          Close
+        </button>
+      </div>
+    </>
+  );
+}
