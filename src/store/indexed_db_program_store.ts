@@ -87,9 +87,9 @@ export class IndexedDbProgramStore implements ProgramStore {
       if ('error' in reading) {
         throw new ProgramStoreError(`Cannot load ${describeEntry(key, value)}: ${reading.error}`);
       }
-      // Current first: the load makes the views redraw, and they read the current id.
-      this.current = key;
+      // The editor may refuse the program; then nothing becomes current.
       this.holder.loadProgram(reading.program);
+      this.current = key;
     });
   }
 
@@ -158,12 +158,12 @@ export class IndexedDbProgramStore implements ProgramStore {
         await tx.done;
       } catch (failure) {
         // The user still gets the new program, as an unsaved one that "Save Current" can store.
-        this.current = undefined;
         this.holder.loadProgram(program);
+        this.current = undefined;
         throw new ProgramStoreError(`The new program "${name}" was loaded but could not be stored: ${String(failure)}`);
       }
-      this.current = key;
       this.holder.loadProgram(program);
+      this.current = key;
     });
   }
 
