@@ -1,7 +1,35 @@
+// The core's surface for the page. Only src/core talks to it; everything here is wrapped there
+// in a typed facade. The one class is a handle: the page deletes it when it is done.
 #include <emscripten/bind.h>
 
+#include "bindings/engine_session.h"
 #include "model/version.h"
 
 EMSCRIPTEN_BINDINGS(rungwerk_core) {
+  using rungwerk::bindings::EngineSession;
   emscripten::function("coreVersion", &rungwerk::model::coreVersion);
+  emscripten::class_<EngineSession>("EngineSession")
+      .constructor<emscripten::val>()
+      .function("header", &EngineSession::header)
+      .function("programText", &EngineSession::programText)
+      .function("programDocument", &EngineSession::programDocument)
+      .function("table", &EngineSession::table)
+      .function("tableKeys", &EngineSession::tableKeys)
+      .function("instanceElement", &EngineSession::instanceElement)
+      .function("loadDocument", &EngineSession::loadDocument)
+      .function("loadPublished", &EngineSession::loadPublished)
+      .function("loadDemoProgram", &EngineSession::loadDemoProgram)
+      .function("start", &EngineSession::start)
+      .function("callStopFunction", &EngineSession::callStopFunction)
+      .function("releaseStopFunction", &EngineSession::releaseStopFunction)
+      .function("stop", &EngineSession::stop)
+      .function("tick", &EngineSession::tick)
+      .function("normaliseDocument", &EngineSession::normaliseDocument)
+      .function("addRung", &EngineSession::addRung)
+      .function("loadUntitledProgram", &EngineSession::loadUntitledProgram)
+      .function("addElement", &EngineSession::addElement)
+      .function("moveElement", &EngineSession::moveElement)
+      .function("updateElement", &EngineSession::updateElement)
+      .function("deleteElement", &EngineSession::deleteElement)
+      .function("publishedRecords", &EngineSession::publishedRecords);
 }

@@ -1,9 +1,191 @@
-import { describe, expect, it } from 'vitest';
-import { loadCore } from './core';
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { loadCore, ProgramRejected, type Core } from './core';
+import type { BranchElement, LadderProgram, Rung } from './records';
 
-describe('core module', () => {
-  it('loads in node and answers from C++', async () => {
-    const core = await loadCore();
+// The boundary as the page uses it: the module loads in node, programs cross with their shared
+// records kept, scans cross as table values, and nothing is left behind.
+
+const demoDocument = readFileSync(resolve(__dirname, '../model/testdata/branch_demo.json'), 'utf8');
+
+let core: Core;
+
+beforeEach(async () => {
+  core = await loadCore();
+});
+
+afterEach(() => {
+  core.dispose();
+  vi.useRealTimers();
+});
+
+const programOf = (c: Core): LadderProgram => {
+  const program = c.engine.getProgram();
+  if (program === undefined) throw new Error('no program');
+  return program;
+};
+
+const branchAt = (rung: Rung, index: number) => rung.series[index] as BranchElement;
+
+describe('the core module in node', () => {
+  it('answers from C++ and starts with no program and a stopped engine', () => {
     expect(core.version).toBe('0.1.0');
+    expect(core.engine.getProgram()).toBeUndefined();
+    expect(core.engine.getState()).toMatchObject({ cycle: 0, running: false });
+    expect(core.engine.getState().outputs.size).toBe(0);
+  });
+
+  it('hands over "Branch Demo" as plain frozen records shaped like its document', () => {
+    core.engine.commands.loadDemoProgram();
+    const program = programOf(core);
+    expect(program).toEqual(JSON.parse(demoDocument));
+    expect(Object.isFrozen(program.rungs[1])).toBe(true);
+    expect(Object.isFrozen(branchAt(program.rungs[1]!, 1).paths[2])).toBe(true);
+    expect(core.documents.write(program)).toBe(demoDocument);
+  });
+});
+
+describe('edits keep every untouched record the same object', () => {
+  it('Add Element renews only the target rung, and applies the coil-last rule', () => {
+    core.engine.commands.loadDemoProgram();
+    const before = programOf(core);
+    expect(core.engine.commands.addElement('contact-no', 0, 1765432100000)).toBe(true);
+    const after = programOf(core);
+    expect(after).not.toBe(before);
+    expect(after.rungs[0]).not.toBe(before.rungs[0]);
+    expect(after.rungs.slice(1)).toEqual(before.rungs.slice(1));
+    after.rungs.slice(1).forEach((rung, index) => expect(rung).toBe(before.rungs[index + 1]));
+    expect(after.rungs[0]!.series.map((element) => element.type)).toEqual(['contact', 'contact', 'coil']);
+    expect(after.rungs[0]!.series[0]).toBe(before.rungs[0]!.series[0]);
+    expect(after.rungs[0]!.series[2]).toBe(before.rungs[0]!.series[1]);
+  });
+
+  it('an update inside a branch path renews only that path', () => {
+    core.engine.commands.loadDemoProgram();
+    const before = programOf(core);
+    const branch = branchAt(before.rungs[1]!, 1);
+    const shown = branch.paths[1]![1]!;
+    const changed = { ...shown, address: 'I:7/7' };
+    const placed = core.engine.commands.updateElement({ rungIdx: 1, elIdx: 1, element: shown }, changed);
+    const after = branchAt(programOf(core).rungs[1]!, 1);
+    expect(placed).toEqual(changed);
+    expect(after.paths[1]![1]).toBe(placed);
+    expect(after.paths[1]![0]).toBe(branch.paths[1]![0]);
+    // Paths are lists, not records: their elements are the ones shared.
+    for (const p of [0, 2]) after.paths[p]!.forEach((element, k) => expect(element).toBe(branch.paths[p]![k]));
+    expect(programOf(core).rungs[0]).toBe(before.rungs[0]);
+    // The old instruction is gone: updating it again reaches nothing.
+    expect(core.engine.commands.updateElement({ rungIdx: 1, elIdx: 1, element: shown }, changed)).toBeUndefined();
+  });
+
+  it('refuses an element the core cannot take and keeps the program', () => {
+    core.engine.commands.loadDemoProgram();
+    const before = programOf(core);
+    const shown = before.rungs[0]!.series[0]!;
+    const broken = { type: 'branch', id: 'b', logic: 'OR' } as unknown as typeof shown;
+    expect(() => core.engine.commands.updateElement({ rungIdx: 0, elIdx: 0, element: shown }, broken)).toThrow(
+      ProgramRejected,
+    );
+    expect(programOf(core)).toBe(before);
+  });
+
+  it('holds only the records of the current program on both sides', () => {
+    core.engine.commands.loadDemoProgram();
+    for (let now = 1; now <= 200; now++) {
+      core.engine.commands.addElement('timer-ton', 0, now);
+      const program = programOf(core);
+      core.engine.commands.deleteElement({ rungIdx: 0, elIdx: 0, element: program.rungs[0]!.series[0]! });
+    }
+    const held = core.heldRecords();
+    // Branch Demo: 1 program, 4 rungs, 23 elements; rung 1 kept the last timer and its coil.
+    expect(held).toEqual({ page: 1 + 4 + 23, core: 1 + 4 + 23 });
+  });
+});
+
+describe('running', () => {
+  it('scans on the page interval and reads the tables the diagram shows', () => {
+    vi.useFakeTimers();
+    core.engine.commands.loadDemoProgram();
+    const seen: boolean[] = [];
+    core.engine.subscribe(() => seen.push(core.engine.getState().running));
+    const stop = core.engine.start();
+    expect(seen).toEqual([true]);
+    vi.advanceTimersByTime(1000);
+    const state = core.engine.getState();
+    expect(state.cycle).toBe(10);
+    expect([...state.outputs.keys()]).toEqual(['Q:0/0', 'Q:0/4', 'Q:0/5']);
+    expect(state.outputs.get('Q:0/5')).toEqual({ address: 'Q:0/5', value: false, lastUpdated: 10 });
+    expect(state.inputs.size).toBe(0);
+    expect(state.previousInputs.get('Q:0/0')).toBe(false);
+
+    stop();
+    expect(core.engine.getState().running).toBe(false);
+    vi.advanceTimersByTime(1000);
+    expect(core.engine.getState().cycle).toBe(10);
+  });
+
+  it('a timer entry is its element with the running time, renewed only when that changes', () => {
+    vi.useFakeTimers();
+    const timer = { type: 'timer', timerType: 'TON', instanceId: 'T1', preset: 1000, accumulated: 0 };
+    const coil = { type: 'coil', coilType: 'OUTPUT', address: 'Q' };
+    core.engine.loadProgram({ name: 'T', cycleTime: 100, rungs: [{ id: 'r', enabled: true, series: [timer, coil] }] } as LadderProgram);
+    core.engine.start();
+    vi.advanceTimersByTime(500);
+    const timers = core.engine.getState().timers;
+    const first = timers.get('T1');
+    expect(first).toEqual({ ...timer, accumulated: 500 });
+    expect(timers.get('T1')).toBe(first);
+    vi.advanceTimersByTime(100);
+    expect(timers.get('T1')).toEqual({ ...timer, accumulated: 600 });
+    expect(core.engine.getState().outputs.get('Q')).toEqual({ address: 'Q', value: false, lastUpdated: 6 });
+  });
+
+  it('an edit while running stops the run, empties the tables and keeps the cycle', () => {
+    vi.useFakeTimers();
+    core.engine.commands.loadDemoProgram();
+    const outputs = core.engine.getState().outputs;
+    core.engine.start();
+    vi.advanceTimersByTime(500);
+    expect(outputs.size).toBe(3);
+    core.engine.commands.addRung(1765432100000);
+    const state = core.engine.getState();
+    expect(state).toMatchObject({ running: false, cycle: 5 });
+    expect(state.outputs).toBe(outputs);
+    expect(outputs.size).toBe(0);
+    expect(state.timers.size).toBe(0);
+    vi.advanceTimersByTime(500);
+    expect(core.engine.getState().cycle).toBe(5);
+    expect(programOf(core).rungs).toHaveLength(5);
+  });
+
+  it('a listener that throws is reported and the engine goes on', () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    core.engine.subscribe(() => {
+      throw new Error('listener broke');
+    });
+    core.engine.commands.loadDemoProgram();
+    core.engine.commands.addRung(1);
+    expect(errors).toHaveBeenCalledTimes(2);
+    expect(programOf(core).rungs).toHaveLength(5);
+    errors.mockRestore();
+  });
+});
+
+describe('program documents', () => {
+  it('reads documents through the core and loads programs that did not come from it', () => {
+    const reading = core.documents.read(demoDocument);
+    if (!('program' in reading)) throw new Error(reading.error);
+    core.engine.loadProgram({ ...reading.program, name: 'Copy' });
+    expect(programOf(core).name).toBe('Copy');
+    expect(core.documents.read('{"name": "x"}')).toEqual({ error: expect.stringContaining('cycleTime') });
+  });
+
+  it('refuses a program it cannot read and keeps the loaded one', () => {
+    core.engine.commands.loadDemoProgram();
+    const before = programOf(core);
+    const broken = { name: 'Broken', cycleTime: 100, rungs: [{ id: 'r', enabled: true }] } as unknown as LadderProgram;
+    expect(() => core.engine.loadProgram(broken)).toThrow(ProgramRejected);
+    expect(programOf(core)).toBe(before);
   });
 });

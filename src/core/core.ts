@@ -1,11 +1,298 @@
-import createCoreModule, { type RawCoreModule } from 'rungwerk-core-module';
+import createCoreModule, { type RawCoreModule, type RawEngineSession } from 'rungwerk-core-module';
+import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
+import { LiveTable, type RowReader, type TableSource } from './live_table';
+import { PublishedProgram } from './published_program';
+import type { DataValue, LadderElement, LadderProgram } from './records';
 
-/** The page's typed view of the C++ core. */
-export interface Core {
-  readonly version: string;
+/** Ends a run: the engine's running flag goes false, observers hear of it, the timer stops. */
+export type StopFunction = () => void;
+
+/** The instruction the properties panel shows, where the selection places it. */
+export interface InstructionPlace {
+  readonly rungIdx: number;
+  /** Top-level index; for an instruction inside a branch path, that of its top-level branch. */
+  readonly elIdx: number;
+  /** The record itself, as the program holds it. */
+  readonly element: LadderElement;
 }
 
+/** The editing commands. Each builds a new program from the loaded one and reloads it. */
+export interface EditingCommands {
+  /** Appends an empty rung; without a program, loads the untitled program for the same clock reading. */
+  addRung(now: number): void;
+  loadUntitledProgram(now: number): void;
+  /** False (and nothing reloaded) without a program or for a tool that makes no element. */
+  addElement(toolId: string, rungIdx: number, now: number): boolean;
+  /** False (and nothing reloaded) when the places name nothing. */
+  moveElement(fromRungIdx: number, fromElIdx: number, toRungIdx: number, toIdx: number): boolean;
+  /**
+   * Puts `element` in place of the shown instruction and returns the record that now stands
+   * there (equal to `element`); nothing (and nothing reloaded) when the place no longer holds
+   * the shown instruction. Throws a `ProgramRejected` for an element the core cannot take.
+   */
+  updateElement(place: InstructionPlace, element: LadderElement): LadderElement | undefined;
+  /** Removes the shown instruction; reloads the program unchanged when the place no longer holds it. */
+  deleteElement(place: InstructionPlace): void;
+  loadDemoProgram(): void;
+}
+
+/** The page's one scan engine, running in the core. */
+export interface CoreEngine {
+  /** The live state: read `cycle` and `running` now; the tables are the engine's own. */
+  getState(): EngineState;
+  getProgram(): LadderProgram | undefined;
+  /** The listener runs synchronously after every change of the state; returns the unsubscribe. */
+  subscribe(listener: () => void): () => void;
+  /** Throws a `ProgramRejected` (and changes nothing) for a program the core cannot read. */
+  loadProgram(program: LadderProgram): void;
+  start(): StopFunction;
+  stop(): void;
+  readonly commands: EditingCommands;
+}
+
+/** Result of reading a program document: the program, or why the text is not one. */
+export type DocumentReading = { readonly program: LadderProgram } | { readonly error: string };
+
+/** The program's JSON document, written and read by the core. */
+export interface ProgramDocuments {
+  /** The document, two-space indented, members in record order. */
+  write(program: LadderProgram): string;
+  read(text: string): DocumentReading;
+}
+
+export interface Core {
+  readonly version: string;
+  readonly engine: CoreEngine;
+  readonly documents: ProgramDocuments;
+  /** Records of the current program the page and the core hold (for memory checks). */
+  heldRecords(): { readonly page: number; readonly core: number };
+  /** Stops the run and releases the core's handle; the core must not be used afterwards. */
+  dispose(): void;
+}
+
+/** A program or element that the core refused, with the reader's reason. */
+export class ProgramRejected extends Error {
+  override readonly name = 'ProgramRejected';
+}
+
+enum TableId {
+  Inputs = 0,
+  Outputs = 1,
+  Memory = 2,
+  Timers = 3,
+  Counters = 4,
+  Previous = 5,
+}
+
+const valueOf = (number: number, flags: number): DataValue => ((flags & 1) !== 0 ? number : number !== 0);
+
+const sameValue = (a: DataValue, b: DataValue) => a === b || (Number.isNaN(a) && Number.isNaN(b));
+
+const readInput: RowReader<InputPoint> = (address, rows, at, _row, previous) => {
+  const flags = rows[at + 1]!;
+  const value = valueOf(rows[at]!, flags);
+  const rawValue = (flags & 2) !== 0 ? rows[at + 2]! : undefined;
+  if (previous && sameValue(previous.value, value) && Object.is(previous.rawValue, rawValue)) return previous;
+  return Object.freeze(rawValue === undefined ? { address, value } : { address, value, rawValue });
+};
+
+const readOutput: RowReader<OutputPoint> = (address, rows, at, _row, previous) => {
+  const value = valueOf(rows[at]!, rows[at + 1]!);
+  const lastUpdated = rows[at + 2]!;
+  if (previous && sameValue(previous.value, value) && previous.lastUpdated === lastUpdated) return previous;
+  return Object.freeze({ address, value, lastUpdated });
+};
+
+const readMemory: RowReader<MemoryCell> = (address, rows, at, _row, previous) => {
+  const value = valueOf(rows[at]!, rows[at + 1]!);
+  if (previous && sameValue(previous.value, value)) return previous;
+  return Object.freeze({ address, value });
+};
+
+/** Timers and counters are copies of the element that made them: its fields cross only when it changes. */
+function instanceReader<V>(
+  session: RawEngineSession,
+  table: TableId,
+  changedAt: number,
+  build: (element: object, rows: Float64Array, at: number, previous: V | undefined) => V,
+): RowReader<V> {
+  const elements: object[] = [];
+  return (_key, rows, at, row, previous) => {
+    if (rows[at + changedAt] === 1 || elements[row] === undefined) {
+      elements[row] = JSON.parse(session.instanceElement(table, row)) as object;
+      previous = undefined;
+    }
+    return build(elements[row]!, rows, at, previous);
+  };
+}
+
+const flagOf = (code: number): boolean | undefined => (code < 0 ? undefined : code === 1);
+
+/** Loads the core module and creates the page's engine in it. */
 export async function loadCore(): Promise<Core> {
   const raw: RawCoreModule = await createCoreModule();
-  return { version: raw.coreVersion() };
+  const listeners = new Set<() => void>();
+  const intervals = new Map<number, ReturnType<typeof setInterval>>();
+  const published = new PublishedProgram();
+  let notifications = 0;
+  let cycle = 0;
+  let running = false;
+  let program: LadderProgram | undefined;
+  let disposed = false;
+
+  const readHeader = () => {
+    const header = session.header();
+    cycle = header[0]!;
+    running = header[1] === 1;
+    const programChanged = header[2] === 1;
+    if (programChanged) program = published.apply(session.programText());
+  };
+
+  const session: RawEngineSession = new raw.EngineSession({
+    notify() {
+      notifications += 1;
+      readHeader();
+      for (const listener of listeners) {
+        // A listener's exception must not unwind through the engine, which is mid-operation.
+        try {
+          listener();
+        } catch (error) {
+          console.error('Error in an engine listener:', error);
+        }
+      }
+    },
+    startTimer(timer, periodMs) {
+      intervals.set(timer, setInterval(() => session.tick(timer), periodMs));
+    },
+    cancelTimer(timer) {
+      clearInterval(intervals.get(timer));
+      intervals.delete(timer);
+    },
+  });
+
+  const source = (table: TableId): TableSource => ({
+    notifications: () => notifications,
+    rows: () => session.table(table).slice(),
+    keys: (from) => session.tableKeys(table, from),
+  });
+
+  const timers = new LiveTable<TimerState>(
+    source(TableId.Timers),
+    2,
+    instanceReader(session, TableId.Timers, 1, (element, rows, at, previous) => {
+      const accumulated = rows[at]!;
+      if (previous && previous.accumulated === accumulated) return previous;
+      return Object.freeze({ ...element, accumulated });
+    }),
+  );
+  const counters = new LiveTable<CounterState>(
+    source(TableId.Counters),
+    4,
+    instanceReader(session, TableId.Counters, 3, (element, rows, at, previous) => {
+      const current = rows[at]!;
+      const ov = flagOf(rows[at + 1]!);
+      const und = flagOf(rows[at + 2]!);
+      if (previous && previous.current === current && previous.ov === ov && previous.und === und) return previous;
+      const state: { [field: string]: unknown } = { ...element, current };
+      if (ov !== undefined) state.ov = ov;
+      if (und !== undefined) state.und = und;
+      return Object.freeze(state as CounterState);
+    }),
+  );
+  const previousValues = new LiveTable<DataValue>(source(TableId.Previous), 2, (_key, rows, at, _row, previous) => {
+    const value = valueOf(rows[at]!, rows[at + 1]!);
+    return previous !== undefined && sameValue(previous, value) ? previous : value;
+  });
+
+  const liveState = {
+    get cycle() {
+      return cycle;
+    },
+    get running() {
+      return running;
+    },
+    inputs: new LiveTable<InputPoint>(source(TableId.Inputs), 3, readInput),
+    outputs: new LiveTable<OutputPoint>(source(TableId.Outputs), 3, readOutput),
+    memory: new LiveTable<MemoryCell>(source(TableId.Memory), 2, readMemory),
+    timers,
+    counters,
+    previousInputs: previousValues,
+  } satisfies EngineState;
+
+  // A stop function holds its run in the core until the page lets go of the function.
+  const stopFunctions = new FinalizationRegistry<number>((run) => {
+    if (!disposed) session.releaseStopFunction(run);
+  });
+
+  const documentOf = (text: string): DocumentReading => {
+    const result = session.normaliseDocument(text);
+    if (result.document !== undefined) return { program: JSON.parse(result.document) as LadderProgram };
+    return { error: result.error ?? 'the core could not read the document' };
+  };
+
+  const engine: CoreEngine = {
+    getState: () => liveState,
+    getProgram: () => program,
+    subscribe(listener) {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    loadProgram(next) {
+      const number = published.numberOf(next);
+      if (number !== undefined && next === program && session.loadPublished(number)) return;
+      const error = session.loadDocument(JSON.stringify(next));
+      if (error !== '') throw new ProgramRejected(error);
+    },
+    start() {
+      const run = session.start();
+      const stopFunction = () => {
+        if (!disposed) session.callStopFunction(run);
+      };
+      stopFunctions.register(stopFunction, run);
+      return stopFunction;
+    },
+    stop: () => session.stop(),
+    commands: {
+      addRung: (now) => void session.addRung(now),
+      loadUntitledProgram: (now) => void session.loadUntitledProgram(now),
+      addElement: (toolId, rungIdx, now) => session.addElement(toolId, rungIdx, now),
+      moveElement: (fromRungIdx, fromElIdx, toRungIdx, toIdx) =>
+        session.moveElement(fromRungIdx, fromElIdx, toRungIdx, toIdx),
+      updateElement(place, element) {
+        const shown = published.numberOf(place.element) ?? 0;
+        const result = session.updateElement(place.rungIdx, place.elIdx, shown, JSON.stringify(element));
+        if (result.error !== '') throw new ProgramRejected(result.error);
+        if (!result.reloaded) return undefined;
+        return published.recordOf(result.record ?? 0) as LadderElement | undefined;
+      },
+      deleteElement(place) {
+        session.deleteElement(place.rungIdx, place.elIdx, published.numberOf(place.element) ?? 0);
+      },
+      loadDemoProgram: () => session.loadDemoProgram(),
+    },
+  };
+
+  return {
+    version: raw.coreVersion(),
+    engine,
+    documents: {
+      write(target) {
+        if (target === program) return session.programDocument();
+        const reading = session.normaliseDocument(JSON.stringify(target));
+        if (reading.document === undefined) throw new ProgramRejected(reading.error ?? 'not a program');
+        return reading.document;
+      },
+      read: documentOf,
+    },
+    heldRecords: () => ({ page: published.size, core: session.publishedRecords() }),
+    dispose() {
+      if (disposed) return;
+      session.stop();
+      disposed = true;
+      for (const interval of intervals.values()) clearInterval(interval);
+      intervals.clear();
+      listeners.clear();
+      session.delete();
+    },
+  };
 }

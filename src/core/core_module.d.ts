@@ -1,8 +1,44 @@
 // The raw embind surface of the core's WebAssembly module. Only src/core talks to it; the rest
 // of the page goes through the typed facade in core.ts.
 declare module 'rungwerk-core-module' {
+  /** What the page gives the engine session: its notifications and its run timers. */
+  export interface RawSessionHost {
+    notify(): void;
+    startTimer(timer: number, periodMs: number): void;
+    cancelTimer(timer: number): void;
+  }
+
+  /** A handle on the page's engine in the core: delete() it when done. */
+  export interface RawEngineSession {
+    header(): Float64Array;
+    programText(): string;
+    programDocument(): string;
+    table(tableId: number): Float64Array;
+    tableKeys(tableId: number, from: number): string[];
+    instanceElement(tableId: number, row: number): string;
+    loadDocument(text: string): string;
+    loadPublished(record: number): boolean;
+    loadDemoProgram(): void;
+    start(): number;
+    callStopFunction(run: number): void;
+    releaseStopFunction(run: number): void;
+    stop(): void;
+    tick(timer: number): void;
+    normaliseDocument(text: string): { document?: string; error?: string };
+    addRung(now: number): boolean;
+    loadUntitledProgram(now: number): boolean;
+    addElement(toolId: string, rungIndex: number, now: number): boolean;
+    moveElement(sourceRung: number, sourceIndex: number, targetRung: number, targetPosition: number): boolean;
+    updateElement(rungIndex: number, elementIndex: number, shown: number, replacement: string): { reloaded: boolean; error: string; record?: number };
+    deleteElement(rungIndex: number, elementIndex: number, shown: number): boolean;
+    publishedRecords(): number;
+    delete(): void;
+    isDeleted(): boolean;
+  }
+
   export interface RawCoreModule {
     coreVersion(): string;
+    EngineSession: new (host: RawSessionHost) => RawEngineSession;
   }
   const createCoreModule: () => Promise<RawCoreModule>;
   export default createCoreModule;

@@ -1,9 +1,18 @@
 import { render } from 'preact';
 import { loadCore } from '../core/core';
+import { AppShell } from './app_shell';
+import { InstructionToolbar } from './instruction_toolbar';
 import '../theme/theme.css';
 
+// The page's entry: the one engine in the core, then the frame inside the "root" container.
 const core = await loadCore();
 const root = document.getElementById('root');
 if (root) {
-  render(<p class="core-version">Rungwerk core {core.version}</p>, root);
+  render(
+    <AppShell
+      engine={core.engine}
+      toolbar={(onToolClick) => <InstructionToolbar onToolClick={onToolClick} />}
+    />,
+    root,
+  );
 }

@@ -1,0 +1,389 @@
+#include "bindings/engine_session.h"
+
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <utility>
+#include <variant>
+
+#include "commands/add_element.h"
+#include "commands/add_rung.h"
+#include "commands/delete_element.h"
+#include "commands/move_element.h"
+#include "commands/update_element.h"
+#include "model/builtin_programs.h"
+#include "model/json_writer.h"
+#include "model/program_document.h"
+
+namespace rungwerk::bindings {
+
+namespace {
+
+using emscripten::val;
+
+// The error log of the page is the console's: the text, then an Error carrying the contained
+// error's class name and message.
+engine::ErrorLog consoleErrorLog() {
+  return [](std::string_view text, const engine::LoggedError& error) {
+    val logged = val::global("Error").new_(error.message);
+    logged.set("name", error.name);
+    val::global("console").call<void>("error", std::string(text), logged);
+  };
+}
+
+double flagsOf(const model::DataValue& value) {
+  return std::holds_alternative<double>(value) ? 1 : 0;
+}
+
+double numberOf(const model::DataValue& value) {
+  if (const bool* flag = std::get_if<bool>(&value)) return *flag ? 1 : 0;
+  return std::get<double>(value);
+}
+
+double tristate(const std::optional<bool>& flag) {
+  if (!flag) return -1;
+  return *flag ? 1 : 0;
+}
+
+// Indices from the page are numbers; anything negative names nothing.
+std::optional<std::size_t> indexOf(int index) {
+  if (index < 0) return std::nullopt;
+  return static_cast<std::size_t>(index);
+}
+
+// A clock reading from the page, as whole milliseconds.
+std::int64_t millisecondsOf(double now) { return static_cast<std::int64_t>(std::floor(now)); }
+
+val arrayView(const std::vector<double>& numbers) {
+  return val(emscripten::typed_memory_view(numbers.size(), numbers.data()));
+}
+
+// An element from the page, read under the same rules as a stored program's elements so that
+// the program never holds something the engine or the diagram cannot take.
+std::variant<model::LadderElement, model::DocumentError> elementOf(const std::string& text) {
+  const auto document =
+      "{\"name\":\"\",\"cycleTime\":0,\"rungs\":[{\"id\":\"\",\"enabled\":true,"
+      "\"series\":[" +
+      text + "]}]}";
+  // The element text must be one JSON object on its own: checked before it is spliced in.
+  const auto alone = model::readProgramDocument(
+      "{\"name\":\"\",\"cycleTime\":0,\"rungs\":[],\"element\":" + text + "}");
+  if (const auto* error = std::get_if<model::DocumentError>(&alone)) return *error;
+  const auto read = model::readProgramDocument(document);
+  if (const auto* error = std::get_if<model::DocumentError>(&read)) return *error;
+  const model::LadderProgram& program = std::get<model::LadderProgram>(read);
+  const auto series = (*program.rungs())[0].series();
+  if (!series || series->size() != 1) return model::DocumentError{"not one element"};
+  return (*series)[0];
+}
+
+}  // namespace
+
+EngineSession::EngineSession(val host)
+    : host_(std::move(host)), scheduler_(host_), engine_(scheduler_, consoleErrorLog()) {
+  engine_.subscribe([this] {
+    observeTables();
+    host_.call<void>("notify");
+  });
+}
+
+EngineSession::~EngineSession() {
+  stopFunctions_.clear();
+  engine_.stop();
+}
+
+// ---------------------------------------------------------------- reading
+
+val EngineSession::header() {
+  const engine::EngineState& state = engine_.getState();
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  const model::Object* current = program ? &program->fields() : nullptr;
+  header_ = {state.cycle(), state.running() ? 1.0 : 0.0, current != publishedProgram_ ? 1.0 : 0.0,
+             program ? 1.0 : 0.0};
+  return val(emscripten::typed_memory_view(header_.size(), header_.data()));
+}
+
+std::string EngineSession::programText() {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  if (!program) return "";
+  publishedProgram_ = &program->fields();
+  return registry_.publish(*program);
+}
+
+std::string EngineSession::programDocument() const {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  return program ? model::writeProgramDocument(*program) : "";
+}
+
+std::size_t EngineSession::rowCount(TableId table) const {
+  const engine::EngineState& state = engine_.getState();
+  switch (table) {
+    case TableId::Inputs:
+      return state.inputCount();
+    case TableId::Outputs:
+      return state.outputCount();
+    case TableId::Memory:
+      return state.memoryCount();
+    case TableId::Timers:
+      return state.timerCount();
+    case TableId::Counters:
+      return state.counterCount();
+    case TableId::Previous:
+      return state.previousInputs().size();
+  }
+  return 0;
+}
+
+// Runs on every notification, before the page hears of it. The tables only grow between loads
+// and a load empties them, so a table that shrank was emptied: its rows and keys start again
+// under a new epoch. The previous-values map is rebuilt by every scan in an order that a new
+// key can change, so any change of its size starts a new epoch.
+void EngineSession::observeTables() {
+  for (std::size_t index = 0; index < kTableCount; ++index) {
+    const auto table = static_cast<TableId>(index);
+    const std::size_t count = rowCount(table);
+    TableMirror& mirror = tables_[index];
+    const bool restarted =
+        table == TableId::Previous ? count != mirror.count : count < mirror.count;
+    if (restarted) {
+      mirror.epoch += 1;
+      mirror.elements.clear();
+    }
+    mirror.count = count;
+  }
+}
+
+// Strides: inputs [value, flags (1 number, 2 has a raw value), raw value]; outputs [value,
+// flags, lastUpdated]; memory and previous values [value, flags]; timers [accumulated, element
+// changed]; counters [current, ov, und (-1 absent, 0, 1), element changed].
+val EngineSession::table(int tableId) {
+  if (tableId < 0 || static_cast<std::size_t>(tableId) >= kTableCount) return val::null();
+  const auto table = static_cast<TableId>(tableId);
+  TableMirror& mirror = tables_[static_cast<std::size_t>(tableId)];
+  const engine::EngineState& state = engine_.getState();
+  std::vector<double>& frame = mirror.frame;
+  frame.clear();
+  frame.push_back(mirror.epoch);
+  frame.push_back(0);
+  std::size_t rows = 0;
+  const auto elementChanged = [&mirror](std::size_t row, const model::LadderElement& element) {
+    if (row < mirror.elements.size() && mirror.elements[row] == element.sharedFields()) return 0.0;
+    if (row >= mirror.elements.size()) mirror.elements.resize(row + 1);
+    mirror.elements[row] = element.sharedFields();
+    return 1.0;
+  };
+  switch (table) {
+    case TableId::Inputs:
+      for (const engine::InputPoint& point : state.inputs()) {
+        frame.insert(frame.end(),
+                     {numberOf(point.value), flagsOf(point.value) + (point.rawValue ? 2 : 0),
+                      point.rawValue.value_or(0)});
+        ++rows;
+      }
+      break;
+    case TableId::Outputs:
+      for (const engine::OutputPoint& point : state.outputs()) {
+        frame.insert(frame.end(), {numberOf(point.value), flagsOf(point.value), point.lastUpdated});
+        ++rows;
+      }
+      break;
+    case TableId::Memory:
+      for (const engine::MemoryCell& cell : state.memory()) {
+        frame.insert(frame.end(), {numberOf(cell.value), flagsOf(cell.value)});
+        ++rows;
+      }
+      break;
+    case TableId::Timers:
+      for (const auto& [instanceId, timer] : state.timers()) {
+        frame.insert(frame.end(), {timer.accumulated, elementChanged(rows, timer.element)});
+        ++rows;
+      }
+      break;
+    case TableId::Counters:
+      for (const auto& [instanceId, counter] : state.counters()) {
+        frame.insert(frame.end(), {counter.current, tristate(counter.ov), tristate(counter.und),
+                                   elementChanged(rows, counter.element)});
+        ++rows;
+      }
+      break;
+    case TableId::Previous:
+      for (const auto& [address, value] : state.previousInputs()) {
+        frame.insert(frame.end(), {numberOf(value), flagsOf(value)});
+        ++rows;
+      }
+      break;
+  }
+  frame[1] = static_cast<double>(rows);
+  return arrayView(frame);
+}
+
+val EngineSession::tableKeys(int tableId, int from) const {
+  val keys = val::array();
+  if (tableId < 0 || static_cast<std::size_t>(tableId) >= kTableCount || from < 0) return keys;
+  const engine::EngineState& state = engine_.getState();
+  const auto start = static_cast<std::size_t>(from);
+  std::size_t row = 0;
+  const auto add = [&](const std::string& key) {
+    if (row++ >= start) keys.call<void>("push", key);
+  };
+  switch (static_cast<TableId>(tableId)) {
+    case TableId::Inputs:
+      for (const auto& point : state.inputs()) add(point.address);
+      break;
+    case TableId::Outputs:
+      for (const auto& point : state.outputs()) add(point.address);
+      break;
+    case TableId::Memory:
+      for (const auto& cell : state.memory()) add(cell.address);
+      break;
+    case TableId::Timers:
+      for (const auto& entry : state.timers()) add(entry.first);
+      break;
+    case TableId::Counters:
+      for (const auto& entry : state.counters()) add(entry.first);
+      break;
+    case TableId::Previous:
+      for (const auto& entry : state.previousInputs()) add(entry.first);
+      break;
+  }
+  return keys;
+}
+
+std::string EngineSession::instanceElement(int tableId, int row) const {
+  if (row < 0) return "null";
+  const engine::EngineState& state = engine_.getState();
+  const auto index = static_cast<std::size_t>(row);
+  if (tableId == static_cast<int>(TableId::Timers)) {
+    const auto timers = state.timers();
+    if (index < timers.size()) return model::writeJson(timers[index].second.element.toValue());
+  } else if (tableId == static_cast<int>(TableId::Counters)) {
+    const auto counters = state.counters();
+    if (index < counters.size()) return model::writeJson(counters[index].second.element.toValue());
+  }
+  return "null";
+}
+
+// ---------------------------------------------------------------- loading and running
+
+void EngineSession::load(model::LadderProgram program) { engine_.loadProgram(std::move(program)); }
+
+std::string EngineSession::loadDocument(const std::string& text) {
+  auto read = model::readProgramDocument(text);
+  if (auto* error = std::get_if<model::DocumentError>(&read)) return error->message;
+  load(std::get<model::LadderProgram>(std::move(read)));
+  return "";
+}
+
+bool EngineSession::loadPublished(std::uint32_t number) {
+  const auto record = registry_.find(number);
+  if (!record) return false;
+  load(model::LadderProgram(*record));
+  return true;
+}
+
+void EngineSession::loadDemoProgram() { load(model::createDemoProgram()); }
+
+std::uint32_t EngineSession::start() {
+  const std::uint32_t run = nextRun_++;
+  stopFunctions_.emplace(run, engine_.start());
+  return run;
+}
+
+void EngineSession::callStopFunction(std::uint32_t run) {
+  const auto found = stopFunctions_.find(run);
+  if (found == stopFunctions_.end()) return;
+  const engine::StopFunction stopFunction = found->second;
+  stopFunction();
+}
+
+void EngineSession::releaseStopFunction(std::uint32_t run) { stopFunctions_.erase(run); }
+
+void EngineSession::stop() { engine_.stop(); }
+
+void EngineSession::tick(std::uint32_t timer) { scheduler_.tick(timer); }
+
+val EngineSession::normaliseDocument(const std::string& text) const {
+  val result = val::object();
+  const auto read = model::readProgramDocument(text);
+  if (const auto* error = std::get_if<model::DocumentError>(&read)) {
+    result.set("error", error->message);
+  } else {
+    result.set("document", model::writeProgramDocument(std::get<model::LadderProgram>(read)));
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- commands
+
+bool EngineSession::addRung(double now) {
+  load(commands::addRung(engine_.getProgram(), millisecondsOf(now)));
+  return true;
+}
+
+bool EngineSession::loadUntitledProgram(double now) {
+  load(model::createUntitledProgram(millisecondsOf(now)));
+  return true;
+}
+
+bool EngineSession::addElement(const std::string& toolId, int rungIndex, double now) {
+  // A negative index names no rung, like one beyond the last.
+  const std::size_t rung = indexOf(rungIndex).value_or(static_cast<std::size_t>(-1));
+  auto edited = commands::addElement(engine_.getProgram(), toolId, rung, millisecondsOf(now));
+  if (!edited) return false;
+  load(std::move(*edited));
+  return true;
+}
+
+bool EngineSession::moveElement(int sourceRung, int sourceIndex, int targetRung,
+                                int targetPosition) {
+  const auto s = indexOf(sourceRung), i = indexOf(sourceIndex), t = indexOf(targetRung);
+  if (!s || !i || !t) return false;
+  const std::size_t p = indexOf(targetPosition).value_or(0);
+  auto edited = commands::moveElement(engine_.getProgram(), *s, *i, *t, p);
+  if (!edited) return false;
+  load(std::move(*edited));
+  return true;
+}
+
+val EngineSession::updateElement(int rungIndex, int elementIndex, std::uint32_t shown,
+                                 const std::string& replacementText) {
+  val result = val::object();
+  result.set("reloaded", false);
+  result.set("error", std::string());
+  auto read = elementOf(replacementText);
+  if (const auto* error = std::get_if<model::DocumentError>(&read)) {
+    result.set("error", error->message);
+    return result;
+  }
+  const auto record = registry_.find(shown);
+  const auto rung = indexOf(rungIndex), element = indexOf(elementIndex);
+  if (!record || !rung || !element) return result;
+  const commands::InstructionPlace place{*rung, *element, model::LadderElement(*record)};
+  const model::LadderElement& replacement = std::get<model::LadderElement>(read);
+  auto edited = commands::updateElement(engine_.getProgram(), place, replacement);
+  if (!edited) return result;
+  load(std::move(*edited));
+  result.set("reloaded", true);
+  // The page published the new program while the load notified it: the replacement's number
+  // lets it hand out the record that now stands in the program.
+  result.set("record", registry_.numberOf(replacement.sharedFields().get()).value_or(0));
+  return result;
+}
+
+bool EngineSession::deleteElement(int rungIndex, int elementIndex, std::uint32_t shown) {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  if (!program) return false;
+  const auto record = registry_.find(shown);
+  const auto rung = indexOf(rungIndex), element = indexOf(elementIndex);
+  if (!record || !rung || !element) {
+    // Nothing of the program can be the shown instruction: reload it unchanged.
+    load(*program);
+    return true;
+  }
+  const commands::InstructionPlace place{*rung, *element, model::LadderElement(*record)};
+  auto edited = commands::deleteElement(program, place);
+  load(std::move(*edited));
+  return true;
+}
+
+}  // namespace rungwerk::bindings

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <emscripten/val.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bindings/browser_scheduler.h"
+#include "bindings/record_registry.h"
+#include "engine/scan_engine.h"
+
+namespace rungwerk::bindings {
+
+// The page's one engine, with everything the page needs to drive it across the boundary.
+//
+// What crosses, and when:
+// - The program only when the engine holds another program object (after a load or an edit),
+//   as the registry's numbered JSON, so the page rebuilds only the records that are new.
+// - On every notification the page reads `header`: the cycle, the run flag and whether the
+//   program changed, as a view of four numbers in wasm memory: no object, no string.
+// - A table only when a view reads it, as one view of numbers per table (`table`); the keys of
+//   a table cross once each, since tables only grow between loads (`tableKeys`).
+// The page supplies a host object: `notify()`, called synchronously after every change of the
+// engine's state, and the timer calls of `BrowserScheduler`.
+class EngineSession {
+ public:
+  // The tables as the page numbers them.
+  enum class TableId : std::uint8_t { Inputs, Outputs, Memory, Timers, Counters, Previous };
+  static constexpr std::size_t kTableCount = 6;
+
+  explicit EngineSession(emscripten::val host);
+  ~EngineSession();
+  EngineSession(const EngineSession&) = delete;
+  EngineSession& operator=(const EngineSession&) = delete;
+
+  // --- what the page reads ---
+  // [cycle, running (0 or 1), program changed since the last `programText` (0 or 1), has a
+  // program (0 or 1)], valid until the next call into the session.
+  emscripten::val header();
+  // The current program in the registry's numbered JSON; "" when there is none.
+  std::string programText();
+  // The current program's JSON document (the export's text); "" when there is none.
+  std::string programDocument() const;
+  // One table: [epoch, count, then `count` rows of the table's stride] (see the .cpp for each
+  // stride). A new epoch means the table was emptied since the last read.
+  emscripten::val table(int tableId);
+  // The keys of rows `from` and later, as an array of strings.
+  emscripten::val tableKeys(int tableId, int from) const;
+  // The element record behind a timer or counter row, as JSON (rows flagged as changed).
+  std::string instanceElement(int tableId, int row) const;
+
+  // --- loading and running ---
+  // Loads a program document; "" on success, else why it was refused (nothing changes then).
+  std::string loadDocument(const std::string& text);
+  // Loads a record of the published program as the program (a program the page holds).
+  bool loadPublished(std::uint32_t number);
+  void loadDemoProgram();
+  // Starts a run and keeps its stop function under the returned number until released.
+  std::uint32_t start();
+  void callStopFunction(std::uint32_t run);
+  void releaseStopFunction(std::uint32_t run);
+  void stop();
+  void tick(std::uint32_t timer);
+
+  // --- documents that are not loaded ---
+  // The canonical document of a program document ("" and the error in `error` when refused).
+  emscripten::val normaliseDocument(const std::string& text) const;
+
+  // --- the editing commands, on the loaded program; each reloads when it changes it ---
+  // `now` is the page's clock in milliseconds since the Unix epoch. Each returns whether the
+  // engine was reloaded.
+  bool addRung(double now);
+  bool loadUntitledProgram(double now);
+  bool addElement(const std::string& toolId, int rungIndex, double now);
+  bool moveElement(int sourceRung, int sourceIndex, int targetRung, int targetPosition);
+  // The shown instruction is the published record `shown`; `replacement` is an element as JSON.
+  // Returns {reloaded, error, record}: error says why an element text was refused; not reloaded
+  // without an error means the place no longer holds the shown instruction; record is the
+  // published number of the element that now stands in its place.
+  emscripten::val updateElement(int rungIndex, int elementIndex, std::uint32_t shown,
+                                const std::string& replacement);
+  bool deleteElement(int rungIndex, int elementIndex, std::uint32_t shown);
+
+  // Records the page may hold, for the memory checks.
+  std::size_t publishedRecords() const { return registry_.size(); }
+
+ private:
+  struct TableMirror {
+    double epoch = 0;
+    std::size_t count = 0;
+    std::vector<std::shared_ptr<const model::Object>> elements;  // timers and counters
+    std::vector<double> frame;
+  };
+
+  void load(model::LadderProgram program);
+  void observeTables();
+  std::size_t rowCount(TableId table) const;
+
+  emscripten::val host_;
+  BrowserScheduler scheduler_;
+  engine::ScanEngine engine_;
+  RecordRegistry registry_;
+  const model::Object* publishedProgram_ = nullptr;
+  std::array<double, 4> header_{};
+  std::array<TableMirror, kTableCount> tables_;
+  std::unordered_map<std::uint32_t, engine::StopFunction> stopFunctions_;
+  std::uint32_t nextRun_ = 1;
+};
+
+}  // namespace rungwerk::bindings

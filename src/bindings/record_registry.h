@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "model/ladder_program.h"
+
+namespace rungwerk::bindings {
+
+// Numbers for the shared records (program, rungs, elements at any depth) of the program the
+// page holds, so that a program crosses to the page only as what changed.
+//
+// `publish` writes a program as JSON in which every record the page already holds is just its
+// number and every other record is `[number, {fields}]`; the page keeps its objects by number,
+// so untouched rungs and elements stay the very same objects across edits (the diagram redraws
+// by rung identity). Records are found at the places every program has them by construction: a
+// program's `rungs`, a rung's `series`, and the `paths` of an element of type "branch".
+//
+// After a publish the registry holds exactly the records of that program, so it never outgrows
+// one program however long the page runs. The page mirrors the same rule.
+class RecordRegistry {
+ public:
+  std::string publish(const model::LadderProgram& program);
+
+  // The record of the published program with this number.
+  std::optional<std::shared_ptr<const model::Object>> find(std::uint32_t number) const;
+
+  // The number of a record of the published program.
+  std::optional<std::uint32_t> numberOf(const model::Object* record) const;
+
+  std::size_t size() const { return records_.size(); }
+
+ private:
+  struct Numbers {
+    std::unordered_map<const model::Object*, std::uint32_t> byRecord;
+    std::unordered_map<std::uint32_t, std::shared_ptr<const model::Object>> records;
+  };
+  enum class RecordKind { Program, Rung, Element };
+
+  void write(std::string& text, const std::shared_ptr<const model::Object>& record, RecordKind kind,
+             Numbers& next);
+  void keep(const std::shared_ptr<const model::Object>& record, RecordKind kind,
+            std::uint32_t number, Numbers& next) const;
+
+  std::unordered_map<const model::Object*, std::uint32_t> byRecord_;
+  std::unordered_map<std::uint32_t, std::shared_ptr<const model::Object>> records_;
+  std::uint32_t nextNumber_ = 1;
+};
+
+}  // namespace rungwerk::bindings
