@@ -5,8 +5,8 @@ import { launchChromium } from '../diagram/harness/harness_server';
 import { serveSources, type SourceSite } from '../store/harness/source_server';
 import type { LadderProgram } from '../core/records';
 
-// The program manager in Chromium on the real IndexedDB store, with the theme: real presses,
-// keys, focus, the confirmation and the download.
+// The program manager in Chromium as the frame mounts it: the page's core, the real IndexedDB
+// store and the theme; real presses, keys, focus, the confirmation and the download.
 
 let site: SourceSite;
 let browser: Browser;
@@ -109,11 +109,10 @@ describe('the program manager in Chromium', () => {
     await page.keyboard.type('   ');
     await page.keyboard.press('Enter');
     await expect.poll(rows).toEqual([['item-name active', 'Untitled Program✏️🗑️']]);
-    expect(await page.evaluate(() => window.managerHarness.program())).toEqual({
-      name: 'Untitled Program',
-      rungs: [{ id: 'rung-1', enabled: true, series: [] }],
-      cycleTime: 100,
-    });
+    // The core's new-program template under the name: members in the template's own order.
+    const program = (await page.evaluate(() => window.managerHarness.program()))!;
+    expect(Object.keys(program)).toEqual(['name', 'rungs', 'cycleTime']);
+    expect(program).toEqual({ name: 'Untitled Program', rungs: [{ id: expect.stringMatching(/^rung-\d+$/), enabled: true, series: [] }], cycleTime: 100 });
   });
 
   test('the drop-down hangs 8px under the button, right-aligned; a dialog sits in the middle of the window', async () => {

@@ -4,7 +4,7 @@ import { launchChromium } from '../diagram/harness/harness_server';
 import { serveSources, type SourceSite } from './harness/source_server';
 import type { LadderProgram } from '../core/records';
 
-// The program store against Chromium's real IndexedDB.
+// The program store against Chromium's real IndexedDB, reading documents back through the core.
 
 let site: SourceSite;
 let browser: Browser;
@@ -244,7 +244,7 @@ describe('entries that cannot be read', () => {
     const errors = await takeErrors();
     expect(errors).toHaveLength(5);
     expect(errors[0]).toMatch(/^Skipping stored program 90 \("Broken"\): its document cannot be read: /);
-    expect(errors[1]).toBe('Skipping stored program 91 ("Foreign"): its document cannot be read: not a ladder program');
+    expect(errors[1]).toBe('Skipping stored program 91 ("Foreign"): its document cannot be read: program: "name" is missing');
     expect(errors[2]).toBe('Skipping stored program 92 ("Old shape"): the entry holds no program document');
     expect(errors[3]).toBe('Skipping stored program 93: the entry has no name');
     expect(errors[4]).toBe('Skipping stored program "elsewhere" ("x"): the entry has no numeric id');

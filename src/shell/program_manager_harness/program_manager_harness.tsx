@@ -1,46 +1,28 @@
 import { render } from 'preact';
-import { useEffect, useState } from 'preact/hooks';
+import { loadCore } from '../../core/core';
+import { useEngineBinding } from '../../core/engine_binding';
 import type { LadderProgram } from '../../core/records';
-import { IndexedDbProgramStore } from '../../store/indexed_db_program_store';
-import type { ProgramHolder } from '../../store/program_store';
-import { harnessCodec } from '../../store/harness/harness_codec';
-import { ProgramManager } from '../program_manager';
+import { createProgramStore } from '../../store/core_program_store';
+import { programManagerSlot } from '../program_manager_slot';
 import '../../theme/theme.css';
 
-// The program manager on the real IndexedDB store and the theme, with an editor stand-in that
-// redraws the manager whenever a program is loaded, as the frame does on engine notifications.
+// The program manager as the frame mounts it: on the page's core and its engine, with the store
+// in IndexedDB (a database per test, named in the address) and the theme.
 
-class HarnessEditor implements ProgramHolder {
-  program: LadderProgram | undefined;
-  private readonly listeners = new Set<() => void>();
-  loadProgram(program: LadderProgram): void {
-    this.program = program;
-    this.listeners.forEach((listener) => listener());
-  }
-  subscribe(listener: () => void): () => void {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  }
-}
+const core = await loadCore();
+const databaseName = new URLSearchParams(location.search).get('db') ?? 'manager-harness';
 
-const editor = new HarnessEditor();
-const store = new IndexedDbProgramStore({
-  holder: editor,
-  codec: harnessCodec,
-  newProgramTemplate: (name) => ({ name, rungs: [{ id: 'rung-1', enabled: true, series: [] }], cycleTime: 100 }),
-  databaseName: new URLSearchParams(location.search).get('db') ?? 'manager-harness',
-});
+const programManager = programManagerSlot(core, createProgramStore(core, Date.now, databaseName));
 
 function Frame() {
-  const [program, setProgram] = useState(editor.program);
-  useEffect(() => editor.subscribe(() => setProgram(editor.program)), []);
-  return <ProgramManager store={store} program={program} writeDocument={harnessCodec.write} />;
+  return <>{programManager(useEngineBinding(core.engine))}</>;
 }
 
 export interface ManagerHarness {
-  /** Puts a program into the editor, as the frame's commands do. */
+  /** Loads a program into the engine, as the frame's commands do. */
   load(program: LadderProgram): void;
   program(): LadderProgram | undefined;
+  /** The loaded program's document, as the core writes it. */
   document(): string | undefined;
 }
 
@@ -51,9 +33,12 @@ declare global {
 }
 
 window.managerHarness = {
-  load: (program) => editor.loadProgram(program),
-  program: () => editor.program,
-  document: () => (editor.program === undefined ? undefined : harnessCodec.write(editor.program)),
+  load: (program) => core.engine.loadProgram(program),
+  program: () => core.engine.getProgram(),
+  document() {
+    const program = core.engine.getProgram();
+    return program === undefined ? undefined : core.documents.write(program);
+  },
 };
 const root = document.getElementById('root');
 if (root) render(<Frame />, root);

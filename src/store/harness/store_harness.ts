@@ -1,10 +1,13 @@
 import type { LadderProgram } from '../../core/records';
 import { IndexedDbProgramStore } from '../indexed_db_program_store';
 import type { ProgramDocumentCodec, ProgramHolder } from '../program_store';
-import { harnessCodec } from './harness_codec';
+import { loadCore } from '../../core/core';
 
-// A page that puts the IndexedDB program store in reach of the browser tests: an editor stand-in
-// that records every program it is given, and raw access to the database for planting entries.
+// A page that puts the IndexedDB program store in reach of the browser tests: the core's document
+// writer and reader, an editor stand-in that records every program it is given, and raw access to
+// the database for planting entries.
+
+const { documents } = await loadCore();
 
 class RecordingHolder implements ProgramHolder {
   program: LadderProgram | undefined;
@@ -41,12 +44,12 @@ console.error = (...parts: unknown[]) => {
 };
 
 const harness: StoreHarness = {
-  codec: harnessCodec,
+  codec: documents,
   holder: new RecordingHolder(),
   store: undefined as unknown as IndexedDbProgramStore,
   start(databaseName) {
     harness.holder = new RecordingHolder();
-    harness.store = new IndexedDbProgramStore({ holder: harness.holder, codec: harnessCodec, newProgramTemplate, databaseName });
+    harness.store = new IndexedDbProgramStore({ holder: harness.holder, codec: documents, newProgramTemplate, databaseName });
   },
   async plant(databaseName, entries) {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {

@@ -1,0 +1,17 @@
+import type { ComponentChildren } from 'preact';
+import type { Core } from '../core/core';
+import type { EngineBinding } from '../core/engine_binding';
+import { createProgramStore } from '../store/core_program_store';
+import type { ProgramStore } from '../store/program_store';
+import { ProgramManager } from './program_manager';
+
+/**
+ * The program manager for the frame's header, on the page's core: one store for the life of the
+ * page, the binding's program, and the core's document writer for the export.
+ */
+export function programManagerSlot(
+  core: Pick<Core, 'engine' | 'documents'>,
+  store: ProgramStore = createProgramStore(core),
+): (binding: EngineBinding) => ComponentChildren {
+  return (binding) => <ProgramManager store={store} program={binding.program} writeDocument={core.documents.write} />;
+}
