@@ -2,6 +2,7 @@ import { render } from 'preact';
 import { loadCore } from '../core/core';
 import { AppShell } from './app_shell';
 import { InstructionToolbar } from './instruction_toolbar';
+import { programManagerSlot } from './program_manager_slot';
 import '../theme/theme.css';
 
 // The page's entry: the one engine in the core, then the frame inside the "root" container.
@@ -11,6 +12,7 @@ if (root) {
   render(
     <AppShell
       engine={core.engine}
+      programManager={programManagerSlot(core)}
       toolbar={(onToolClick) => <InstructionToolbar onToolClick={onToolClick} />}
     />,
     root,
