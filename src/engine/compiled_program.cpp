@@ -354,20 +354,6 @@ void compileSeries(const model::Series& series, CompiledCode& code, const Compil
   for (const LadderElement element : series) compileElement(element, code, targets);
 }
 
-bool runsWithPowerOff(const Instruction& instruction) {
-  switch (instruction.op) {
-    case Op::Timer:
-    case Op::Counter:
-    case Op::OrPathEnd:   // the next path starts with the power on
-    case Op::AndPathEnd:  // the branch ends
-      return true;
-    case Op::Fault:
-      return instruction.sub == 0;
-    default:
-      return false;
-  }
-}
-
 void linkPowerOffJumps(CompiledCode& code, std::uint32_t begin, std::uint32_t end) {
   auto& instructions = code.instructions;
   // landing[i - begin]: where a walk with the power off that arrives at i really stops. Built

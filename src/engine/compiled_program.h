@@ -164,7 +164,19 @@ void compileSeries(const model::Series& series, CompiledCode& code, const Compil
 
 // Whether the walk must still visit the instruction once the power is off: timers and counters
 // run with any power, and a path end turns the power back on (OR) or ends the branch (AND).
-bool runsWithPowerOff(const Instruction& instruction);
+inline bool runsWithPowerOff(const Instruction& instruction) {
+  switch (instruction.op) {
+    case Op::Timer:
+    case Op::Counter:
+    case Op::OrPathEnd:   // the next path starts with the power on
+    case Op::AndPathEnd:  // the branch ends
+      return true;
+    case Op::Fault:
+      return instruction.sub == 0;
+    default:
+      return false;
+  }
+}
 
 // Sets the `jump` of every instruction in [begin, end) that is not a branch jump to the next
 // instruction that runs with the power off, stepping over whole branches, so that the walk

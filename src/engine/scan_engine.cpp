@@ -209,7 +209,9 @@ void ScanEngine::runTimerResets(const CompiledProgram& compiled) {
   }
 }
 
-void ScanEngine::scanRungs(const CompiledProgram& compiled) {
+// Flattened like the walk: the per-rung steps (previous result, coil, result) are part of the
+// same loop.
+[[gnu::flatten]] void ScanEngine::scanRungs(const CompiledProgram& compiled) {
   for (const CompiledRung& rung : compiled.rungs) {
     const bool prev = rungHeld_[rung.key] && rungResult_[rung.key];
     if (!rung.enabled) {
