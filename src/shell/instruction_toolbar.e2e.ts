@@ -195,7 +195,7 @@ describe('selecting and editing', () => {
   test('the toolbar: seven headings, hover colour, a click reports the tool', async () => {
     await page.locator('.tool-item', { hasText: 'Scale' }).click();
     expect(await reports()).toEqual([['tool', 'scale']]);
-    const headings = await page.$$eval('.toolbar h3', (hs) => hs.map((h) => h.innerText));
+    const headings = await page.$$eval('.toolbar h3', (hs) => hs.map((h) => (h as HTMLElement).innerText));
     expect(headings).toEqual(['INPUTS', 'OUTPUTS', 'TIMERS', 'COUNTERS', 'LOGIC', 'CONTROL', 'DATA']);
     await page.locator('.tool-item', { hasText: 'NO Contact' }).hover();
     await page.screenshot({ path: '/tmp/rungwerk-toolbar.png', clip: { x: 0, y: 0, width: 260, height: 800 } });
