@@ -1,6 +1,7 @@
 import { render } from 'preact';
 import { loadCore } from '../core/core';
 import { AppShell } from './app_shell';
+import { ConfigPanel } from './config_panel';
 import { InstructionToolbar } from './instruction_toolbar';
 import { programManagerSlot } from './program_manager_slot';
 import '../theme/theme.css';
@@ -14,6 +15,7 @@ if (root) {
       engine={core.engine}
       programManager={programManagerSlot(core)}
       toolbar={(onToolClick) => <InstructionToolbar onToolClick={onToolClick} />}
+      configPanel={(props) => <ConfigPanel {...props} />}
     />,
     root,
   );
