@@ -97,9 +97,8 @@ describe('edits keep every untouched record the same object', () => {
       const program = programOf(core);
       core.engine.commands.deleteElement({ rungIdx: 0, elIdx: 0, element: program.rungs[0]!.series[0]! });
     }
-    const held = core.heldRecords();
     // Branch Demo: 1 program, 4 rungs, 23 elements; rung 1 kept the last timer and its coil.
-    expect(held).toEqual({ page: 1 + 4 + 23, core: 1 + 4 + 23 });
+    expect(core.footprint()).toMatchObject({ pageRecords: 1 + 4 + 23, coreRecords: 1 + 4 + 23 });
   });
 });
 

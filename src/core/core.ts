@@ -64,10 +64,16 @@ export interface Core {
   readonly version: string;
   readonly engine: CoreEngine;
   readonly documents: ProgramDocuments;
-  /** Records of the current program the page and the core hold (for memory checks). */
-  heldRecords(): { readonly page: number; readonly core: number };
+  /** What the page holds in the core: program records on each side and the wasm memory. */
+  footprint(): CoreFootprint;
   /** Stops the run and releases the core's handle; the core must not be used afterwards. */
   dispose(): void;
+}
+
+export interface CoreFootprint {
+  readonly pageRecords: number;
+  readonly coreRecords: number;
+  readonly wasmBytes: number;
 }
 
 /** A program or element that the core refused, with the reader's reason. */
@@ -284,7 +290,11 @@ export async function loadCore(): Promise<Core> {
       },
       read: documentOf,
     },
-    heldRecords: () => ({ page: published.size, core: session.publishedRecords() }),
+    footprint: () => ({
+      pageRecords: published.size,
+      coreRecords: session.publishedRecords(),
+      wasmBytes: raw.HEAP8.byteLength,
+    }),
     dispose() {
       if (disposed) return;
       session.stop();

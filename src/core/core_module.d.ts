@@ -38,6 +38,8 @@ declare module 'rungwerk-core-module' {
 
   export interface RawCoreModule {
     coreVersion(): string;
+    /** The module's linear memory, as emscripten exposes it. */
+    readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;
   }
   const createCoreModule: () => Promise<RawCoreModule>;
