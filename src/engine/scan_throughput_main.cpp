@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/manual_scheduler.h"
 #include "engine/scan_engine.h"
 #include "engine/testing/mixed_program.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace rungwerk::engine;
   ManualScheduler scheduler;
   ScanEngine engine(scheduler, [](std::string_view, const LoggedError&) {});
@@ -18,10 +19,22 @@ int main() {
   testing::primeMixedInputs(engine);
   const auto elements = static_cast<double>(testing::elementCount(generated));
   std::uint64_t scan = 0;
+  // With a count: just that many scans, untimed. On a loaded machine the process's CPU time for
+  // two counts, subtracted, gives the cost of the extra scans alone (setup and JIT included in
+  // neither difference), which wall-clock rounds cannot.
+  if (argc > 1) {
+    const long count = std::atol(argv[1]);
+    for (long i = 0; i < count; ++i) {
+      testing::stirMixedInputs(engine, ++scan);
+      engine.scan();
+    }
+    std::printf("elements %.0f  scans %ld\n", elements, count);
+    return 0;
+  }
   double best = 1e30;
   // Best of several rounds: the machine is shared, the minimum is the engine's own cost.
-  for (int round = 0; round < 7; ++round) {
-    constexpr int kScans = 2000;
+  for (int round = 0; round < 25; ++round) {
+    constexpr int kScans = 400;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kScans; ++i) {
       testing::stirMixedInputs(engine, ++scan);
