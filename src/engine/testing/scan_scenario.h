@@ -92,8 +92,10 @@ inline void runScenario(const ScanScenario& scenario) {
       }
       const auto rungStates = harness.engine.lastRungStates();
       for (const auto& [id, expected] : step.rungs) {
+        // A named copy: clang 14 cannot capture a structured binding.
+        const std::string& rungId = id;
         const auto found = std::find_if(rungStates.begin(), rungStates.end(),
-                                        [&](const auto& entry) { return entry.first == id; });
+                                        [&](const auto& entry) { return entry.first == rungId; });
         ASSERT_NE(found, rungStates.end()) << "no result for rung " << id;
         EXPECT_EQ(found->second, expected) << "rung " << id;
       }
