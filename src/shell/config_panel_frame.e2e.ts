@@ -1,0 +1,207 @@
+import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { createServer, type Server } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import type { Browser, Page } from 'playwright-core';
+import type { BranchElement, LadderProgram } from '../core/records';
+import { launchChromium } from '../diagram/harness/harness_server';
+
+// Editing by hand in the whole page as the build ships it (`cmake --build <dir>` writes it to
+// <dir>/dist): the toolbar, real pointer drags on the diagram, the properties panel, and the
+// program as the export writes it. RUNGWERK_PAGE_DIST names the built page's directory.
+
+const dist = resolve(__dirname, '../..', process.env.RUNGWERK_PAGE_DIST ?? 'build/dist');
+const mediaTypes: Readonly<Record<string, string>> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+};
+
+let server: Server;
+let url: string;
+let browser: Browser;
+let page: Page;
+
+interface Point {
+  readonly x: number;
+  readonly y: number;
+}
+
+beforeAll(async () => {
+  await readFile(join(dist, 'index.html')).catch(() => {
+    throw new Error(`no built page in ${dist}: build it with cmake --build, or set RUNGWERK_PAGE_DIST`);
+  });
+  server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname));
+    const file = join(dist, path === '/' ? 'index.html' : path);
+    if (!file.startsWith(dist)) {
+      response.writeHead(403).end();
+      return;
+    }
+    readFile(file).then(
+      (body) => response.writeHead(200, { 'content-type': mediaTypes[extname(file)] ?? 'application/octet-stream' }).end(body),
+      () => response.writeHead(404).end(),
+    );
+  });
+  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  const address = server.address();
+  if (address === null || typeof address === 'string') throw new Error('the page server has no port');
+  url = `http://127.0.0.1:${address.port}/index.html`;
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await new Promise<void>((done) => (server ? server.close(() => done()) : done()));
+});
+
+let errors: string[];
+
+beforeEach(async () => {
+  await page?.close();
+  page = await browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
+  errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.goto(url);
+  await page.locator('.canvas-container svg g.element-plate').first().waitFor();
+});
+
+/** The program as the export writes it. */
+async function exported(): Promise<LadderProgram> {
+  await page.getByRole('button', { name: '📁 Programs', exact: true }).click();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export File', exact: true }).click()]);
+  await page.getByRole('button', { name: '✕ Close', exact: true }).click();
+  return JSON.parse(await readFile((await download.path())!, 'utf8')) as LadderProgram;
+}
+
+/** Each rung's top-level series as addresses (the branch as its id). */
+const shape = (program: LadderProgram) =>
+  program.rungs.map((rung) => rung.series.map((e) => String((e as { address?: string }).address ?? e.id ?? e.type)));
+
+const dropTargets = 'svg rect[pointer-events="all"]';
+
+/** The screen point of a drawing point in rung r's band where the drop target is topmost. */
+async function openBandPoint(rungIdx: number, drawingX: number): Promise<Point> {
+  const found = await page.evaluate(
+    ([r, x, selector]) => {
+      const svg = document.querySelector('.canvas-container svg') as SVGSVGElement;
+      const target = document.querySelectorAll(selector)[r]!;
+      const top = Number(target.getAttribute('y'));
+      const height = Number(target.getAttribute('height'));
+      for (let dy = 4; dy < height; dy += 4) {
+        const p = new DOMPoint(x, top + dy).matrixTransform(svg.getScreenCTM()!);
+        if (document.elementFromPoint(p.x, p.y) === target) return { x: p.x, y: p.y };
+      }
+      return undefined;
+    },
+    [rungIdx, drawingX, dropTargets] as const,
+  );
+  if (found === undefined) throw new Error(`no open point at x ${drawingX} in rung ${rungIdx}`);
+  return found;
+}
+
+const plateOf = async (text: string): Promise<Point> => {
+  const box = await page
+    .locator('g.element-plate', { has: page.locator('text', { hasText: new RegExp(`^${text.replace(/[/]/g, '\\/')}$`) }) })
+    .locator('rect.element-bg')
+    .boundingBox();
+  if (box === null) throw new Error(`no plate for ${text}`);
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+};
+
+const toolItem = async (label: string): Promise<Point> => {
+  const box = (await page.locator('.tool-item', { hasText: label }).first().boundingBox())!;
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+};
+
+async function drag(from: Point, to: Point): Promise<void> {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(from.x + 6, from.y + 4);
+  await page.mouse.move(to.x, to.y, { steps: 8 });
+  await page.mouse.up();
+  await page.waitForTimeout(100);
+}
+
+const demoShape = [
+  ['I:0/0', 'Q:0/0'],
+  ['I:0/1', 'branch-or-1'],
+  ['branch-and-1', 'Q:0/4'],
+  ['I:0/9', 'branch-or-2', 'Q:0/5'],
+];
+
+describe('drag and drop in the page', () => {
+  test('a tool dropped on the open band of the second rung lands there', async () => {
+    await drag(await toolItem('NO Contact'), await openBandPoint(1, 75));
+    const program = await exported();
+    expect(shape(program)[1]).toHaveLength(3);
+    expect(program.rungs[1]!.series.map((e) => e.type)).toEqual(['contact', 'branch', 'contact']);
+    expect(shape(program).filter((_, i) => i !== 1)).toEqual(demoShape.filter((_, i) => i !== 1));
+    expect(errors).toEqual([]);
+  });
+
+  test('an instruction moved within its rung and to another rung lands at the zone index', async () => {
+    // Rung 1 holds two: its right zone (x 620 to 900) is index 2, the end.
+    await drag(await plateOf('I:0/0'), await openBandPoint(0, 880));
+    expect(shape(await exported())[0]).toEqual(['Q:0/0', 'I:0/0']);
+    // Rung 4 holds three: x 480 to 690 is zone 2.
+    await drag(await plateOf('Q:0/0'), await openBandPoint(3, 520));
+    const moved = shape(await exported());
+    expect(moved[0]).toEqual(['I:0/0']);
+    expect(moved[3]).toEqual(['I:0/9', 'branch-or-2', 'Q:0/0', 'Q:0/5']);
+    await page.screenshot({ path: '/tmp/rungwerk-frame-moved.png' });
+    expect(errors).toEqual([]);
+  });
+
+  test('a drop on a symbol does nothing', async () => {
+    await drag(await toolItem('Output Coil'), await plateOf('Q:0/0'));
+    await drag(await plateOf('I:0/0'), await plateOf('I:0/9'));
+    expect(shape(await exported())).toEqual(demoShape);
+  });
+});
+
+describe('the properties panel in the page', () => {
+  test('a contact inside a branch path is selected and edited; its siblings survive', async () => {
+    const before = await exported();
+    await page.mouse.click(...(Object.values(await plateOf('I:0/4')) as [number, number]));
+    await expect.poll(() => page.locator('.config-panel-header h3').textContent()).toBe('Edit CONTACT');
+    await page.locator('#address').fill('I:0/44');
+    await page.locator('#edgeType').selectOption('RISING');
+    await page.screenshot({ path: '/tmp/rungwerk-frame-nested-edit.png' });
+    await expect.poll(async () => (await page.locator('.canvas-container svg text', { hasText: /^I:0\/44$/ }).count())).toBe(1);
+
+    const after = await exported();
+    const branchBefore = before.rungs[1]!.series[1] as BranchElement;
+    const branchAfter = after.rungs[1]!.series[1] as BranchElement;
+    expect(branchAfter.id).toBe('branch-or-1');
+    expect(branchAfter.paths[1]).toEqual([
+      branchBefore.paths[1]![0],
+      { type: 'contact', contactType: 'NO', address: 'I:0/44', edgeType: 'RISING' },
+      branchBefore.paths[1]![2],
+    ]);
+    expect([branchAfter.paths[0], branchAfter.paths[2]]).toEqual([branchBefore.paths[0], branchBefore.paths[2]]);
+    expect(after.rungs.filter((_, i) => i !== 1)).toEqual(before.rungs.filter((_, i) => i !== 1));
+    expect(errors).toEqual([]);
+  });
+
+  test("a timer's preset edited in the panel shows in the diagram and in the export", async () => {
+    await page.mouse.click(...(Object.values(await plateOf('TON')) as [number, number]));
+    await expect.poll(() => page.locator('.config-panel-header h3').textContent()).toBe('Edit TIMER');
+    await page.locator('#preset').fill('1500');
+    await expect.poll(() => page.locator('.canvas-container svg text', { hasText: 'PRE: 1.5s' }).count()).toBe(1);
+    await page.screenshot({ path: '/tmp/rungwerk-frame-timer-preset.png' });
+    const timer = (await exported()).rungs[3]!.series[1] as BranchElement;
+    expect(timer.paths[0]![1]).toEqual({ type: 'timer', timerType: 'TON', instanceId: 'T4:0', preset: 1500, accumulated: 0 });
+    // Picking "None" removes the member from the written document; "Close" hides the panel.
+    await page.mouse.click(...(Object.values(await plateOf('I:0/9')) as [number, number]));
+    await page.locator('#edgeType').selectOption('RISING');
+    await page.locator('#edgeType').selectOption('None');
+    expect((await exported()).rungs[3]!.series[0]).toEqual({ type: 'contact', contactType: 'NO', address: 'I:0/9' });
+    await page.getByRole('button', { name: 'Close', exact: true }).click();
+    expect(await page.locator('.config-panel').isVisible()).toBe(false);
+    expect(errors).toEqual([]);
+  });
+});
