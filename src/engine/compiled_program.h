@@ -17,17 +17,32 @@ namespace rungwerk::engine {
 // The program as the scan executes it: every rung's series flattened into one array of small
 // fixed-size instructions whose operands are slots, not strings.
 //
-// Why this shape: a scan of the record tree would hash every address, look up every field by
-// name and chase a pointer per element. Compiling once per load (and after each engine edit)
-// moves all of that out of the scan. Branches become jumps: a branch is entered only with the
-// power true and every path starts with the power true, so no power needs saving. An OR path
-// that conducts jumps past the rest of the branch, an AND path that fails does the same, and the
-// last path simply falls through with its own result as the branch's. Instructions are 32 bytes,
-// two per cache line, laid out in evaluation order, so the scan streams through memory.
+// Why this shape. A scan of the record tree would hash every address, look up every field by
+// name and chase a shared pointer per element, every scan; here all of that happens once, when a
+// program is loaded (or edited through the engine), and the scan touches only three dense arrays:
+// these instructions, the 32-byte address cells of DataTables and the timer/counter values.
+//
+// - Instructions are 32 bytes, two per cache line, stored in evaluation order, so a scan streams
+//   through them front to back; the record each came from is an index into `elements`, read only
+//   to log a failure or to copy a new timer or counter record.
+// - Branches become jumps. A branch is entered only with the power on and every path starts with
+//   the power on, so nothing needs saving: an OR path that conducts jumps past the rest of the
+//   branch, an AND path that fails does the same, and the last path falls through with its own
+//   result as the branch's.
+// - Every other instruction carries, in `jump`, where the walk goes when the power is off after it:
+//   the next timer, counter or path end, stepping over whole branches. Once a contact opens, the
+//   contacts, gates, data instructions and one-shots after it would do nothing, so the walk does
+//   not visit them at all. This is what makes a rung of mostly open contacts cheap.
+// - The two plain contacts (no edge, no condition) have opcodes of their own and are decided in
+//   the walk's loop without a call; they are most of any ladder program.
 //
 // Elements the walk passes over (no-ops, coils, unknown types) produce no instruction at all.
 // An element whose required fields are missing or of the wrong type becomes a Fault instruction
 // that fails, when the walk reaches it, with a message naming the field.
+//
+// Measured on a 1,000-rung program of about 9,600 elements mixing every kind: the first version
+// (this form without the power-off jumps, the instruction bodies behind a call) took about 4.7 ns
+// per element; with the jumps and the flattened loop, about 3.1 ns.
 
 enum class Op : std::uint8_t {
   ContactNO,   // a: address; plain normally-open contact
