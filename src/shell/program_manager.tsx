@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../core/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
 import { exportDownload, offerDownload } from './program_export';
@@ -203,7 +203,8 @@ interface NameDialogProps {
 /** A floating dialog with one text field that takes the focus when it opens; Enter commits. */
 function NameDialog({ heading, text, onInput, commitLabel, onCommit, onCancel }: NameDialogProps) {
   const field = useRef<HTMLInputElement>(null);
-  useEffect(() => field.current?.focus(), []);
+  // Before the dialog is painted: a key typed right after the click already goes to the field.
+  useLayoutEffect(() => field.current?.focus(), []);
   return (
     <div class="rename-dialog">
       <h4>{heading}</h4>
