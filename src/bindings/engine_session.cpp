@@ -129,28 +129,36 @@ std::size_t EngineSession::rowCount(TableId table) const {
     case TableId::Counters:
       return state.counterCount();
     case TableId::Previous:
-      return state.previousInputs().size();
+      break;
   }
   return 0;
 }
 
 // Runs on every notification, before the page hears of it. The tables only grow between loads
 // and a load empties them, so a table that shrank was emptied: its rows and keys start again
-// under a new epoch. The previous-values map is rebuilt by every scan in an order that a new
-// key can change, so any change of its size starts a new epoch.
+// under a new epoch. The previous-values map is captured from the tables at the start of each
+// scan, so its keys (and their order) can change in the notification after the tables' keys
+// changed and in the one after that; only then does it start a new epoch. Counting its entries
+// here would copy the whole map on every scan.
 void EngineSession::observeTables() {
+  const engine::EngineState& state = engine_.getState();
   for (std::size_t index = 0; index < kTableCount; ++index) {
     const auto table = static_cast<TableId>(index);
+    if (table == TableId::Previous) continue;
     const std::size_t count = rowCount(table);
     TableMirror& mirror = tables_[index];
-    const bool restarted =
-        table == TableId::Previous ? count != mirror.count : count < mirror.count;
-    if (restarted) {
+    if (count < mirror.count) {
       mirror.epoch += 1;
       mirror.elements.clear();
     }
     mirror.count = count;
   }
+  const std::uint64_t revision = state.keysRevision();
+  const bool keysChanged = revision != keysRevision_;
+  if (keysChanged || keysChangedBefore_)
+    tables_[static_cast<std::size_t>(TableId::Previous)].epoch += 1;
+  keysChangedBefore_ = keysChanged;
+  keysRevision_ = revision;
 }
 
 // Strides: inputs [value, flags (1 number, 2 has a raw value), raw value]; outputs [value,

@@ -99,6 +99,7 @@ class EngineSession {
 
   void load(model::LadderProgram program);
   void observeTables();
+  // Rows of a table that only grows between loads (not the previous-values map).
   std::size_t rowCount(TableId table) const;
 
   emscripten::val host_;
@@ -108,6 +109,8 @@ class EngineSession {
   const model::Object* publishedProgram_ = nullptr;
   std::array<double, 4> header_{};
   std::array<TableMirror, kTableCount> tables_;
+  std::uint64_t keysRevision_ = 0;
+  bool keysChangedBefore_ = true;
   std::unordered_map<std::uint32_t, engine::StopFunction> stopFunctions_;
   std::uint32_t nextRun_ = 1;
 };
