@@ -34,6 +34,11 @@ beforeAll(async () => {
   server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname));
     const file = join(dist, path === '/' ? 'index.html' : path);
+    // The browser asks for an icon the page does not have; no answer is not a fault of the page.
+    if (path === '/favicon.ico') {
+      response.writeHead(204).end();
+      return;
+    }
     if (!file.startsWith(dist)) {
       response.writeHead(403).end();
       return;
