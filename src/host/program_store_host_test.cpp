@@ -1,0 +1,156 @@
+// The program manager and its store in the real host, across a restart: the first process saves
+// and renames a program and exports it; the second (a restart on the same home) finds it in the
+// list, loads it and exports it again, byte for byte the same. The test command runs the two
+// phases as two processes under Xvfb.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "host/asset_table.h"
+#include "host/host_configuration.h"
+#include "host/main_window.h"
+#include "host/window_test_driver.h"
+
+namespace rungwerk::host {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::answerFileChooser;
+using testing::ChooserAnswer;
+using testing::downloadsFolder;
+using testing::readText;
+using testing::runUntil;
+
+// Helpers defined in front of every script: find a button by its text, and wait for a condition.
+constexpr const char* kPrelude =
+    "const button = (text) => [...document.querySelectorAll('button')]"
+    "  .find((b) => b.textContent === text);"
+    "const until = (check) => new Promise((resolve, reject) => {"
+    "  const start = Date.now();"
+    "  const poll = () => { const value = check();"
+    "    if (value) resolve(value);"
+    "    else if (Date.now() - start > 10000) reject(new Error('timed out: ' + check));"
+    "    else setTimeout(poll, 20); };"
+    "  poll(); });"
+    "const activeRow = () => document.querySelector('.item-name.active')?.textContent;";
+
+constexpr const char* kRenamedFile = "motor__2__test_.json";
+constexpr const char* kFirstExport = "before-restart.json";
+
+class ProgramStoreHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.emplace(nullptr, configuration_, assets_);
+    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(window_->webView()); }));
+    // The frame is up once the program manager is shown and the start-up program is loaded.
+    ASSERT_EQ(page("await until(() => document.querySelector('.program-manager')"
+                   " && document.querySelector('.ladder-canvas, .canvas-container svg'));"
+                   " return 'ready';"),
+              "ready");
+  }
+  void TearDown() override {
+    if (window_) gtk_widget_destroy(GTK_WIDGET(window_->window()));
+    window_.reset();
+  }
+
+  // Runs `statements` in an async function in the page, after the prelude.
+  std::string page(const std::string& statements) {
+    return testing::evaluate(window_->webView(),
+                             std::string("(async () => { ") + kPrelude + statements + " })()");
+  }
+
+  // Presses "Export File" and accepts the Save dialog; returns the name it offered.
+  std::string exportFile() {
+    const fs::path target = downloadsFolder() / kRenamedFile;
+    fs::remove(target);
+    ChooserAnswer answer{GTK_RESPONSE_ACCEPT, {}};
+    g_timeout_add(50, answerFileChooser, &answer);
+    EXPECT_EQ(page("button('Export File').click(); return 'clicked';"), "clicked");
+    EXPECT_TRUE(runUntil([&] { return answer.answered; }));
+    EXPECT_TRUE(runUntil([&] { return fs::exists(target) && !readText(target).empty(); }));
+    testing::runUntil([] { return false; }, std::chrono::milliseconds(300));
+    return answer.currentName;
+  }
+
+  // The document text of the one stored program, read straight from IndexedDB.
+  std::string storedDocument() {
+    return page(
+        "const db = await new Promise((resolve, reject) => {"
+        "  const open = indexedDB.open('rungwerk'); open.onsuccess = () => resolve(open.result);"
+        "  open.onerror = () => reject(open.error); });"
+        "const all = await new Promise((resolve, reject) => {"
+        "  const get = db.transaction('programs').objectStore('programs').getAll();"
+        "  get.onsuccess = () => resolve(get.result); get.onerror = () => reject(get.error); });"
+        "db.close();"
+        "if (all.length !== 1) throw new Error(all.length + ' stored programs');"
+        "return all[0].document;");
+  }
+
+  const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
+  const AssetTable assets_{compiledAssets()};
+  std::optional<MainWindow> window_;
+};
+
+TEST_F(ProgramStoreHost, SaveRenameAndExportBeforeRestart) {
+  EXPECT_EQ(page("button('📁 Programs').click();"
+                 "return await until(() => document.querySelector('.empty-list')?.textContent);"),
+            "No programs saved");
+  EXPECT_EQ(page("button('Save Current').click(); return await until(activeRow);"), "Branch Demo");
+
+  // An edit, saved again into the same entry; then a rename through the dialog, by Enter.
+  EXPECT_EQ(page("button('+ Add Rung').click(); button('Save Current').click();"
+                 "await new Promise((r) => setTimeout(r, 300));"
+                 "return document.querySelectorAll('.list-item').length;"),
+            "1");
+  EXPECT_EQ(
+      page("button('✏️').click();"
+           "const field = await until(() => document.querySelector('.rename-dialog input'));"
+           "await until(() => document.activeElement === field);"
+           "field.value = 'Motor #2 (test)';"
+           "field.dispatchEvent(new Event('input', { bubbles: true }));"
+           "await new Promise((r) => setTimeout(r, 50));"
+           "field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));"
+           "return await until(() => activeRow() === 'Motor #2 (test)' && activeRow());"),
+      "Motor #2 (test)");
+
+  EXPECT_EQ(exportFile(), kRenamedFile);
+  const std::string exported = readText(downloadsFolder() / kRenamedFile);
+  EXPECT_EQ(exported, storedDocument());
+  EXPECT_EQ(exported.rfind("{\n  \"name\": \"Motor #2 (test)\",\n", 0), 0U) << exported;
+  fs::rename(downloadsFolder() / kRenamedFile, downloadsFolder() / kFirstExport);
+}
+
+TEST_F(ProgramStoreHost, ListedLoadsAndExportsTheSameAfterRestart) {
+  const std::string before = readText(downloadsFolder() / kFirstExport);
+  ASSERT_FALSE(before.empty()) << "the first phase left no export";
+
+  // The editor starts with the demonstration program; the stored one is listed, not current.
+  EXPECT_EQ(page("button('📁 Programs').click();"
+                 "await until(() => document.querySelector('.list-item'));"
+                 "return [...document.querySelectorAll('.item-name')]"
+                 "  .map((n) => n.className + ':' + n.textContent).join('|');"),
+            "item-name:Motor #2 (test)");
+  EXPECT_EQ(page("document.querySelector('.list-item').click(); return await until(activeRow);"),
+            "Motor #2 (test)");
+
+  EXPECT_EQ(exportFile(), kRenamedFile);
+  EXPECT_EQ(readText(downloadsFolder() / kRenamedFile), before);
+  EXPECT_EQ(storedDocument(), before);
+}
+
+}  // namespace
+}  // namespace rungwerk::host
+
+int main(int argc, char** argv) {
+  rungwerk::host::testing::useTestHome();
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::cerr << "no display: run under Xvfb\n";
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,113 @@
+#include "host/window_test_driver.h"
+
+#include <gtest/gtest.h>
+#include <jsc/jsc.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace rungwerk::host::testing {
+
+namespace fs = std::filesystem;
+
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+std::string evaluate(WebKitWebView* view, const std::string& body) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  } result;
+  webkit_web_view_call_async_javascript_function(
+      view, ("return (" + body + ");").c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* async, gpointer data) {
+        auto* out = static_cast<Result*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), async, &error);
+        if (value != nullptr) {
+          char* text = jsc_value_to_string(value);
+          out->text = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          ADD_FAILURE() << "script failed: " << error->message;
+          g_error_free(error);
+        }
+        out->done = true;
+      },
+      &result);
+  EXPECT_TRUE(runUntil([&] { return result.done; })) << "script did not finish: " << body;
+  return result.text;
+}
+
+fs::path downloadsFolder() { return fs::path(g_get_home_dir()) / "Downloads"; }
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+namespace {
+
+GtkWindow* openFileChooser() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWindow* found = nullptr;
+  for (GList* item = windows; item != nullptr && found == nullptr; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
+      found = window;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+}  // namespace
+
+gboolean answerFileChooser(gpointer data) {
+  auto* answer = static_cast<ChooserAnswer*>(data);
+  GtkWindow* dialog = openFileChooser();
+  if (dialog == nullptr) return answer->answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  char* folder = gtk_file_chooser_get_current_folder(chooser);
+  if (folder == nullptr) return G_SOURCE_CONTINUE;  // still changing to the preset folder
+  g_free(folder);
+  if (!answer->answered) {
+    char* name = gtk_file_chooser_get_current_name(chooser);
+    answer->currentName = name != nullptr ? name : "";
+    g_free(name);
+    answer->answered = true;
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog), answer->button);
+  return G_SOURCE_CONTINUE;
+}
+
+void useTestHome() {
+  std::string home;
+  if (const char* shared = std::getenv("RUNGWERK_TEST_HOME")) {
+    home = shared;
+  } else {
+    char pattern[] = "/tmp/rungwerk-host-test-XXXXXX";
+    home = mkdtemp(pattern);
+  }
+  fs::create_directories(fs::path(home) / ".config");
+  std::ofstream(fs::path(home) / ".config" / "user-dirs.dirs")
+      << "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
+  fs::create_directories(fs::path(home) / "Downloads");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+}
+
+}  // namespace rungwerk::host::testing

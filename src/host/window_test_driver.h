@@ -1,0 +1,41 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// Driving the real window in tests: GTK's loop, scripts in the page, the Save dialog, and the
+// home folder the test process keeps its storage and downloads in.
+namespace rungwerk::host::testing {
+
+// Runs GTK's loop until `done` holds or `limit` passes; returns whether it held.
+bool runUntil(const std::function<bool()>& done,
+              std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+// Runs `body` as an async function body's returned expression in the page and gives its
+// result as text; a script error or a time-out is a test failure and gives "".
+std::string evaluate(WebKitWebView* view, const std::string& body);
+
+std::filesystem::path downloadsFolder();
+std::string readText(const std::filesystem::path& path);
+
+// What the Save dialog offered, once answered.
+struct ChooserAnswer {
+  GtkResponseType button;
+  std::string currentName;
+  bool answered = false;
+};
+
+// A GLib timeout callback that answers the Save dialog with `ChooserAnswer::button` once it is
+// open; repeats the answer until the dialog has closed.
+gboolean answerFileChooser(gpointer answer);
+
+// Points HOME and the XDG folders at RUNGWERK_TEST_HOME (shared between the processes of one
+// test command) or a fresh temporary folder; Downloads is the download folder. Call before GTK.
+void useTestHome();
+
+}  // namespace rungwerk::host::testing
