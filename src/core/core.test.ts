@@ -140,6 +140,31 @@ describe('running', () => {
     expect(core.engine.getState().outputs.get('Q')).toEqual({ address: 'Q', value: false, lastUpdated: 6 });
   });
 
+  it('the previous values follow a key that enters ahead of the others', () => {
+    vi.useFakeTimers();
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const rung = (id: string, element: object) => ({ id, enabled: true, series: [element] });
+    core.engine.loadProgram({
+      name: 'P',
+      cycleTime: 100,
+      rungs: [
+        // Reads Q2 before any scan wrote it: fails once, then writes memory M from scan 2 on.
+        rung('a', { type: 'move', source: 'Q2', destination: 'M' }),
+        rung('b', { type: 'coil', coilType: 'OUTPUT', address: 'Q1' }),
+        rung('c', { type: 'coil', coilType: 'OUTPUT', address: 'Q2' }),
+      ],
+    } as unknown as LadderProgram);
+    core.engine.start();
+    const previous = core.engine.getState().previousInputs;
+    vi.advanceTimersByTime(200);
+    expect([...previous]).toEqual([['Q1', true], ['Q2', true]]);
+    vi.advanceTimersByTime(100);
+    // Memory comes before the outputs in the previous values.
+    expect([...previous]).toEqual([['M', true], ['Q1', true], ['Q2', true]]);
+    expect(errors).toHaveBeenCalledTimes(1);
+    errors.mockRestore();
+  });
+
   it('an edit while running stops the run, empties the tables and keeps the cycle', () => {
     vi.useFakeTimers();
     core.engine.commands.loadDemoProgram();

@@ -147,6 +147,23 @@ TEST_F(HostWindow, StartsAtTheCompiledInPage) {
   EXPECT_EQ(evaluate("document.styleSheets.length"), "1");
 }
 
+TEST_F(HostWindow, StartsShowingBranchDemoStopped) {
+  // The frame loads the demonstration program right after its first display and draws it.
+  EXPECT_EQ(evaluate("new Promise(resolve => { const check = () => "
+                     "document.querySelectorAll('.canvas-container svg text.ladder-rung-number')"
+                     ".length === 4 ? resolve(true) : setTimeout(check, 20); check(); })"),
+            "true");
+  const std::string drawing =
+      evaluate("document.querySelector('.canvas-container svg').textContent");
+  for (const char* address : {"I:0/0", "I:0/5", "I:1/1", "Q:0/3", "Q:0/5"}) {
+    EXPECT_NE(drawing.find(address), std::string::npos) << address;
+  }
+  EXPECT_EQ(evaluate("document.querySelector('.footer .status').textContent"), "Status: Stopped");
+  EXPECT_EQ(evaluate("document.querySelector('.footer .cycle').textContent"), "Cycle: 0");
+  EXPECT_EQ(evaluate("document.querySelector('.header-controls > .btn-success').textContent"),
+            "▶ Start");
+}
+
 TEST_F(HostWindow, ServesEveryAssetWithItsMediaTypeAndRefusesUnknownPaths) {
   for (const AssetEntry& entry : compiledAssets()) {
     const std::string path(entry.path);

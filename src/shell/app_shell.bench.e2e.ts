@@ -11,7 +11,8 @@ import { frameHarnessPage, servePages, type PageSite } from './page_site';
 
 declare global {
   interface Window {
-    driveTicks(count: number): Promise<{ scan: number[]; total: number[] }>;
+    /** Milliseconds for `count` ticks back to back; with `redraw`, each waits for its redraw. */
+    driveTicks(count: number, redraw: boolean): Promise<number>;
   }
 }
 
@@ -19,6 +20,7 @@ let site: PageSite;
 let browser: Browser;
 let page: Page;
 let cdp: CDPSession;
+let loggedErrors = 0;
 
 beforeAll(async () => {
   site = await servePages();
@@ -32,20 +34,23 @@ beforeAll(async () => {
       return next++;
     }) as unknown as typeof window.setInterval;
     window.clearInterval = ((id: number) => void ticks.delete(id)) as typeof window.clearInterval;
-    window.driveTicks = async (count) => {
-      const scan: number[] = [];
-      const total: number[] = [];
+    window.driveTicks = async (count, redraw) => {
+      const started = performance.now();
       for (let i = 0; i < count; i++) {
-        const started = performance.now();
         for (const tick of [...ticks.values()]) tick();
-        scan.push(performance.now() - started);
         // The frame redraws in the microtask that the binding's new state queued.
-        await Promise.resolve();
-        await Promise.resolve();
-        total.push(performance.now() - started);
+        if (redraw) {
+          await Promise.resolve();
+          await Promise.resolve();
+        }
       }
-      return { scan, total };
+      await Promise.resolve();
+      await Promise.resolve();
+      return performance.now() - started;
     };
+  });
+  page.on('console', (message) => {
+    if (message.type() === 'error') loggedErrors += 1;
   });
   await page.goto(site.url(frameHarnessPage));
   await page.waitForSelector('svg text.ladder-rung-number');
@@ -57,14 +62,15 @@ afterAll(async () => {
   await site?.close();
 });
 
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
-const mean = (values: number[]) => values.reduce((sum, value) => sum + value, 0) / values.length;
-const describeTimes = (what: string, times: { scan: number[]; total: number[] }) =>
+/** Per-notification figures: without redraws (they coalesce into one), then each with its redraw. */
+async function timeNotifications(what: string, count: number): Promise<void> {
+  const scan = (await page.evaluate((n) => window.driveTicks(n, false), count)) / count;
+  const total = (await page.evaluate((n) => window.driveTicks(n, true), count)) / count;
   console.log(
-    `${what}: per notification, core scan + crossing + new state record median ${median(times.scan).toFixed(3)} ms ` +
-      `(mean ${mean(times.scan).toFixed(3)}); end to end with the redraw median ${median(times.total).toFixed(3)} ms ` +
-      `(mean ${mean(times.total).toFixed(3)}) over ${times.total.length} scans`,
+    `${what}: per notification, core scan + crossing + new state record ${scan.toFixed(3)} ms; ` +
+      `end to end with the frame's redraw ${total.toFixed(3)} ms (mean of ${count})`,
   );
+}
 
 async function memory(): Promise<string> {
   await cdp.send('HeapProfiler.collectGarbage');
@@ -78,10 +84,10 @@ async function memory(): Promise<string> {
 describe('scan notification in the page', () => {
   test('Branch Demo: time per notification and memory over 10,000 scans', async () => {
     await page.getByRole('button', { name: '▶ Start' }).click();
-    await page.evaluate(() => window.driveTicks(100));
+    await page.evaluate(() => window.driveTicks(100, true));
     console.log(`Branch Demo after 100 scans: ${await memory()}`);
-    describeTimes('Branch Demo', await page.evaluate(() => window.driveTicks(1000)));
-    await page.evaluate(() => window.driveTicks(10_000 - 1100));
+    await timeNotifications('Branch Demo', 1000);
+    await page.evaluate(() => window.driveTicks(10_000 - 2100, true));
     console.log(`Branch Demo after 10,000 scans: ${await memory()}`);
     console.log(`cycle shown: ${await page.locator('.footer .cycle').innerText()}`);
   });
@@ -89,9 +95,9 @@ describe('scan notification in the page', () => {
   test('1,000 rungs: time per notification', async () => {
     await page.evaluate(() => window.frameHarness.core.engine.loadProgram(window.frameHarness.generatedProgram(1000)));
     await page.getByRole('button', { name: '▶ Start' }).click();
-    await page.evaluate(() => window.driveTicks(50));
-    describeTimes('1,000 rungs', await page.evaluate(() => window.driveTicks(500)));
-    console.log(`1,000 rungs after 550 scans: ${await memory()}`);
+    await page.evaluate(() => window.driveTicks(5, true));
+    await timeNotifications('1,000 rungs', 50);
+    console.log(`1,000 rungs after 105 scans: ${await memory()}; ${loggedErrors} errors logged in all`);
     await page.screenshot({ path: '/tmp/rungwerk-frame-1000-rungs.png' });
   });
 });

@@ -14,15 +14,20 @@ declare global {
 
 const contact = (address: string, contactType = 'NO'): LadderElement => ({ type: 'contact', contactType, address });
 
-/** A large program: rungs of 3 to 8 instructions of several kinds, every third with an OR branch, each ending with a coil. */
+/**
+ * A large program: rungs of 3 to 8 instructions of several kinds, every third with an OR branch,
+ * each ending with its coil Q:<rung>.
+ */
 function generatedProgram(rungCount: number): LadderProgram {
   const kinds: ((n: number) => LadderElement)[] = [
     (n) => contact(`I:${n % 64}`),
     (n) => contact(`I:${n % 64}`, 'NC'),
     (n) => ({ type: 'timer', timerType: 'TON', instanceId: `T${n}`, preset: 1000, accumulated: 0 }),
     (n) => ({ type: 'counter', counterType: 'CTU', instanceId: `C${n}`, preset: 10, current: 0 }),
-    (n) => ({ type: 'math', operator: 'ADD', inputA: `M:${n}`, inputB: 'I:0.1', outputAddress: `M:${n}` }),
-    (n) => ({ type: 'compare', op: '>', inputA: `M:${n}`, inputB: 'I:0.1', outputAddress: `B:${n}` }),
+    // Bit instructions only: a data instruction whose address no table holds logs an error on
+    // every scan, and the console would dominate what is measured.
+    (n) => ({ type: 'gate', gateType: 'AND', inputs: [`I:${n % 64}`, `I:${(n + 1) % 64}`], outputAddress: `G:${n}` }),
+    (n) => ({ type: 'oneshot', address: `I:${n % 64}`, edgeType: 'RISING' }),
     () => ({ type: 'noop' }),
   ];
   const rungs: Rung[] = [];
