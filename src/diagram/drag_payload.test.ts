@@ -1,4 +1,5 @@
 import { describe, expect, test, vi } from 'vitest';
+import type { LadderElement, Rung } from '../core/records';
 import { handleRungDrop } from './drag_events';
 import { dragPayloadText, readDrop, type DropData, type DropRequest } from './drag_payload';
 import { moveTargetIndex } from './drop_zones';
@@ -22,6 +23,7 @@ describe('drag payload', () => {
     ['null', { plainText: 'element', jsonText: 'null' }, none, false],
     ['member missing', { plainText: 'element', jsonText: '{"fromRungIdx":1}' }, none, false],
     ['member not a number', { plainText: 'noop', jsonText: '{"fromRungIdx":"1","fromElIdx":2}' }, tool('noop'), false],
+    ['extra members do not matter', { plainText: 'element', jsonText: '{"fromRungIdx":0,"fromElIdx":1,"x":true}' }, move(0, 1), false],
     ['foreign text from another window', { plainText: 'some words', jsonText: '' }, tool('some words'), false],
     ['nothing at all', { plainText: '', jsonText: '' }, none, false],
   ];
@@ -62,7 +64,10 @@ function dropEvent(data: Record<string, string>, clientX: number, box = { left: 
 }
 
 describe('a drop on a rung', () => {
-  const target = () => ({ rungIdx: 1, seriesLength: 3, onDropElement: vi.fn(), onMoveElement: vi.fn() });
+  const contact: LadderElement = { type: 'contact', contactType: 'NO', address: 'I:0/0' };
+  // Two rungs of three instructions each; the drop lands on the second.
+  const rungs: Rung[] = [0, 1].map((r) => ({ id: `r${r}`, enabled: true, series: [contact, contact, contact] }));
+  const target = () => ({ rungIdx: 1, rungs, onDropElement: vi.fn(), onMoveElement: vi.fn() });
 
   test('a move measures the pointer on screen, at whatever scale the drawing is shown', () => {
     // The drop target is 420 pixels wide on screen (drawing at half size); x 480 of the drawing
@@ -72,6 +77,19 @@ describe('a drop on a rung', () => {
     handleRungDrop(t, event);
     expect(preventDefault).toHaveBeenCalled();
     expect(t.onMoveElement.mock.calls).toEqual([[0, 2, 1, 2]]);
+    expect(t.onDropElement).not.toHaveBeenCalled();
+  });
+
+  test.each([
+    ['a negative index', '{"fromRungIdx":0,"fromElIdx":-1}'],
+    ['an index past the series', '{"fromRungIdx":0,"fromElIdx":3}'],
+    ['a rung that is not drawn', '{"fromRungIdx":2,"fromElIdx":0}'],
+    ['a fraction', '{"fromRungIdx":0,"fromElIdx":0.5}'],
+    ['an index that a 32-bit conversion would wrap to 0', '{"fromRungIdx":0,"fromElIdx":4294967296}'],
+  ])('a payload naming nothing drawn (%s) moves nothing and adds nothing', (_name, json) => {
+    const t = target();
+    handleRungDrop(t, dropEvent({ 'text/plain': 'contact-no', 'application/json': json }, 150).event);
+    expect(t.onMoveElement).not.toHaveBeenCalled();
     expect(t.onDropElement).not.toHaveBeenCalled();
   });
 

@@ -1,3 +1,6 @@
+import type { Rung } from '../core/records';
+import { rungSeries } from './element_kind';
+
 /**
  * What a drag begun on an instruction symbol carries: where the dragged instruction stands. Inside
  * a branch path it names the enclosing top-level branch, which moves with all of its contents.
@@ -18,10 +21,24 @@ export function dragPayloadText(payload: DragPayload): string {
   return JSON.stringify({ fromRungIdx: payload.fromRungIdx, fromElIdx: payload.fromElIdx });
 }
 
+/** An object whose two members are numbers; other members do not matter. */
 function isDragPayload(value: unknown): value is DragPayload {
   if (typeof value !== 'object' || value === null) return false;
   const record = value as { readonly fromRungIdx?: unknown; readonly fromElIdx?: unknown };
   return typeof record.fromRungIdx === 'number' && typeof record.fromElIdx === 'number';
+}
+
+/**
+ * Whether the payload names an instruction of the program as drawn. A drag begun on the diagram
+ * always does; made-up data (another window can send any JSON) may not, and an index that is
+ * negative, fractional or huge must not reach the move, whose integer conversion would wrap it
+ * onto some other instruction.
+ */
+export function namesDrawnInstruction(payload: DragPayload, rungs: readonly Rung[]): boolean {
+  const { fromRungIdx, fromElIdx } = payload;
+  if (!Number.isInteger(fromRungIdx) || !Number.isInteger(fromElIdx) || fromRungIdx < 0 || fromElIdx < 0) return false;
+  const rung = rungs[fromRungIdx];
+  return rung !== undefined && fromElIdx < rungSeries(rung).length;
 }
 
 /** The data of a drop as read from the drag data store; an absent type reads as "". */
@@ -52,7 +69,9 @@ export function readDrop({ plainText, jsonText }: DropData): DropReading {
   if (jsonText !== '' && jsonText !== elementDragText) {
     try {
       const parsed: unknown = JSON.parse(jsonText);
-      if (isDragPayload(parsed)) return { request: { kind: 'move', payload: parsed } };
+      if (isDragPayload(parsed)) {
+        return { request: { kind: 'move', payload: { fromRungIdx: parsed.fromRungIdx, fromElIdx: parsed.fromElIdx } } };
+      }
     } catch (error) {
       parseError = error;
     }

@@ -4,7 +4,6 @@ import type { LadderElement, LadderProgram, Rung } from '../core/records';
 import type { CanvasActions } from './canvas_actions';
 import { acceptRungDrag, handleRungDrop, startSymbolDrag } from './drag_events';
 import { largeProgramRungs, rungsInWindow } from './drawing_window';
-import { rungSeries } from './element_kind';
 import { LadderDrawing } from './ladder_drawing';
 import { rungBands } from './rung_bands';
 import { MemoRungGroup } from './rung_group';
@@ -24,10 +23,6 @@ export interface LadderCanvasProps {
 type CanvasCallbacks = Omit<LadderCanvasProps, 'program' | 'engineState'>;
 
 const noRungs: readonly Rung[] = [];
-
-function dropRungLength(rung: Rung | undefined): number {
-  return rung === undefined ? 0 : rungSeries(rung).length;
-}
 
 /**
  * The program as one ladder drawing with its power flow, a function of the program and the
@@ -52,8 +47,7 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
         handleRungDrop(
           {
             rungIdx,
-            // The zones count the rung as drawn at the moment of the drop.
-            seriesLength: dropRungLength(latestRungs.current[rungIdx]),
+            rungs: latestRungs.current,
             onDropElement: (toolId, r) => latest.current.onDropElement?.(toolId, r),
             onMoveElement: (fr, fe, tr, ti) => latest.current.onMoveElement?.(fr, fe, tr, ti),
           },

@@ -168,6 +168,38 @@ describe('drag and drop in the page', () => {
   });
 });
 
+/** A drop on rung r's drop target with data made up in the page, as another window could send. */
+const syntheticDrop = (rungIdx: number, data: Record<string, string>) =>
+  page.evaluate(
+    ([r, d, selector]) => {
+      const target = document.querySelectorAll(selector)[r]!;
+      const box = target.getBoundingClientRect();
+      const dataTransfer = new DataTransfer();
+      for (const [type, text] of Object.entries(d)) dataTransfer.setData(type, text);
+      const at = { clientX: box.left + box.width / 2, clientY: box.top + 4, bubbles: true, cancelable: true, dataTransfer };
+      target.dispatchEvent(new DragEvent('dragover', at));
+      target.dispatchEvent(new DragEvent('drop', at));
+    },
+    [rungIdx, data, dropTargets] as const,
+  );
+
+test('drops with data that names nothing change nothing and break nothing', async () => {
+  const foreign: ReadonlyArray<Record<string, string>> = [
+    { 'text/plain': 'element', 'application/json': '{"fromRungIdx":0,"fromElIdx":-1}' },
+    { 'text/plain': 'element', 'application/json': '{"fromRungIdx":7,"fromElIdx":0}' },
+    { 'text/plain': 'element', 'application/json': '{"fromRungIdx":0,"fromElIdx":1e300}' },
+    { 'text/plain': 'element', 'application/json': '{"fromRungIdx":0,"fromElIdx":0.5}' },
+    { 'text/plain': 'Some words from another window' },
+  ];
+  for (const data of foreign) await syntheticDrop(1, data);
+  expect(shape(await exported())).toEqual(demoShape);
+  expect(errors).toEqual([]);
+
+  await syntheticDrop(1, { 'text/plain': 'element', 'application/json': '{"fromRungIdx":0,' });
+  await expect.poll(() => errors.length).toBe(1);
+  expect(errors[0]).toMatch(/^Failed to parse element data SyntaxError/);
+});
+
 describe('the properties panel in the page', () => {
   test('a contact inside a branch path is selected and edited; its siblings survive', async () => {
     const before = await exported();
