@@ -133,6 +133,7 @@ describe('what the fields show', () => {
     expect(p2.control('value').value).toBe('0');
     // A coil type outside the options selects nothing.
     expect((p2.control('coilType') as HTMLSelectElement).selectedIndex).toBe(-1);
+    expect(mountPanel({ ...coil, value: true }).control('value').value).toBe('1');
     const p3 = mountPanel({ type: 'counter', counterType: 'CTU', instanceId: 'C', preset: 1 });
     expect(p3.control('resetAddress').value).toBe('');
     const p4 = mountPanel({ type: 'noop' });

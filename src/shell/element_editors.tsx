@@ -17,8 +17,10 @@ function member(element: LadderElement, name: string): unknown {
   return (element as Members)[name];
 }
 
+/** A number as its field shows it: absent is 0, and a coil's boolean target shows as 1 or 0. */
 function numberShown(element: LadderElement, name: string): number {
   const value = member(element, name);
+  if (typeof value === 'boolean') return value ? 1 : 0;
   return typeof value === 'number' ? value : 0;
 }
 
