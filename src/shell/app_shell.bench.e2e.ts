@@ -98,6 +98,7 @@ describe('scan notification in the page', () => {
     await page.evaluate(() => window.driveTicks(5, true));
     await timeNotifications('1,000 rungs', 50);
     console.log(`1,000 rungs after 105 scans: ${await memory()}; ${loggedErrors} errors logged in all`);
+    console.log(`footer: ${await page.locator('.footer').innerText()}`);
     await page.screenshot({ path: '/tmp/rungwerk-frame-1000-rungs.png' });
   });
 });
