@@ -56,7 +56,7 @@ async function showFrame(): Promise<void> {
 async function clickInstruction(label: string): Promise<void> {
   const plate = [...root.querySelectorAll('g.element-plate')].find((g) => g.textContent?.includes(label));
   if (!plate) throw new Error(`no instruction ${label}`);
-  await act(() => plate.dispatchEvent(new MouseEvent('click', { bubbles: true })));
+  await act(() => void plate.dispatchEvent(new MouseEvent('click', { bubbles: true })));
 }
 
 describe('the frame', () => {
