@@ -19,33 +19,19 @@
 
 #include "host/asset_table.h"
 #include "host/host_configuration.h"
+#include "host/window_test_driver.h"
 
 namespace rungwerk::host {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Runs GTK's loop until `done` holds or `limit` passes; returns whether it held.
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
+using testing::downloadsFolder;
+using testing::readText;
+using testing::runUntil;
 
 void pump(std::chrono::milliseconds duration) {
   runUntil([] { return false; }, duration);
-}
-
-fs::path downloadsFolder() { return fs::path(g_get_home_dir()) / "Downloads"; }
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The first open dialog of the given GTK type, or null.
@@ -63,9 +49,6 @@ GtkWindow* findDialog(Check isWanted) {
 
 GtkWindow* openMessageDialog() {
   return findDialog([](GtkWindow* w) { return GTK_IS_MESSAGE_DIALOG(w); });
-}
-GtkWindow* openFileChooser() {
-  return findDialog([](GtkWindow* w) { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
 }
 
 class HostWindow : public ::testing::Test {
@@ -86,35 +69,7 @@ class HostWindow : public ::testing::Test {
 
   WebKitWebView* view() const { return window_->webView(); }
 
-  // Runs `body` as an async function in the page and returns its result as text ("" for an
-  // exception, which fails the test).
-  std::string evaluate(const std::string& body) {
-    struct Result {
-      bool done = false;
-      std::string text;
-    } result;
-    webkit_web_view_call_async_javascript_function(
-        view(), ("return (" + body + ");").c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* async, gpointer data) {
-          auto* out = static_cast<Result*>(data);
-          GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-              WEBKIT_WEB_VIEW(source), async, &error);
-          if (value != nullptr) {
-            char* text = jsc_value_to_string(value);
-            out->text = text;
-            g_free(text);
-            g_object_unref(value);
-          } else {
-            ADD_FAILURE() << "script failed: " << error->message;
-            g_error_free(error);
-          }
-          out->done = true;
-        },
-        &result);
-    EXPECT_TRUE(runUntil([&] { return result.done; })) << "script did not finish: " << body;
-    return result.text;
-  }
+  std::string evaluate(const std::string& body) { return testing::evaluate(view(), body); }
 
   const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
   const AssetTable assets_{compiledAssets()};
@@ -214,43 +169,13 @@ TEST_F(HostWindow, ConfirmAsksInAModalDialogOfTheWindow) {
   }
 }
 
-struct ChooserAnswer {
-  GtkResponseType button;
-  std::string currentName;
-  std::string currentFolder;
-  bool confirmsOverwrite = false;
-  bool answered = false;
-};
-
-// Answers the Save dialog once it is open. The chooser may swallow a response while it is still
-// reading the folder, so the answer is repeated until the dialog has closed.
-gboolean answerFileChooser(gpointer data) {
-  auto* answer = static_cast<ChooserAnswer*>(data);
-  GtkWindow* dialog = openFileChooser();
-  if (dialog == nullptr) return answer->answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-  auto* chooser = GTK_FILE_CHOOSER(dialog);
-  char* folder = gtk_file_chooser_get_current_folder(chooser);
-  if (folder == nullptr) return G_SOURCE_CONTINUE;  // still changing to the preset folder
-  if (!answer->answered) {
-    char* name = gtk_file_chooser_get_current_name(chooser);
-    answer->currentName = name != nullptr ? name : "";
-    answer->currentFolder = folder;
-    g_free(name);
-    answer->confirmsOverwrite = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
-    answer->answered = true;
-  }
-  g_free(folder);
-  gtk_dialog_response(GTK_DIALOG(dialog), answer->button);
-  return G_SOURCE_CONTINUE;
-}
-
 TEST_F(HostWindow, ExportIsOfferedInASaveDialogAtTheDownloadsFolder) {
   const fs::path target = downloadsFolder() / "branch_demo.json";
   fs::remove(target);
   const std::string document = "{\n  \"name\": \"Branch Demo #2 — ü\"\n}";
 
-  ChooserAnswer answer{GTK_RESPONSE_ACCEPT, {}, {}};
-  g_timeout_add(50, answerFileChooser, &answer);
+  testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT, {}, {}, {}};
+  g_timeout_add(50, testing::answerFileChooser, &answer);
   EXPECT_EQ(evaluate("(() => { const a = document.createElement('a');"
                      " a.href = 'data:text/json;charset=utf-8,' + encodeURIComponent(" +
                      std::string("'{\\n  \"name\": \"Branch Demo #2 — ü\"\\n}'") +
@@ -272,8 +197,8 @@ TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
   const auto entriesBefore =
       std::distance(fs::directory_iterator(downloadsFolder()), fs::directory_iterator());
 
-  ChooserAnswer answer{GTK_RESPONSE_CANCEL, {}, {}};
-  g_timeout_add(50, answerFileChooser, &answer);
+  testing::ChooserAnswer answer{GTK_RESPONSE_CANCEL, {}, {}, {}};
+  g_timeout_add(50, testing::answerFileChooser, &answer);
   evaluate(
       "(() => { const a = document.createElement('a'); a.href = "
       "'data:text/json;charset=utf-8,%7B%7D';"
@@ -334,27 +259,8 @@ TEST_F(HostWindow, PageStorageRead) {
 }  // namespace
 }  // namespace rungwerk::host
 
-// The tests run in a home of their own: RUNGWERK_TEST_HOME when the test command shares one
-// between processes, a fresh temporary one otherwise. GLib reads these once, so set them first.
 int main(int argc, char** argv) {
-  namespace fs = std::filesystem;
-  std::string home;
-  if (const char* shared = std::getenv("RUNGWERK_TEST_HOME")) {
-    home = shared;
-  } else {
-    char pattern[] = "/tmp/rungwerk-host-test-XXXXXX";
-    home = mkdtemp(pattern);
-  }
-  fs::create_directories(fs::path(home) / ".config");
-  std::ofstream(fs::path(home) / ".config" / "user-dirs.dirs")
-      << "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
-  fs::create_directories(fs::path(home) / "Downloads");
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-
+  rungwerk::host::testing::useTestHome();
   ::testing::InitGoogleTest(&argc, argv);
   if (!gtk_init_check(nullptr, nullptr)) {
     std::cerr << "no display: run under Xvfb\n";

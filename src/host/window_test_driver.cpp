@@ -80,13 +80,15 @@ gboolean answerFileChooser(gpointer data) {
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   char* folder = gtk_file_chooser_get_current_folder(chooser);
   if (folder == nullptr) return G_SOURCE_CONTINUE;  // still changing to the preset folder
-  g_free(folder);
   if (!answer->answered) {
     char* name = gtk_file_chooser_get_current_name(chooser);
     answer->currentName = name != nullptr ? name : "";
+    answer->currentFolder = folder;
     g_free(name);
+    answer->confirmsOverwrite = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
     answer->answered = true;
   }
+  g_free(folder);
   gtk_dialog_response(GTK_DIALOG(dialog), answer->button);
   return G_SOURCE_CONTINUE;
 }

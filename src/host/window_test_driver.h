@@ -27,6 +27,8 @@ std::string readText(const std::filesystem::path& path);
 struct ChooserAnswer {
   GtkResponseType button;
   std::string currentName;
+  std::string currentFolder;
+  bool confirmsOverwrite = false;
   bool answered = false;
 };
 
