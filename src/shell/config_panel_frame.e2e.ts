@@ -1,23 +1,18 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { createServer, type Server } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import type { Browser, Page } from 'playwright-core';
 import type { BranchElement, LadderProgram } from '../core/records';
 import { launchChromium } from '../diagram/harness/harness_server';
+import { serveDirectory, type StaticSite } from '../testing/static_site';
 
 // Editing by hand in the whole page as the build ships it (`cmake --build <dir>` writes it to
 // <dir>/dist): the toolbar, real pointer drags on the diagram, the properties panel, and the
 // program as the export writes it. RUNGWERK_PAGE_DIST names the built page's directory.
 
 const dist = resolve(__dirname, '../..', process.env.RUNGWERK_PAGE_DIST ?? 'build/dist');
-const mediaTypes: Readonly<Record<string, string>> = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-};
 
-let server: Server;
+let site: StaticSite | undefined;
 let url: string;
 let browser: Browser;
 let page: Page;
@@ -31,33 +26,14 @@ beforeAll(async () => {
   await readFile(join(dist, 'index.html')).catch(() => {
     throw new Error(`no built page in ${dist}: build it with cmake --build, or set RUNGWERK_PAGE_DIST`);
   });
-  server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname));
-    const file = join(dist, path === '/' ? 'index.html' : path);
-    // The browser asks for an icon the page does not have; no answer is not a fault of the page.
-    if (path === '/favicon.ico') {
-      response.writeHead(204).end();
-      return;
-    }
-    if (!file.startsWith(dist)) {
-      response.writeHead(403).end();
-      return;
-    }
-    readFile(file).then(
-      (body) => response.writeHead(200, { 'content-type': mediaTypes[extname(file)] ?? 'application/octet-stream' }).end(body),
-      () => response.writeHead(404).end(),
-    );
-  });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const address = server.address();
-  if (address === null || typeof address === 'string') throw new Error('the page server has no port');
-  url = `http://127.0.0.1:${address.port}/index.html`;
+  site = await serveDirectory(dist);
+  url = `${site.origin}/index.html`;
   browser = await launchChromium();
 });
 
 afterAll(async () => {
   await browser?.close();
-  await new Promise<void>((done) => (server ? server.close(() => done()) : done()));
+  await site?.close();
 });
 
 let errors: string[];

@@ -1,21 +1,15 @@
-import { createServer, type Server } from 'node:http';
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium, type Browser } from 'playwright-core';
 import { build } from 'vite';
+import { serveDirectory } from '../../testing/static_site';
 
 // Builds the harness page as production code (what the benchmark must time) and serves it on
 // the loopback interface for the length of a test file.
 
 const repoRoot = resolve(__dirname, '../../..');
 const harnessPage = 'src/diagram/harness/index.html';
-
-const mediaTypes: Readonly<Record<string, string>> = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-};
 
 export interface HarnessSite {
   /** Address of the harness page. */
@@ -32,25 +26,11 @@ export async function serveHarness(): Promise<HarnessSite> {
     logLevel: 'warn',
     build: { outDir, emptyOutDir: true, rollupOptions: { input: join(repoRoot, harnessPage) } },
   });
-  const server: Server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url ?? '/', 'http://localhost').pathname));
-    const file = join(outDir, path);
-    if (!file.startsWith(outDir)) {
-      response.writeHead(403).end();
-      return;
-    }
-    readFile(file).then(
-      (body) => response.writeHead(200, { 'content-type': mediaTypes[extname(file)] ?? 'application/octet-stream' }).end(body),
-      () => response.writeHead(404).end(),
-    );
-  });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
-  const address = server.address();
-  if (address === null || typeof address === 'string') throw new Error('the harness server has no port');
+  const site = await serveDirectory(outDir);
   return {
-    url: `http://127.0.0.1:${address.port}/${harnessPage}`,
+    url: `${site.origin}/${harnessPage}`,
     async close() {
-      await new Promise<void>((done) => server.close(() => done()));
+      await site.close();
       await rm(outDir, { recursive: true, force: true });
     },
   };
