@@ -174,7 +174,7 @@ TEST_F(HostWindow, ExportIsOfferedInASaveDialogAtTheDownloadsFolder) {
   fs::remove(target);
   const std::string document = "{\n  \"name\": \"Branch Demo #2 — ü\"\n}";
 
-  testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT, {}, {}, {}};
+  testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
   g_timeout_add(50, testing::answerFileChooser, &answer);
   EXPECT_EQ(evaluate("(() => { const a = document.createElement('a');"
                      " a.href = 'data:text/json;charset=utf-8,' + encodeURIComponent(" +
@@ -197,7 +197,7 @@ TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
   const auto entriesBefore =
       std::distance(fs::directory_iterator(downloadsFolder()), fs::directory_iterator());
 
-  testing::ChooserAnswer answer{GTK_RESPONSE_CANCEL, {}, {}, {}};
+  testing::ChooserAnswer answer{GTK_RESPONSE_CANCEL};
   g_timeout_add(50, testing::answerFileChooser, &answer);
   evaluate(
       "(() => { const a = document.createElement('a'); a.href = "

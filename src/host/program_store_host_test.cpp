@@ -67,7 +67,7 @@ class ProgramStoreHost : public ::testing::Test {
   std::string exportFile() {
     const fs::path target = downloadsFolder() / kRenamedFile;
     fs::remove(target);
-    ChooserAnswer answer{GTK_RESPONSE_ACCEPT, {}};
+    ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
     g_timeout_add(50, answerFileChooser, &answer);
     EXPECT_EQ(page("button('Export File').click(); return 'clicked';"), "clicked");
     EXPECT_TRUE(runUntil([&] { return answer.answered; }));

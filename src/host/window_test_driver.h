@@ -25,6 +25,8 @@ std::string readText(const std::filesystem::path& path);
 
 // What the Save dialog offered, once answered.
 struct ChooserAnswer {
+  explicit ChooserAnswer(GtkResponseType answerWith) : button(answerWith) {}
+
   GtkResponseType button;
   std::string currentName;
   std::string currentFolder;

@@ -198,6 +198,10 @@ describe('selecting and editing', () => {
     const headings = await page.$$eval('.toolbar h3', (hs) => hs.map((h) => (h as HTMLElement).innerText));
     expect(headings).toEqual(['INPUTS', 'OUTPUTS', 'TIMERS', 'COUNTERS', 'LOGIC', 'CONTROL', 'DATA']);
     await page.locator('.tool-item', { hasText: 'NO Contact' }).hover();
+    // Read the colours once the hover transition has ended, not half way through it.
+    await page.waitForFunction(() =>
+      document.getAnimations().every((animation) => !(animation instanceof CSSTransition) || animation.playState === 'finished'),
+    );
     await page.screenshot({ path: '/tmp/rungwerk-toolbar.png', clip: { x: 0, y: 0, width: 260, height: 800 } });
     // The icon takes the item's colour: the accent under the pointer, the text colour elsewhere.
     const stroke = (selector: string) => page.$eval(selector, (line) => getComputedStyle(line).stroke);
