@@ -31,17 +31,17 @@ afterAll(async () => {
 });
 
 /** A close-up of rungs 2 to 4 at two device pixels per CSS pixel, for looking at symbols. */
-async function zoomedShot(path: string, spec: StateSpec): Promise<void> {
+async function zoomedShot(path: string, given: StateSpec): Promise<void> {
   const zoomed = await browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 2 });
   await zoomed.goto(site.url);
   await zoomed.waitForFunction(() => window.canvasHarness !== undefined);
-  await zoomed.evaluate((s) => window.canvasHarness.show(s), spec);
+  await zoomed.evaluate((s) => window.canvasHarness.show(s), given);
   await zoomed.waitForTimeout(400);
   await zoomed.screenshot({ path, clip: { x: 280, y: 150, width: 560, height: 540 } });
   await zoomed.close();
 }
 
-const show = (spec: StateSpec) => page.evaluate((s) => window.canvasHarness.show(s), spec);
+const show = (given: StateSpec) => page.evaluate((s) => window.canvasHarness.show(s), given);
 
 /** Computed paint of the first element matching a selector. */
 const paint = (selector: string) =>

@@ -135,15 +135,15 @@ describe('wire and dot styles', () => {
 
 describe('rungPowerKey', () => {
   const rung = branchDemo.rungs[3]!; // I:0/9, branch of I:1/0 and I:1/1, coil Q:0/5
-  const key = (spec: Parameters<typeof engineState>[0]) => rungPowerKey(rung, engineState(spec));
+  const key = (given: Parameters<typeof engineState>[0]) => rungPowerKey(rung, engineState(given));
 
   test.each<[string, Parameters<typeof engineState>[0]]>([
     ['the run flag', { running: true }],
     ['a top-level contact input', { inputs: { 'I:0/9': true } }],
     ['a contact input inside a path', { inputs: { 'I:1/1': 1 } }],
     ['the coil output', { outputs: { 'Q:0/5': true } }],
-  ])('changes with %s', (_, spec) => {
-    expect(key(spec)).not.toBe(key({}));
+  ])('changes with %s', (_, given) => {
+    expect(key(given)).not.toBe(key({}));
   });
 
   test.each<[string, Parameters<typeof engineState>[0]]>([
@@ -151,8 +151,8 @@ describe('rungPowerKey', () => {
     ['an output the rung does not read', { outputs: { 'Q:0/0': true } }],
     ['an input value that stays off', { inputs: { 'I:0/9': 0 } }],
     ['the coil address set in the input table', { inputs: { 'Q:0/5': true } }],
-  ])('ignores %s', (_, spec) => {
-    expect(key(spec)).toBe(key({}));
+  ])('ignores %s', (_, given) => {
+    expect(key(given)).toBe(key({}));
   });
 
   test('a true input and the number 3 give the same key, as they draw the same', () => {

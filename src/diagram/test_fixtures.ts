@@ -70,14 +70,14 @@ export interface StateSpec {
 }
 
 /** An engine state with the given table entries; everything else empty. */
-export function engineState(spec: StateSpec = {}): EngineState {
-  const inputs = new Map(Object.entries(spec.inputs ?? {}).map(([address, value]) => [address, { address, value }]));
+export function engineState(given: StateSpec = {}): EngineState {
+  const inputs = new Map(Object.entries(given.inputs ?? {}).map(([address, value]) => [address, { address, value }]));
   const outputs = new Map(
-    Object.entries(spec.outputs ?? {}).map(([address, value]) => [address, { address, value, lastUpdated: 0 }]),
+    Object.entries(given.outputs ?? {}).map(([address, value]) => [address, { address, value, lastUpdated: 0 }]),
   );
   return {
-    cycle: spec.cycle ?? 0,
-    running: spec.running ?? false,
+    cycle: given.cycle ?? 0,
+    running: given.running ?? false,
     inputs,
     outputs,
     memory: new Map(),

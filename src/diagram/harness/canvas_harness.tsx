@@ -140,8 +140,8 @@ const harness: CanvasHarness = {
     const scale = svg.getBoundingClientRect().width / 960;
     area.scrollTop = 24 + drawingY * scale;
   },
-  show(spec) {
-    state = engineState(spec);
+  show(given) {
+    state = engineState(given);
     draw();
   },
   clicks,
