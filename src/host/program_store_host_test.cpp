@@ -144,13 +144,3 @@ TEST_F(ProgramStoreHost, ListedLoadsAndExportsTheSameAfterRestart) {
 
 }  // namespace
 }  // namespace rungwerk::host
-
-int main(int argc, char** argv) {
-  rungwerk::host::testing::useTestHome();
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check(nullptr, nullptr)) {
-    std::cerr << "no display: run under Xvfb\n";
-    return 1;
-  }
-  return RUN_ALL_TESTS();
-}

@@ -5,6 +5,7 @@ import type { Browser, Page } from 'playwright-core';
 import type { BranchElement, LadderProgram } from '../core/records';
 import { launchChromium } from '../diagram/harness/harness_server';
 import { serveDirectory, type StaticSite } from '../testing/static_site';
+import { drag as dragPointer, type Point } from '../testing/pointer_drag';
 
 // Editing by hand in the whole page as the build ships it (`cmake --build <dir>` writes it to
 // <dir>/dist): the toolbar, real pointer drags on the diagram, the properties panel, and the
@@ -16,11 +17,6 @@ let site: StaticSite | undefined;
 let url: string;
 let browser: Browser;
 let page: Page;
-
-interface Point {
-  readonly x: number;
-  readonly y: number;
-}
 
 beforeAll(async () => {
   await readFile(join(dist, 'index.html')).catch(() => {
@@ -98,14 +94,7 @@ const toolItem = async (label: string): Promise<Point> => {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 };
 
-async function drag(from: Point, to: Point): Promise<void> {
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move(from.x + 6, from.y + 4);
-  await page.mouse.move(to.x, to.y, { steps: 8 });
-  await page.mouse.up();
-  await page.waitForTimeout(100);
-}
+const drag = (from: Point, to: Point): Promise<void> => dragPointer(page, from, to);
 
 const demoShape = [
   ['I:0/0', 'Q:0/0'],

@@ -3,6 +3,7 @@ import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '../diagram/harness/harness_server';
 import { serveSources, type SourceSite } from '../store/harness/source_server';
 import type { HarnessReport } from './instruction_toolbar_harness/editing_harness';
+import { drag as dragPointer, type Point } from '../testing/pointer_drag';
 
 // The toolbar, the canvas and the panel in Chromium, driven by real pointer drags: Chromium runs
 // HTML drag and drop from real mouse events, so these drags go through the browser's own
@@ -11,11 +12,6 @@ import type { HarnessReport } from './instruction_toolbar_harness/editing_harnes
 let site: SourceSite;
 let browser: Browser;
 let page: Page;
-
-interface Point {
-  readonly x: number;
-  readonly y: number;
-}
 
 beforeAll(async () => {
   site = await serveSources();
@@ -83,15 +79,7 @@ const plateOf = async (text: string): Promise<Point> => {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 };
 
-/** A real pointer drag: press, a first small move to start the drag, travel, release. */
-async function drag(from: Point, to: Point): Promise<void> {
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  await page.mouse.move(from.x + 6, from.y + 4);
-  await page.mouse.move(to.x, to.y, { steps: 8 });
-  await page.mouse.up();
-  await page.waitForTimeout(50);
-}
+const drag = (from: Point, to: Point): Promise<void> => dragPointer(page, from, to);
 
 const toolItem = async (label: string): Promise<Point> => {
   const box = (await page.locator('.tool-item', { hasText: label }).first().boundingBox())!;
