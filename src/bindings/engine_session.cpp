@@ -10,6 +10,7 @@
 #include "commands/add_rung.h"
 #include "commands/delete_element.h"
 #include "commands/move_element.h"
+#include "commands/scan_settings.h"
 #include "commands/update_element.h"
 #include "model/builtin_programs.h"
 #include "model/json_writer.h"
@@ -99,7 +100,7 @@ val EngineSession::header() {
   const std::optional<model::LadderProgram>& program = engine_.getProgram();
   const model::Object* current = program ? &program->fields() : nullptr;
   header_ = {state.cycle(), state.running() ? 1.0 : 0.0, current != publishedProgram_ ? 1.0 : 0.0,
-             program ? 1.0 : 0.0};
+             program ? 1.0 : 0.0, paused_ ? 1.0 : 0.0};
   return val(emscripten::typed_memory_view(header_.size(), header_.data()));
 }
 
@@ -163,7 +164,8 @@ void EngineSession::observeTables() {
 
 // Strides: inputs [value, flags (1 number, 2 has a raw value), raw value]; outputs [value,
 // flags, lastUpdated]; memory and previous values [value, flags]; timers [accumulated, element
-// changed]; counters [current, ov, und (-1 absent, 0, 1), element changed].
+// changed, status (`TimerStatus` bits)]; counters [current, ov, und (-1 absent, 0, 1), element
+// changed].
 val EngineSession::table(int tableId) {
   if (tableId < 0 || static_cast<std::size_t>(tableId) >= kTableCount) return val::null();
   const auto table = static_cast<TableId>(tableId);
@@ -203,7 +205,8 @@ val EngineSession::table(int tableId) {
       break;
     case TableId::Timers:
       for (const auto& [instanceId, timer] : state.timers()) {
-        frame.insert(frame.end(), {timer.accumulated, elementChanged(rows, timer.element)});
+        frame.insert(frame.end(), {timer.accumulated, elementChanged(rows, timer.element),
+                                   static_cast<double>(state.timerStatus(rows))});
         ++rows;
       }
       break;
@@ -273,7 +276,10 @@ std::string EngineSession::instanceElement(int tableId, int row) const {
 
 // ---------------------------------------------------------------- loading and running
 
-void EngineSession::load(model::LadderProgram program) { engine_.loadProgram(std::move(program)); }
+void EngineSession::load(model::LadderProgram program) {
+  paused_ = false;
+  engine_.loadProgram(std::move(program));
+}
 
 std::string EngineSession::loadDocument(const std::string& text) {
   auto read = model::readProgramDocument(text);
@@ -292,6 +298,7 @@ bool EngineSession::loadPublished(std::uint32_t number) {
 void EngineSession::loadDemoProgram() { load(model::createDemoProgram()); }
 
 std::uint32_t EngineSession::start() {
+  paused_ = false;
   const std::uint32_t run = nextRun_++;
   stopFunctions_.emplace(run, engine_.start());
   return run;
@@ -309,6 +316,39 @@ void EngineSession::releaseStopFunction(std::uint32_t run) { stopFunctions_.eras
 void EngineSession::stop() { engine_.stop(); }
 
 void EngineSession::tick(std::uint32_t timer) { scheduler_.tick(timer); }
+
+// ---------------------------------------------------------------- driving by hand
+
+namespace {
+
+model::DataValue dataValueOf(double value, bool isBoolean) {
+  if (isBoolean) return model::DataValue(value != 0);
+  return model::DataValue(value);
+}
+
+}  // namespace
+
+void EngineSession::toggleInput(const std::string& address) { engine_.toggleInput(address); }
+
+void EngineSession::setInput(const std::string& address, double value, bool isBoolean,
+                             double rawValue) {
+  const std::optional<double> raw =
+      std::isnan(rawValue) ? std::nullopt : std::optional<double>(rawValue);
+  engine_.setInput(address, dataValueOf(value, isBoolean), raw);
+}
+
+void EngineSession::setMemory(const std::string& address, double value, bool isBoolean) {
+  engine_.setMemory(address, dataValueOf(value, isBoolean));
+}
+
+void EngineSession::clearInputs() { engine_.clearInputs(); }
+
+void EngineSession::step() {
+  if (engine_.getState().running() || !engine_.getProgram()) return;
+  // Paused before the scan notifies, so the page hears of the pause with the scan's result.
+  paused_ = true;
+  engine_.scan();
+}
 
 val EngineSession::normaliseDocument(const std::string& text) const {
   val result = val::object();
@@ -376,6 +416,16 @@ val EngineSession::updateElement(int rungIndex, int elementIndex, std::uint32_t 
   // lets it hand out the record that now stands in the program.
   result.set("record", registry_.numberOf(replacement.sharedFields().get()).value_or(0));
   return result;
+}
+
+bool EngineSession::setScanSettings(double cycleTime, int integerMode) {
+  commands::ScanSettings settings;
+  if (!std::isnan(cycleTime)) settings.cycleTime = cycleTime;
+  if (integerMode >= 0) settings.integerMode = integerMode != 0;
+  auto edited = commands::changeScanSettings(engine_.getProgram(), settings);
+  if (!edited) return false;
+  load(std::move(*edited));
+  return true;
 }
 
 bool EngineSession::deleteElement(int rungIndex, int elementIndex, std::uint32_t shown) {

@@ -40,7 +40,7 @@ class EngineSession {
 
   // --- what the page reads ---
   // [cycle, running (0 or 1), program changed since the last `programText` (0 or 1), has a
-  // program (0 or 1)], valid until the next call into the session.
+  // program (0 or 1), paused (0 or 1)], valid until the next call into the session.
   emscripten::val header();
   // The current program in the registry's numbered JSON; "" when there is none.
   std::string programText();
@@ -67,6 +67,15 @@ class EngineSession {
   void stop();
   void tick(std::uint32_t timer);
 
+  // --- driving the simulation by hand ---
+  // Values cross as a number and whether it is a boolean; a raw value of NaN means none.
+  void toggleInput(const std::string& address);
+  void setInput(const std::string& address, double value, bool isBoolean, double rawValue);
+  void setMemory(const std::string& address, double value, bool isBoolean);
+  void clearInputs();
+  // One scan while stopped; the session is then paused until a start or a load.
+  void step();
+
   // --- documents that are not loaded ---
   // The canonical document of a program document ("" and the error in `error` when refused).
   emscripten::val normaliseDocument(const std::string& text) const;
@@ -85,6 +94,9 @@ class EngineSession {
   emscripten::val updateElement(int rungIndex, int elementIndex, std::uint32_t shown,
                                 const std::string& replacement);
   bool deleteElement(int rungIndex, int elementIndex, std::uint32_t shown);
+  // The Scan Settings command; a cycle time of NaN and an integer mode below 0 leave that
+  // setting as it is.
+  bool setScanSettings(double cycleTime, int integerMode);
 
   // Records the page may hold, for the memory checks.
   std::size_t publishedRecords() const { return registry_.size(); }
@@ -107,7 +119,8 @@ class EngineSession {
   engine::ScanEngine engine_;
   RecordRegistry registry_;
   const model::Object* publishedProgram_ = nullptr;
-  std::array<double, 4> header_{};
+  std::array<double, 5> header_{};
+  bool paused_ = false;
   std::array<TableMirror, kTableCount> tables_;
   std::uint64_t keysRevision_ = 0;
   bool keysChangedBefore_ = true;

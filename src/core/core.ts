@@ -34,6 +34,47 @@ export interface EditingCommands {
   /** Removes the shown instruction; reloads the program unchanged when the place no longer holds it. */
   deleteElement(place: InstructionPlace): void;
   loadDemoProgram(): void;
+  /**
+   * Sets the program's scan settings; a member left out stays as it is. False (and nothing
+   * reloaded) without a program, for a cycle time that is not a finite number above 0, or when
+   * nothing would change.
+   */
+  setScanSettings(settings: ScanSettings): boolean;
+}
+
+/** The program's scan settings as the user edits them. */
+export interface ScanSettings {
+  readonly cycleTime?: number;
+  readonly integerMode?: boolean;
+}
+
+/**
+ * Driving the simulation by hand. None of these changes the program or stops a run; each ends
+ * with a notification.
+ */
+export interface SimulationInputs {
+  toggleInput(address: string): void;
+  /** Without a raw value the entry keeps the raw value it had. */
+  setInput(address: string, value: DataValue, rawValue?: number): void;
+  setMemory(address: string, value: DataValue): void;
+  /** Empties the input table. */
+  clearInputs(): void;
+  /** One scan while stopped; the engine is then paused until a start, an edit or a load. */
+  step(): void;
+  /** Whether the latest change was a step and nothing has started or loaded since. */
+  isPaused(): boolean;
+  /** What each timer showed in its latest evaluation, by instance id. */
+  timerStatus(instanceId: string): TimerStatus | undefined;
+}
+
+/** A timer's status bits as of its latest evaluation. */
+export interface TimerStatus {
+  /** Power reached the timer. */
+  readonly enabled: boolean;
+  /** Its time runs toward the preset (for a pulse timer: the pulse runs out). */
+  readonly timing: boolean;
+  /** Its result. */
+  readonly done: boolean;
 }
 
 /** The page's one scan engine, running in the core. */
@@ -48,6 +89,7 @@ export interface CoreEngine {
   start(): StopFunction;
   stop(): void;
   readonly commands: EditingCommands;
+  readonly simulation: SimulationInputs;
 }
 
 /** Result of reading a program document: the program, or why the text is not one. */
@@ -134,6 +176,16 @@ function instanceReader<V>(
 
 const flagOf = (code: number): boolean | undefined => (code < 0 ? undefined : code === 1);
 
+/** The three `TimerStatus` values, one object per combination of bits. */
+const timerStatusByBits: readonly TimerStatus[] = Array.from({ length: 8 }, (_, bits) =>
+  Object.freeze({ enabled: (bits & 1) !== 0, timing: (bits & 2) !== 0, done: (bits & 4) !== 0 }),
+);
+const statusOf = (bits: number): TimerStatus => timerStatusByBits[bits & 7]!;
+
+/** A value crosses as a number and whether it is a boolean. */
+const crossing = (value: DataValue): [number, boolean] =>
+  typeof value === 'boolean' ? [value ? 1 : 0, true] : [value, false];
+
 /** Loads the core module and creates the page's engine in it. */
 export async function loadCore(): Promise<Core> {
   const raw: RawCoreModule = await createCoreModule();
@@ -143,6 +195,7 @@ export async function loadCore(): Promise<Core> {
   let notifications = 0;
   let cycle = 0;
   let running = false;
+  let paused = false;
   let program: LadderProgram | undefined;
   let disposed = false;
 
@@ -150,6 +203,7 @@ export async function loadCore(): Promise<Core> {
     const header = session.header();
     cycle = header[0]!;
     running = header[1] === 1;
+    paused = header[4] === 1;
     const programChanged = header[2] === 1;
     if (programChanged) program = published.apply(session.programText());
   };
@@ -182,11 +236,15 @@ export async function loadCore(): Promise<Core> {
     keys: (from) => session.tableKeys(table, from),
   });
 
+  const timerStatuses = new Map<string, TimerStatus>();
   const timers = new LiveTable<TimerState>(
     source(TableId.Timers),
-    2,
+    3,
     instanceReader(session, TableId.Timers, 1, (element, rows, at, previous) => {
       const accumulated = rows[at]!;
+      const bits = rows[at + 2]!;
+      const instanceId = (element as { instanceId?: unknown }).instanceId;
+      if (typeof instanceId === 'string') timerStatuses.set(instanceId, statusOf(bits));
       if (previous && previous.accumulated === accumulated) return previous;
       return Object.freeze({ ...element, accumulated });
     }),
@@ -275,6 +333,25 @@ export async function loadCore(): Promise<Core> {
         session.deleteElement(place.rungIdx, place.elIdx, published.numberOf(place.element) ?? 0);
       },
       loadDemoProgram: () => session.loadDemoProgram(),
+      setScanSettings: ({ cycleTime, integerMode }) =>
+        session.setScanSettings(cycleTime ?? Number.NaN, integerMode === undefined ? -1 : integerMode ? 1 : 0),
+    },
+    simulation: {
+      toggleInput: (address) => session.toggleInput(address),
+      setInput(address, value, rawValue) {
+        session.setInput(address, ...crossing(value), rawValue ?? Number.NaN);
+      },
+      setMemory(address, value) {
+        session.setMemory(address, ...crossing(value));
+      },
+      clearInputs: () => session.clearInputs(),
+      step: () => session.step(),
+      isPaused: () => paused,
+      timerStatus(instanceId) {
+        // Reading the table brings the statuses up to this notification.
+        if (!timers.has(instanceId)) return undefined;
+        return timerStatuses.get(instanceId);
+      },
     },
   };
 

@@ -24,6 +24,12 @@ declare module 'rungwerk-core-module' {
     releaseStopFunction(run: number): void;
     stop(): void;
     tick(timer: number): void;
+    toggleInput(address: string): void;
+    setInput(address: string, value: number, isBoolean: boolean, rawValue: number): void;
+    setMemory(address: string, value: number, isBoolean: boolean): void;
+    clearInputs(): void;
+    step(): void;
+    setScanSettings(cycleTime: number, integerMode: number): boolean;
     normaliseDocument(text: string): { document?: string; error?: string };
     addRung(now: number): boolean;
     loadUntitledProgram(now: number): boolean;

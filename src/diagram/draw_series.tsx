@@ -4,6 +4,7 @@ import type { CanvasActions } from './canvas_actions';
 import { elementHalfWidth } from './drawing_geometry';
 import { elementHeight } from './element_height';
 import { ElementSymbol } from './element_symbol';
+import { inputMarked } from './input_marker';
 import { symbolFlags, type PowerFlowState } from './power_flow';
 import { JunctionDot, Wire } from './wire';
 
@@ -52,6 +53,7 @@ export function drawSeries(
               width={2 * elementHalfWidth}
               height={height}
               isActive={flags.isActive}
+              isInputSet={inputMarked(element, state)}
               isEnergized={flags.isEnergized}
               isRunning={flags.isRunning}
               onClick={() => actions.elementClick(rungIdx, branchIdx, element)}

@@ -25,6 +25,7 @@ import type { SymbolBox } from './symbol_box';
 import { DraggableGroup, Plate, PlainGroup } from './symbol_plate';
 import { symbolState } from './symbol_state';
 import { TimerSymbol } from './timer_symbol';
+import { InputMarker } from './input_marker';
 
 export interface ElementSymbolProps {
   readonly element: LadderElement;
@@ -35,6 +36,8 @@ export interface ElementSymbolProps {
   readonly isActive: boolean;
   readonly isEnergized: boolean;
   readonly isRunning: boolean;
+  /** A contact whose input the user set true carries a marker. */
+  readonly isInputSet?: boolean;
   readonly onClick?: (() => void) | undefined;
   readonly onDragStart?: ((event: DragEvent) => void) | undefined;
 }
@@ -73,6 +76,7 @@ export function ElementSymbol(props: ElementSymbolProps) {
     <DraggableGroup active={state.plateActive} onClick={props.onClick} onDragStart={props.onDragStart}>
       <Plate box={box} />
       {graphic}
+      {props.isInputSet === true && <InputMarker box={box} />}
     </DraggableGroup>
   );
 }

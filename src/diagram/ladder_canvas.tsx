@@ -18,6 +18,11 @@ export interface LadderCanvasProps {
   readonly onDropElement?: (toolId: string, rungIdx: number) => void;
   /** An instruction was dragged onto a rung. */
   readonly onMoveElement?: (fromRungIdx: number, fromElIdx: number, toRungIdx: number, toIdx: number) => void;
+  /**
+   * A symbol was double-clicked: reports the symbol that received the first click, wherever the
+   * second lands (the first click may open the side panel and rescale the drawing under it).
+   */
+  readonly onElementDoubleClick?: (rungIdx: number, elIdx: number, element: LadderElement) => void;
 }
 
 type CanvasCallbacks = Omit<LadderCanvasProps, 'program' | 'engineState'>;
@@ -38,9 +43,18 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
   const rungs = Array.isArray(program.rungs) ? program.rungs : noRungs;
   const latestRungs = useRef(rungs);
   latestRungs.current = rungs;
+  // The click count of the click being handled, taken before the symbol sees it, and the symbol
+  // that the first click of a double click went to.
+  const clickCount = useRef(0);
+  const firstClicked = useRef<{ rungIdx: number; elIdx: number; element: LadderElement } | undefined>(undefined);
   const actions = useMemo<CanvasActions>(
     () => ({
-      elementClick: (rungIdx, elIdx, element) => latest.current.onElementClick?.(rungIdx, elIdx, element),
+      elementClick: (rungIdx, elIdx, element) => {
+        // The further clicks of a double click belong to the first one.
+        if (clickCount.current >= 2) return;
+        firstClicked.current = { rungIdx, elIdx, element };
+        latest.current.onElementClick?.(rungIdx, elIdx, element);
+      },
       symbolDragStart: (fromRungIdx, fromElIdx, event) => startSymbolDrag({ fromRungIdx, fromElIdx }, event),
       rungDragOver: (_rungIdx, event) => acceptRungDrag(event),
       rungDrop: (rungIdx, event) =>
@@ -72,6 +86,15 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
       actions={actions}
       rungView={MemoRungGroup}
       svgRef={svgRef}
+      onClickCapture={(event) => {
+        clickCount.current = event.detail;
+        if (event.detail < 2) firstClicked.current = undefined;
+      }}
+      onDblClick={() => {
+        const first = firstClicked.current;
+        firstClicked.current = undefined;
+        if (first !== undefined) latest.current.onElementDoubleClick?.(first.rungIdx, first.elIdx, first.element);
+      }}
     />
   );
 }

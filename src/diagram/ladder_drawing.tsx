@@ -21,10 +21,23 @@ export interface LadderDrawingProps {
   /** How each rung is drawn: `MemoRungGroup` keeps unchanged rungs, `RungGroup` redraws all. */
   readonly rungView: ComponentType<RungGroupProps>;
   readonly svgRef?: Ref<SVGSVGElement>;
+  readonly onClickCapture?: (event: MouseEvent) => void;
+  readonly onDblClick?: (event: MouseEvent) => void;
 }
 
 /** The SVG drawing: background, rails, and one group per drawn rung. */
-export function LadderDrawing({ rungs, bands, drawingHeight, range, state, actions, rungView: RungView, svgRef }: LadderDrawingProps) {
+export function LadderDrawing({
+  rungs,
+  bands,
+  drawingHeight,
+  range,
+  state,
+  actions,
+  rungView: RungView,
+  svgRef,
+  onClickCapture,
+  onDblClick,
+}: LadderDrawingProps) {
   const drawn = [];
   for (let i = range.first; i < range.end; i++) {
     const rung = rungs[i]!;
@@ -35,6 +48,8 @@ export function LadderDrawing({ rungs, bands, drawingHeight, range, state, actio
   return (
     <svg
       ref={svgRef}
+      onClickCapture={onClickCapture}
+      onDblClick={onDblClick}
       width="100%"
       height={drawingHeight}
       viewBox={`0 0 ${drawingWidth} ${drawingHeight}`}

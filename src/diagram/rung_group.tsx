@@ -11,6 +11,7 @@ import {
 } from './drawing_geometry';
 import { elementHeight } from './element_height';
 import { ElementSymbol } from './element_symbol';
+import { inputMarked } from './input_marker';
 import { isBranch, rungSeries } from './element_kind';
 import { segmentEnergized, symbolFlags, type PowerFlowState } from './power_flow';
 import type { RungBand } from './rung_bands';
@@ -108,6 +109,7 @@ export function RungGroup({ rung, rungIdx, band, state, actions }: RungGroupProp
               isActive={flags.isActive}
               isEnergized={flags.isEnergized}
               isRunning={flags.isRunning}
+              isInputSet={inputMarked(element, state)}
               onClick={() => actions.elementClick(rungIdx, k, element)}
               onDragStart={actions.symbolDragStart && ((event) => actions.symbolDragStart?.(rungIdx, k, event))}
             />

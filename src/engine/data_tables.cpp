@@ -97,6 +97,17 @@ void DataTables::clearTables() {
   ++tablesVersion_;
 }
 
+void DataTables::clearInputs() {
+  for (const Slot slot : order_[0]) {
+    Cell& c = cells_[slot];
+    c.holders &= static_cast<std::uint8_t>(~1);
+    c.put(Table::Inputs, TableValue{});
+    hasRaw_[slot] = 0;
+  }
+  order_[0].clear();
+  ++tablesVersion_;
+}
+
 void DataTables::setPrevious(const std::vector<std::pair<Slot, TableValue>>& entries) {
   for (const Slot slot : previousOrder_) previous_[slot] = TableValue{};
   previousOrder_.clear();

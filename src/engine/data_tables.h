@@ -124,6 +124,8 @@ class DataTables {
 
   // Empties the three tables; the previous-values map stays.
   void clearTables();
+  // Empties the input table alone (what the user set by hand); the previous-values map stays.
+  void clearInputs();
   // Replaces the previous-values map (snapshot restore); the slots must be distinct.
   void setPrevious(const std::vector<std::pair<Slot, TableValue>>& entries);
   // Drops every address that neither the previous-values map nor a table refers to, renumbering

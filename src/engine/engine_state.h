@@ -65,6 +65,10 @@ class EngineState {
   std::size_t outputCount() const { return tables_.order(Table::Outputs).size(); }
   std::size_t memoryCount() const { return tables_.order(Table::Memory).size(); }
   std::size_t timerCount() const { return timers_.size(); }
+  // The `TimerStatus` bits of the timer record at `index` of the timer table's entry order.
+  std::uint8_t timerStatus(std::size_t index) const {
+    return timers_.values(timers_.order()[index]).status;
+  }
   std::size_t counterCount() const { return counters_.size(); }
 
  private:

@@ -82,8 +82,16 @@ class InstanceTable {
   std::uint64_t revision_ = 0;
 };
 
+// What a timer showed in its latest evaluation, as bits of `TimerValues::status`.
+enum TimerStatus : std::uint8_t {
+  kTimerEnabled = 1,  // the power reached it
+  kTimerTiming = 2,   // its time is running toward the preset (or a pulse is running out)
+  kTimerDone = 4,     // its result
+};
+
 struct TimerValues {
   double accumulated = 0;
+  std::uint8_t status = 0;  // TimerStatus bits; 0 until the timer is first evaluated
 };
 
 struct CounterValues {

@@ -116,6 +116,11 @@ DataValue ScanEngine::getOutput(std::string_view address) const {
   return entry ? entry->value : DataValue(false);
 }
 
+void ScanEngine::clearInputs() {
+  state_.tables_.clearInputs();
+  notify();
+}
+
 void ScanEngine::setMemory(std::string_view address, DataValue value) {
   DataTables& tables = state_.tables_;
   tables.setMemory(tables.intern(address), fromDataValue(value));
@@ -388,33 +393,49 @@ std::optional<bool> ScanEngine::execute(const CompiledCode& code, const Instruct
       if (!timers.held(instruction.a)) {
         timers.put(instruction.a, code.elements[instruction.element], TimerValues{});
       }
-      double& accumulated = timers.values(instruction.a).accumulated;
+      TimerValues& timer = timers.values(instruction.a);
+      double& accumulated = timer.accumulated;
       const double preset = instruction.k;
+      bool done = false;
+      bool timing = false;
       switch (static_cast<TimerKind>(instruction.sub)) {
         case TimerKind::OnDelay:
           accumulated = power ? minOf(accumulated + timeStep, preset) : 0;
-          return accumulated >= preset;
+          done = accumulated >= preset;
+          timing = power && !done;
+          break;
         case TimerKind::OffDelay:
           accumulated = power ? 0 : minOf(accumulated + timeStep, preset);
-          return power || accumulated < preset;
+          done = power || accumulated < preset;
+          timing = !power && done;
+          break;
         case TimerKind::Pulse:
           if (power && !prev) {
             accumulated = preset;  // the pulse starts, or restarts
           } else if (accumulated > 0) {
             accumulated = maxOf(accumulated - timeStep, 0);
           }
-          return accumulated > 0;
-        case TimerKind::Retentive:
-          if (instruction.b != kNoSlot && tables.anyTableTruth(instruction.b)) {
+          done = accumulated > 0;
+          timing = done;
+          break;
+        case TimerKind::Retentive: {
+          const bool reset = instruction.b != kNoSlot && tables.anyTableTruth(instruction.b);
+          if (reset) {
             accumulated = 0;
           } else if (power) {
             accumulated = minOf(accumulated + timeStep, preset);
           }
-          return accumulated >= preset;
+          done = accumulated >= preset;
+          timing = power && !reset && !done;
+          break;
+        }
         case TimerKind::Inert:
-          return false;
+          break;
       }
-      return false;
+      timer.status = static_cast<std::uint8_t>((power ? kTimerEnabled : 0) |
+                                               (timing ? kTimerTiming : 0) |
+                                               (done ? kTimerDone : 0));
+      return done;
     }
     case Op::Counter: {
       auto& counters = state_.counters_;

@@ -54,6 +54,8 @@ class ScanEngine {
   void setInput(std::string_view address, DataValue value,
                 std::optional<double> rawValue = std::nullopt);
   DataValue getInput(std::string_view address) const;
+  // Empties the input table (a load does too) and notifies.
+  void clearInputs();
   DataValue getOutput(std::string_view address) const;
   std::vector<OutputPoint> getOutputs() const { return state_.outputs(); }
   void setMemory(std::string_view address, DataValue value);

@@ -163,6 +163,25 @@ TEST(ScanEngineInputs, SetToggleAndMemoryFollowTheirEntryRules) {
   EXPECT_EQ(harness.notifications, 8);
 }
 
+TEST(ScanEngineInputs, ClearingEmptiesOnlyTheInputTableAndForgetsRawValues) {
+  EngineHarness harness;
+  harness.engine.setInput("A", 5.0, 12);
+  harness.engine.setMemory("A", 3.0);
+  harness.engine.setInput("B", true);
+  const auto revision = harness.engine.getState().keysRevision();
+  harness.engine.clearInputs();
+  EXPECT_EQ(harness.notifications, 4);
+  EXPECT_TRUE(harness.engine.getState().inputs().empty());
+  EXPECT_NE(harness.engine.getState().keysRevision(), revision);
+  // The memory cell of the same address stays, and is what resolution now finds.
+  EXPECT_EQ(harness.engine.getState().memory(), (std::vector<MemoryCell>{{"A", 3.0}}));
+  EXPECT_EQ(harness.engine.getValueFromAddress("A"), DataValue(3.0));
+  // A new entry starts afresh: no raw value from before the clear.
+  harness.engine.setInput("A", true);
+  EXPECT_EQ(harness.engine.getState().inputs(),
+            (std::vector<InputPoint>{{"A", true, std::nullopt}}));
+}
+
 TEST(ScanEngineScan, PreviousValuesTakeOutputsOverMemoryOverInputsInFirstSeenOrder) {
   EngineHarness harness;
   harness.engine.loadProgram(program({rung("r", {out("C")}), rung("s", {out("A")})}));

@@ -203,5 +203,39 @@ TEST(TimerRecords, CopyTheCreatingElementAndNeverWriteBack) {
   EXPECT_EQ((*(*harness.engine.getProgram()->rungs())[0].series())[0].accumulated(), 700);
 }
 
+// What a data view shows of each timer: whether power reached it, whether its time runs, and its
+// result, as of its latest evaluation.
+struct TimerStatusCase {
+  const char* timerType;
+  bool input;
+  int scans;
+  std::uint8_t expected;
+};
+
+class TimerStatusBits : public ::testing::TestWithParam<TimerStatusCase> {};
+
+TEST_P(TimerStatusBits, FollowTheLatestEvaluation) {
+  const TimerStatusCase& c = GetParam();
+  EngineHarness harness;
+  harness.engine.loadProgram(program({rung("r", {no("I1"), timer(c.timerType, "T1", 300)})}));
+  harness.engine.setInput("I1", c.input);
+  for (int i = 0; i < c.scans; ++i) harness.engine.scan();
+  EXPECT_EQ(harness.engine.getState().timerStatus(0), c.expected)
+      << c.timerType << " input " << c.input << " after " << c.scans << " scans";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimerStatusBits,
+    ::testing::Values(TimerStatusCase{"TON", true, 1, kTimerEnabled | kTimerTiming},
+                      TimerStatusCase{"TON", true, 3, kTimerEnabled | kTimerDone},
+                      TimerStatusCase{"TON", false, 1, 0},
+                      TimerStatusCase{"TOF", false, 1, kTimerTiming | kTimerDone},
+                      TimerStatusCase{"TOF", false, 3, 0},
+                      TimerStatusCase{"TOF", true, 1, kTimerEnabled | kTimerDone},
+                      TimerStatusCase{"TP", true, 1, kTimerEnabled | kTimerTiming | kTimerDone},
+                      TimerStatusCase{"RTO", true, 2, kTimerEnabled | kTimerTiming},
+                      TimerStatusCase{"RTO", true, 3, kTimerEnabled | kTimerDone},
+                      TimerStatusCase{"TXX", true, 1, kTimerEnabled}));
+
 }  // namespace
 }  // namespace rungwerk::engine

@@ -6,6 +6,7 @@ import type { LadderElement } from '../core/records';
 import { LadderCanvas } from '../diagram/ladder_canvas';
 import { NoProgramView } from './no_program_view';
 import { followSelection, toolTargetRung, type Selection } from './selection';
+import { useSimulationControls } from './simulation_controls';
 
 /** What the properties panel receives while an instruction is selected. */
 export interface ConfigPanelSlotProps {
@@ -58,6 +59,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   // The views get stable callbacks that read the latest selection.
   const latestSelection = useRef(selection);
   latestSelection.current = selection;
+  const simulation = useSimulationControls(engine, binding, latestSelection);
 
   const addRung = () => commands.addRung(now());
   const start = () => {
@@ -108,6 +110,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
       <header class="header">
         <h1>Rungwerk</h1>
         <div class="header-controls">
+          {simulation.buttons}
           {programManager?.(binding)}
           <button class="btn" onClick={addRung}>
             + Add Rung
@@ -129,8 +132,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
           {program !== undefined ? (
             <LadderCanvas
               program={program}
-              engineState={state}
+              engineState={simulation.canvasState}
               onElementClick={onElementClick}
+              onElementDoubleClick={simulation.onElementDoubleClick}
               onDropElement={addElement}
               onMoveElement={onMoveElement}
             />
@@ -142,8 +146,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
           {selection !== undefined && configPanel?.({ element: selection.element, onUpdate, onDelete, onClose })}
         </div>
       </div>
+      {simulation.drawer}
       <footer class="footer">
-        <span class={state.running ? 'status running' : 'status'}>Status: {state.running ? 'Running' : 'Stopped'}</span>
+        <span class={state.running ? 'status running' : 'status'}>Status: {simulation.status}</span>
         <span class="cycle">Cycle: {state.cycle}</span>
       </footer>
     </div>

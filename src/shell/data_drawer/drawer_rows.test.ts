@@ -1,0 +1,158 @@
+import { describe, expect, it } from 'vitest';
+import type { TimerStatus } from '../../core/core';
+import type { CounterState, InputPoint, MemoryCell, OutputPoint, TimerState } from '../../core/engine_state';
+import type { LadderElement, LadderProgram } from '../../core/records';
+import { drawerRows, formatValue, parseDataValue, type DrawerRow } from './drawer_rows';
+import { programAddresses } from './program_addresses';
+
+const contact = (address: string, extra: object = {}): LadderElement => ({ type: 'contact', contactType: 'NO', address, ...extra });
+const coil = (address: string): LadderElement => ({ type: 'coil', coilType: 'OTE', address });
+const timer = (instanceId: string, preset: number): LadderElement => ({
+  type: 'timer',
+  timerType: 'TON',
+  instanceId,
+  preset,
+  accumulated: 0,
+});
+const counter = (instanceId: string, counterType: string, preset: number): LadderElement => ({
+  type: 'counter',
+  counterType,
+  instanceId,
+  preset,
+});
+
+const programOf = (...series: LadderElement[][]): LadderProgram => ({
+  name: 'Rows',
+  cycleTime: 100,
+  rungs: series.map((elements, i) => ({ id: `r${i}`, enabled: true, series: elements })),
+});
+
+const emptyState = {
+  inputs: new Map<string, InputPoint>(),
+  outputs: new Map<string, OutputPoint>(),
+  memory: new Map<string, MemoryCell>(),
+  timers: new Map<string, TimerState>(),
+  counters: new Map<string, CounterState>(),
+};
+
+const noStatus = (): TimerStatus | undefined => undefined;
+
+/** Each row as one short line: the group headings, then each row's shown texts. */
+const lines = (rows: readonly DrawerRow[]): string[] =>
+  rows.map((row) => {
+    const { kind, key: _key, ...shown } = row;
+    return kind === 'heading' ? `# ${row.group}` : Object.values(shown).join(' ');
+  });
+
+describe('drawerRows', () => {
+  it.each([
+    {
+      what: 'groups a program by the table each address lives in, addresses in reading order',
+      program: programOf(
+        [contact('I:0/10'), contact('I:0/2'), contact('Q:0/0'), coil('Q:0/0')],
+        [
+          { type: 'branch', id: 'b', logic: 'OR', paths: [[contact('I:1/0')], [contact('I:0/9', { condition: { op: '>', value: 5 } })]] },
+          { type: 'math', operator: 'ADD', inputA: 'N7:1', inputB: 'N7:0', outputAddress: 'Q:0/0' },
+          { type: 'move', source: 'N7:0', destination: 'N7:2' },
+          coil('Q:0/1'),
+        ],
+      ),
+      state: emptyState,
+      expected: [
+        '# Inputs',
+        'I:0/2 false – false ',
+        'I:0/9 false – true ',
+        'I:0/10 false – false ',
+        'I:1/0 false – false ',
+        '# Outputs',
+        'Q:0/0 – –',
+        'Q:0/1 – –',
+        '# Memory',
+        'N7:0 –',
+        'N7:1 –',
+        'N7:2 –',
+        '# Timers',
+        '# Counters',
+      ],
+    },
+    {
+      what: 'shows live values, and addresses that only the tables hold',
+      program: programOf([contact('I1'), coil('Q1')]),
+      state: {
+        ...emptyState,
+        inputs: new Map<string, InputPoint>([
+          ['I1', { address: 'I1', value: true }],
+          ['X9', { address: 'X9', value: 7.5, rawValue: 12 }],
+        ]),
+        outputs: new Map<string, OutputPoint>([['Q1', { address: 'Q1', value: false, lastUpdated: 42 }]]),
+        memory: new Map<string, MemoryCell>([['M1', { address: 'M1', value: -3 }]]),
+      },
+      expected: [
+        '# Inputs',
+        'I1 true 1 false ',
+        'X9 true 7.5 false 12',
+        '# Outputs',
+        'Q1 0 42',
+        '# Memory',
+        'M1 -3',
+        '# Timers',
+        '# Counters',
+      ],
+    },
+  ])('$what', ({ program, state, expected }) => {
+    expect(lines(drawerRows(programAddresses(program), state, noStatus))).toEqual(expected);
+  });
+
+  it('shows timers and counters with the program preset, the live values and the status bits', () => {
+    const program = programOf(
+      [contact('I1'), timer('T4:0', 500)],
+      [contact('I2'), counter('C5:1', 'CTU', 3), counter('C5:0', 'CTD', 10), counter('C5:2', 'CTU', 3)],
+    );
+    const state = {
+      ...emptyState,
+      // The record keeps the preset it was created with; the program's element decides.
+      timers: new Map<string, TimerState>([['T4:0', { ...timer('T4:0', 900), accumulated: 200 }]]),
+      counters: new Map<string, CounterState>([
+        ['C5:1', { ...counter('C5:1', 'CTU', 3), current: 3, ov: true }],
+        ['C5:0', { ...counter('C5:0', 'CTD', 10), current: 0, und: true }],
+      ]),
+    };
+    const status = (id: string) => (id === 'T4:0' ? { enabled: true, timing: true, done: false } : undefined);
+    expect(lines(drawerRows(programAddresses(program), state, status)).slice(-6)).toEqual([
+      '# Timers',
+      'T4:0 TON 500 200 1 1 0',
+      '# Counters',
+      'C5:0 CTD 10 0 1 0 1',
+      'C5:1 CTU 3 3 1 1 0',
+      'C5:2 CTU 3 – 0 0 0',
+    ]);
+  });
+});
+
+describe('value texts', () => {
+  it.each([
+    [true, '1'],
+    [false, '0'],
+    [0, '0'],
+    [-2.25, '-2.25'],
+    [Number.NaN, 'NaN'],
+    [undefined, '–'],
+  ])('formatValue(%s) is %s', (value, text) => {
+    expect(formatValue(value)).toBe(text);
+  });
+
+  it.each([
+    ['42', 42],
+    [' -1.5 ', -1.5],
+    ['1e3', 1000],
+    ['true', true],
+    ['false', false],
+    ['', undefined],
+    ['abc', undefined],
+    ['12px', undefined],
+    ['Infinity', undefined],
+    ['NaN', undefined],
+  ])('parseDataValue(%j) is %s', (text, value) => {
+    expect(parseDataValue(text)).toBe(value);
+  });
+});

@@ -1,0 +1,176 @@
+import type { TimerStatus } from '../../core/core';
+import type { CounterState, EngineState } from '../../core/engine_state';
+import type { DataValue } from '../../core/records';
+import type { ProgramAddresses } from './program_addresses';
+
+// The data drawer as one flat list of rows: a heading per group, then one row per address or
+// instance. Flat, so that the drawer can draw only the rows in view at a fixed row height.
+
+export type DrawerGroup = 'Inputs' | 'Outputs' | 'Memory' | 'Timers' | 'Counters';
+
+export type DrawerRow =
+  | { readonly kind: 'heading'; readonly key: string; readonly group: DrawerGroup }
+  | {
+      readonly kind: 'input';
+      readonly key: string;
+      readonly address: string;
+      readonly on: boolean;
+      readonly value: string;
+      /** Read by a contact with a condition: the row takes a number. */
+      readonly numeric: boolean;
+      readonly rawValue: string;
+    }
+  | { readonly kind: 'output'; readonly key: string; readonly address: string; readonly value: string; readonly lastUpdated: string }
+  | { readonly kind: 'memory'; readonly key: string; readonly address: string; readonly value: string }
+  | {
+      readonly kind: 'timer';
+      readonly key: string;
+      readonly instanceId: string;
+      readonly timerType: string;
+      readonly preset: string;
+      readonly accumulated: string;
+      readonly enabled: string;
+      readonly timing: string;
+      readonly done: string;
+    }
+  | {
+      readonly kind: 'counter';
+      readonly key: string;
+      readonly instanceId: string;
+      readonly counterType: string;
+      readonly preset: string;
+      readonly current: string;
+      readonly done: string;
+      readonly overflow: string;
+      readonly underflow: string;
+    };
+
+/** A value as the drawer shows it: booleans as 1 and 0, numbers in full, nothing as a dash. */
+export function formatValue(value: DataValue | undefined): string {
+  if (value === undefined) return '–';
+  if (typeof value === 'boolean') return value ? '1' : '0';
+  return String(value);
+}
+
+const flag = (on: boolean | undefined): string => (on ? '1' : '0');
+
+/**
+ * What a value field accepts: a finite number, or "true" / "false"; undefined for anything else,
+ * which leaves the stored value as it is.
+ */
+export function parseDataValue(text: string): DataValue | undefined {
+  const trimmed = text.trim();
+  if (trimmed === 'true') return true;
+  if (trimmed === 'false') return false;
+  return parseNumber(trimmed);
+}
+
+/** A finite number, or undefined. */
+export function parseNumber(text: string): number | undefined {
+  const trimmed = text.trim();
+  if (trimmed === '') return undefined;
+  const number = Number(trimmed);
+  return Number.isFinite(number) ? number : undefined;
+}
+
+// Addresses in the order people read them: "I:0/2" before "I:0/10"; case-sensitive keys that
+// collate alike keep a fixed order.
+const collator = new Intl.Collator('en', { numeric: true, sensitivity: 'variant' });
+const byAddress = (a: string, b: string): number => collator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0);
+
+/** The program's keys and the table's live keys (an address set by hand, a cell a scan wrote), sorted. */
+function keysOf(fromProgram: Iterable<string>, live: ReadonlyMap<string, unknown>): string[] {
+  const keys = new Set(fromProgram);
+  for (const key of live.keys()) keys.add(key);
+  return [...keys].sort(byAddress);
+}
+
+const isOn = (value: DataValue | undefined): boolean =>
+  typeof value === 'number' ? value !== 0 && !Number.isNaN(value) : value === true;
+
+function counterDone(counterType: string, preset: number, current: number): boolean {
+  if (counterType === 'CTD') return current <= 0;
+  if (counterType === 'CTU' || counterType === 'CTUD') return current >= preset;
+  return false;
+}
+
+const textField = (record: object | undefined, name: string): string => {
+  const value = record === undefined ? undefined : (record as Record<string, unknown>)[name];
+  return typeof value === 'string' ? value : typeof value === 'number' ? String(value) : '';
+};
+
+/** Every row of the drawer for a program's addresses and the engine's current state. */
+export function drawerRows(
+  addresses: ProgramAddresses,
+  state: Pick<EngineState, 'inputs' | 'outputs' | 'memory' | 'timers' | 'counters'>,
+  timerStatus: (instanceId: string) => TimerStatus | undefined,
+): DrawerRow[] {
+  const rows: DrawerRow[] = [];
+  const heading = (group: DrawerGroup) => rows.push({ kind: 'heading', key: `#${group}`, group });
+
+  heading('Inputs');
+  for (const address of keysOf(addresses.inputs, state.inputs)) {
+    const point = state.inputs.get(address);
+    rows.push({
+      kind: 'input',
+      key: `I ${address}`,
+      address,
+      on: isOn(point?.value),
+      value: formatValue(point?.value),
+      numeric: addresses.numericInputs.has(address),
+      rawValue: point?.rawValue === undefined ? '' : String(point.rawValue),
+    });
+  }
+  heading('Outputs');
+  for (const address of keysOf(addresses.outputs, state.outputs)) {
+    const point = state.outputs.get(address);
+    rows.push({
+      kind: 'output',
+      key: `O ${address}`,
+      address,
+      value: formatValue(point?.value),
+      lastUpdated: point === undefined ? '–' : String(point.lastUpdated),
+    });
+  }
+  heading('Memory');
+  for (const address of keysOf(addresses.memory, state.memory)) {
+    rows.push({ kind: 'memory', key: `M ${address}`, address, value: formatValue(state.memory.get(address)?.value) });
+  }
+  heading('Timers');
+  for (const instanceId of keysOf(addresses.timers.keys(), state.timers)) {
+    const record = state.timers.get(instanceId);
+    // The instructions read type and preset from the program's element, not from the record.
+    const element = addresses.timers.get(instanceId) ?? record;
+    const status = record === undefined ? undefined : timerStatus(instanceId);
+    rows.push({
+      kind: 'timer',
+      key: `T ${instanceId}`,
+      instanceId,
+      timerType: textField(element, 'timerType'),
+      preset: textField(element, 'preset'),
+      accumulated: record === undefined ? '–' : String(record.accumulated),
+      enabled: flag(status?.enabled),
+      timing: flag(status?.timing),
+      done: flag(status?.done),
+    });
+  }
+  heading('Counters');
+  for (const instanceId of keysOf(addresses.counters.keys(), state.counters)) {
+    const record: CounterState | undefined = state.counters.get(instanceId);
+    const element = addresses.counters.get(instanceId) ?? record;
+    const counterType = textField(element, 'counterType');
+    const preset = element?.preset;
+    rows.push({
+      kind: 'counter',
+      key: `C ${instanceId}`,
+      instanceId,
+      counterType,
+      preset: textField(element, 'preset'),
+      current: record === undefined ? '–' : String(record.current),
+      done: flag(record !== undefined && typeof preset === 'number' && counterDone(counterType, preset, record.current)),
+      overflow: flag(record?.ov),
+      underflow: flag(record?.und),
+    });
+  }
+  return rows;
+}

@@ -1,0 +1,80 @@
+import type { ComponentChildren } from 'preact';
+import { useMemo, useState } from 'preact/hooks';
+import type { CoreEngine } from '../core/core';
+import type { EngineBinding } from '../core/engine_binding';
+import type { EngineState } from '../core/engine_state';
+import type { LadderElement } from '../core/records';
+import { isContact } from '../diagram/element_kind';
+import { DataDrawer } from './data_drawer/data_drawer';
+import type { Selection } from './selection';
+import { useSimulationKeys } from './simulation_keys';
+
+/** What the frame shows and wires for driving the simulation by hand. */
+export interface SimulationControls {
+  /** "Step" and "Data", for the header ahead of the other controls. */
+  readonly buttons: ComponentChildren;
+  /** The drawer under the main area while it is open; nothing while closed. */
+  readonly drawer: ComponentChildren;
+  /** The state the diagram draws: after a step it shows that scan's power flow, as while running. */
+  readonly canvasState: EngineState;
+  readonly onElementDoubleClick: (rungIdx: number, elIdx: number, element: LadderElement) => void;
+  /** The footer's status word. */
+  readonly status: 'Running' | 'Paused' | 'Stopped';
+}
+
+/**
+ * Flipping inputs on the diagram and by key, single scans, and the data drawer. All of it is
+ * opt-in: with the drawer closed and no input set, the frame shows what it showed without it.
+ */
+export function useSimulationControls(
+  engine: CoreEngine,
+  binding: EngineBinding,
+  selection: { readonly current: Selection | undefined },
+): SimulationControls {
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const { state, program } = binding;
+  const simulation = engine.simulation;
+  const paused = !state.running && simulation.isPaused();
+
+  const toggleContact = (element: LadderElement) => {
+    if (isContact(element) && typeof element.address === 'string') simulation.toggleInput(element.address);
+  };
+  const step = () => {
+    if (!engine.getState().running) simulation.step();
+  };
+  useSimulationKeys({
+    toggleSelected: () => {
+      const selected = selection.current;
+      if (selected !== undefined) toggleContact(selected.element);
+    },
+    step,
+  });
+
+  const canvasState = useMemo(() => (paused ? { ...state, running: true } : state), [paused, state]);
+
+  return {
+    buttons: (
+      <span class="simulation-controls">
+        <button class="btn" disabled={state.running || program === undefined} onClick={step}>
+          Step
+        </button>
+        <button class="btn" aria-pressed={drawerOpen} onClick={() => setDrawerOpen((open) => !open)}>
+          Data
+        </button>
+      </span>
+    ),
+    drawer:
+      drawerOpen && program !== undefined ? (
+        <DataDrawer
+          program={program}
+          state={state}
+          simulation={simulation}
+          setScanSettings={engine.commands.setScanSettings}
+          onClose={() => setDrawerOpen(false)}
+        />
+      ) : null,
+    canvasState,
+    onElementDoubleClick: (_rungIdx, _elIdx, element) => toggleContact(element),
+    status: state.running ? 'Running' : paused ? 'Paused' : 'Stopped',
+  };
+}
