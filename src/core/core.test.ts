@@ -196,6 +196,75 @@ describe('running', () => {
   });
 });
 
+describe('driving the simulation by hand', () => {
+  it('sets, toggles and clears inputs and sets memory, each with one notification and no reload', () => {
+    core.engine.commands.loadDemoProgram();
+    const program = programOf(core);
+    const listener = vi.fn();
+    core.engine.subscribe(listener);
+    const { simulation } = core.engine;
+    simulation.toggleInput('I:0/0');
+    simulation.setInput('X', 7.5, 12);
+    simulation.setInput('X', 3); // keeps the raw value
+    simulation.setMemory('N7:0', -2);
+    simulation.setMemory('B3:0', true);
+    expect(listener).toHaveBeenCalledTimes(5);
+    const state = core.engine.getState();
+    expect([...state.inputs.values()]).toEqual([
+      { address: 'I:0/0', value: true },
+      { address: 'X', value: 3, rawValue: 12 },
+    ]);
+    expect([...state.memory.values()]).toEqual([
+      { address: 'N7:0', value: -2 },
+      { address: 'B3:0', value: true },
+    ]);
+    simulation.clearInputs();
+    expect(state.inputs.size).toBe(0);
+    expect(state.memory.size).toBe(2);
+    expect(core.engine.getProgram()).toBe(program);
+  });
+
+  it('a step scans once while stopped and pauses until a start or a load', () => {
+    core.engine.commands.loadDemoProgram();
+    const { simulation } = core.engine;
+    for (const address of ['I:0/9', 'I:1/0']) simulation.toggleInput(address);
+    expect(simulation.isPaused()).toBe(false);
+    simulation.step();
+    simulation.step();
+    expect(core.engine.getState()).toMatchObject({ cycle: 2, running: false });
+    expect(simulation.isPaused()).toBe(true);
+    expect(core.engine.getState().timers.get('T4:0')?.accumulated).toBe(200);
+    expect(simulation.timerStatus('T4:0')).toEqual({ enabled: true, timing: true, done: false });
+    expect(simulation.timerStatus('T9')).toBeUndefined();
+
+    const stop = core.engine.start();
+    expect(simulation.isPaused()).toBe(false);
+    simulation.step(); // does nothing while running
+    expect(core.engine.getState().cycle).toBe(2);
+    stop();
+    simulation.step();
+    expect(simulation.isPaused()).toBe(true);
+    core.engine.commands.loadDemoProgram();
+    expect(simulation.isPaused()).toBe(false);
+  });
+
+  it('scan settings are a program edit: kept in place, added last, refused when not a positive number', () => {
+    core.engine.commands.loadDemoProgram();
+    const before = programOf(core);
+    const { commands } = core.engine;
+    expect(commands.setScanSettings({ cycleTime: 100 })).toBe(false);
+    expect(commands.setScanSettings({ cycleTime: 0 })).toBe(false);
+    expect(commands.setScanSettings({ cycleTime: Number.NaN })).toBe(false);
+    expect(programOf(core)).toBe(before);
+    expect(commands.setScanSettings({ cycleTime: 50 })).toBe(true);
+    expect(commands.setScanSettings({ integerMode: true })).toBe(true);
+    const after = programOf(core);
+    expect(Object.keys(after)).toEqual(['name', 'cycleTime', 'rungs', 'integerMode']);
+    expect(after).toMatchObject({ cycleTime: 50, integerMode: true });
+    after.rungs.forEach((rung, index) => expect(rung).toBe(before.rungs[index]));
+  });
+});
+
 describe('program documents', () => {
   it('reads documents through the core and loads programs that did not come from it', () => {
     const reading = core.documents.read(demoDocument);

@@ -119,6 +119,30 @@ TEST_F(HostWindow, StartsShowingBranchDemoStopped) {
             "▶ Start");
 }
 
+TEST_F(HostWindow, ADoubleClickOnAContactTogglesItsInput) {
+  const std::string waitForDrawing =
+      "new Promise(resolve => { const check = () => "
+      "document.querySelectorAll('.canvas-container svg text.ladder-rung-number').length === 4 "
+      "? resolve(true) : setTimeout(check, 20); check(); })";
+  ASSERT_EQ(evaluate(waitForDrawing), "true");
+  // The centre of the contact on I:0/0, in the web view's coordinates.
+  const std::string centre = evaluate(
+      "(() => { const plate = [...document.querySelectorAll('.canvas-container g.element-plate')]"
+      ".find(g => g.textContent.includes('I:0/0')); const r = plate.getBoundingClientRect();"
+      " return `${r.x + r.width / 2},${r.y + r.height / 2}`; })()");
+  const auto comma = centre.find(',');
+  ASSERT_NE(comma, std::string::npos) << centre;
+  const double x = std::stod(centre.substr(0, comma));
+  const double y = std::stod(centre.substr(comma + 1));
+  const std::string markers = "document.querySelectorAll('circle.input-marker').length";
+  EXPECT_EQ(evaluate(markers), "0");
+  testing::doubleClick(view(), x, y);
+  EXPECT_TRUE(runUntil([&] { return evaluate(markers) == "1"; }));
+  // The first click selected the contact, as a click does.
+  EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('.config-panel')).display"),
+            "flex");
+}
+
 TEST_F(HostWindow, ServesEveryAssetWithItsMediaTypeAndRefusesUnknownPaths) {
   for (const AssetEntry& entry : compiledAssets()) {
     const std::string path(entry.path);

@@ -127,6 +127,20 @@ describe('drawerRows', () => {
       'C5:2 CTU 3 – 0 0 0',
     ]);
   });
+
+  it('follows the live keys as they come and go, with the program unchanged', () => {
+    const addresses = programAddresses(programOf([contact('I2'), coil('Q1')]));
+    const inputs = new Map<string, InputPoint>();
+    const shown = () => lines(drawerRows(addresses, { ...emptyState, inputs }, noStatus)).slice(1, -5);
+    expect(shown()).toEqual(['I2 false – false ']);
+    inputs.set('I10', { address: 'I10', value: true });
+    inputs.set('I1', { address: 'I1', value: false });
+    expect(shown()).toEqual(['I1 false 0 false ', 'I2 false – false ', 'I10 true 1 false ']);
+    inputs.clear();
+    inputs.set('I3', { address: 'I3', value: true });
+    inputs.set('I2', { address: 'I2', value: true });
+    expect(shown()).toEqual(['I2 true 1 false ', 'I3 true 1 false ']);
+  });
 });
 
 describe('value texts', () => {

@@ -78,11 +78,43 @@ export function parseNumber(text: string): number | undefined {
 const collator = new Intl.Collator('en', { numeric: true, sensitivity: 'variant' });
 const byAddress = (a: string, b: string): number => collator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0);
 
+interface SortedKeys {
+  readonly sorted: readonly string[];
+  readonly members: ReadonlySet<string>;
+  /** How many of the members only the live table holds. */
+  readonly liveOnly: number;
+}
+
+// Sorting thousands of addresses on every scan would cost more than drawing the rows in view, so
+// the sorted keys are kept per program collection while the live table adds no key to them.
+const sortedKeys = new WeakMap<object, SortedKeys>();
+
 /** The program's keys and the table's live keys (an address set by hand, a cell a scan wrote), sorted. */
-function keysOf(fromProgram: Iterable<string>, live: ReadonlyMap<string, unknown>): string[] {
-  const keys = new Set(fromProgram);
-  for (const key of live.keys()) keys.add(key);
-  return [...keys].sort(byAddress);
+function keysOf(fromProgram: ReadonlySet<string> | ReadonlyMap<string, unknown>, live: ReadonlyMap<string, unknown>): readonly string[] {
+  const cached = sortedKeys.get(fromProgram);
+  if (cached !== undefined) {
+    let liveOnly = 0;
+    let complete = true;
+    for (const key of live.keys()) {
+      if (!cached.members.has(key)) {
+        complete = false;
+        break;
+      }
+      if (!fromProgram.has(key)) liveOnly += 1;
+    }
+    if (complete && liveOnly === cached.liveOnly) return cached.sorted;
+  }
+  const members = new Set(fromProgram.keys());
+  let liveOnly = 0;
+  for (const key of live.keys()) {
+    if (!members.has(key)) {
+      members.add(key);
+      liveOnly += 1;
+    }
+  }
+  const sorted = [...members].sort(byAddress);
+  sortedKeys.set(fromProgram, { sorted, members, liveOnly });
+  return sorted;
 }
 
 const isOn = (value: DataValue | undefined): boolean =>
@@ -137,7 +169,7 @@ export function drawerRows(
     rows.push({ kind: 'memory', key: `M ${address}`, address, value: formatValue(state.memory.get(address)?.value) });
   }
   heading('Timers');
-  for (const instanceId of keysOf(addresses.timers.keys(), state.timers)) {
+  for (const instanceId of keysOf(addresses.timers, state.timers)) {
     const record = state.timers.get(instanceId);
     // The instructions read type and preset from the program's element, not from the record.
     const element = addresses.timers.get(instanceId) ?? record;
@@ -155,7 +187,7 @@ export function drawerRows(
     });
   }
   heading('Counters');
-  for (const instanceId of keysOf(addresses.counters.keys(), state.counters)) {
+  for (const instanceId of keysOf(addresses.counters, state.counters)) {
     const record: CounterState | undefined = state.counters.get(instanceId);
     const element = addresses.counters.get(instanceId) ?? record;
     const counterType = textField(element, 'counterType');

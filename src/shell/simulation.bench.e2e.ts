@@ -1,0 +1,91 @@
+import { afterAll, beforeAll, describe, test } from 'vitest';
+import type { Browser, Page } from 'playwright-core';
+import { launchChromium } from '../diagram/harness/harness_server';
+import { frameHarnessPage, servePages, type PageSite } from './page_site';
+
+// Figures, not pass or fail: with 1,000 rungs running, the time from a scan's notification to
+// the frame drawn again (the diagram, and the data drawer when it is open), style and layout
+// included. The run timer is taken over so that each scan is timed on its own.
+//   RUNGWERK_BENCH=1 npx vitest run --config vitest.e2e.config.ts src/shell/simulation.bench.e2e.ts
+
+declare global {
+  interface Window {
+    /** Milliseconds from each tick to its redraw laid out, for `count` ticks. */
+    timeTicks(count: number): Promise<number[]>;
+  }
+}
+
+let site: PageSite;
+let browser: Browser;
+let page: Page;
+
+beforeAll(async () => {
+  site = await servePages();
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await page.addInitScript(() => {
+    const ticks = new Map<number, () => void>();
+    let next = 1;
+    window.setInterval = ((tick: () => void) => {
+      ticks.set(next, tick);
+      return next++;
+    }) as unknown as typeof window.setInterval;
+    window.clearInterval = ((id: number) => void ticks.delete(id)) as typeof window.clearInterval;
+    window.timeTicks = async (count) => {
+      const times: number[] = [];
+      for (let i = 0; i < count; i++) {
+        const started = performance.now();
+        for (const tick of [...ticks.values()]) tick();
+        // The frame redraws in the microtasks that the binding's new state queued.
+        await Promise.resolve();
+        await Promise.resolve();
+        void document.body.offsetHeight;
+        times.push(performance.now() - started);
+        // Let the browser paint between scans, as the run timer does.
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      }
+      return times;
+    };
+  });
+  await page.goto(site.url(frameHarnessPage));
+  await page.waitForSelector('svg text.ladder-rung-number');
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+const percentile = (sorted: readonly number[], p: number): number => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
+
+async function measure(what: string, count: number): Promise<number> {
+  const times = (await page.evaluate((n) => window.timeTicks(n), count)).sort((a, b) => a - b);
+  const median = percentile(times, 0.5);
+  console.log(`${what}: notification to drawn frame, median ${median.toFixed(2)} ms, p95 ${percentile(times, 0.95).toFixed(2)} ms (${count} scans)`);
+  return median;
+}
+
+describe('a scan with the data drawer open', () => {
+  test('1,000 rungs, running: drawer closed (baseline) and open', async () => {
+    await page.evaluate(() => window.frameHarness.core.engine.loadProgram(window.frameHarness.generatedProgram(1000)));
+    // Half of the program's inputs set by hand, so that contacts conduct and rows change.
+    await page.evaluate(() => {
+      for (let n = 0; n < 64; n += 2) window.frameHarness.core.engine.simulation.toggleInput(`I:${n}`);
+    });
+    await page.getByRole('button', { name: '▶ Start' }).click();
+    await page.evaluate(() => window.timeTicks(10));
+    const closed = await measure('drawer closed', 200);
+    await page.getByRole('button', { name: 'Data' }).click();
+    await page.locator('.data-drawer').waitFor();
+    const rows = await page.locator('.data-drawer-body > div').evaluate((list) => list.getBoundingClientRect().height / 26);
+    const state = await page.evaluate(() => {
+      const s = window.frameHarness.core.engine.getState();
+      return `${s.inputs.size} inputs, ${s.outputs.size} outputs, ${s.timers.size} timers, ${s.counters.size} counters in the tables`;
+    });
+    console.log(`drawer: ${rows} rows (${state})`);
+    await page.evaluate(() => window.timeTicks(10));
+    const open = await measure('drawer open', 200);
+    console.log(`drawer open / closed (median): ${(open / closed).toFixed(2)}`);
+    await page.screenshot({ path: '/tmp/rungwerk-drawer-1000-rungs.png' });
+  });
+});
