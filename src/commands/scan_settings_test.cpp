@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"negative", {-5.0, std::nullopt}},
                       RefusedCase{"not a number", {std::nan(""), std::nullopt}},
                       RefusedCase{"infinite", {std::numeric_limits<double>::infinity(), true}}),
-    [](const auto& info) {
-      std::string name = info.param.what;
+    [](const auto& named) {
+      std::string name = named.param.what;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
