@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "commands/command_fixtures.h"
-#include "model/json_writer.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -43,8 +42,10 @@ TEST(ScanSettings, AddsAnAbsentIntegerModeLastAndReplacesAPresentOneInPlace) {
 
   const auto both = changeScanSettings(*added, ScanSettings{250.0, false});
   ASSERT_TRUE(both);
-  EXPECT_EQ(model::writeJson(both->toValue()),
-            R"({"name":"Test","cycleTime":250,"rungs":[],"integerMode":false})");
+  EXPECT_EQ(memberNames(*both),
+            (std::vector<std::string>{"name", "cycleTime", "rungs", "integerMode"}));
+  EXPECT_EQ(both->cycleTime(), 250);
+  EXPECT_EQ(both->integerMode(), false);
 }
 
 struct RefusedCase {

@@ -50,6 +50,8 @@ export function LadderDrawing({
       ref={svgRef}
       onClickCapture={onClickCapture}
       onDblClick={onDblClick}
+      // A double click flips an input; it must not also select the label's text.
+      onMouseDown={onDblClick && ((event) => event.detail >= 2 && event.preventDefault())}
       width="100%"
       height={drawingHeight}
       viewBox={`0 0 ${drawingWidth} ${drawingHeight}`}
