@@ -62,8 +62,7 @@ TEST_P(RefusedScanSettings, ReloadNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedScanSettings,
     ::testing::Values(RefusedCase{"the same cycle time", {100.0, std::nullopt}},
-                      RefusedCase{"nothing given", {}},
-                      RefusedCase{"zero", {0.0, std::nullopt}},
+                      RefusedCase{"nothing given", {}}, RefusedCase{"zero", {0.0, std::nullopt}},
                       RefusedCase{"negative", {-5.0, std::nullopt}},
                       RefusedCase{"not a number", {std::nan(""), std::nullopt}},
                       RefusedCase{"infinite", {std::numeric_limits<double>::infinity(), true}}),

@@ -176,7 +176,7 @@ function instanceReader<V>(
 
 const flagOf = (code: number): boolean | undefined => (code < 0 ? undefined : code === 1);
 
-/** The three `TimerStatus` values, one object per combination of bits. */
+/** Every `TimerStatus`, one frozen object per combination of the three bits. */
 const timerStatusByBits: readonly TimerStatus[] = Array.from({ length: 8 }, (_, bits) =>
   Object.freeze({ enabled: (bits & 1) !== 0, timing: (bits & 2) !== 0, done: (bits & 4) !== 0 }),
 );

@@ -432,9 +432,8 @@ std::optional<bool> ScanEngine::execute(const CompiledCode& code, const Instruct
         case TimerKind::Inert:
           break;
       }
-      timer.status = static_cast<std::uint8_t>((power ? kTimerEnabled : 0) |
-                                               (timing ? kTimerTiming : 0) |
-                                               (done ? kTimerDone : 0));
+      timer.status = static_cast<std::uint8_t>(
+          (power ? kTimerEnabled : 0) | (timing ? kTimerTiming : 0) | (done ? kTimerDone : 0));
       return done;
     }
     case Op::Counter: {

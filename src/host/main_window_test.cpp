@@ -139,8 +139,7 @@ TEST_F(HostWindow, ADoubleClickOnAContactTogglesItsInput) {
   testing::doubleClick(view(), x, y);
   EXPECT_TRUE(runUntil([&] { return evaluate(markers) == "1"; }));
   // The first click selected the contact, as a click does.
-  EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('.config-panel')).display"),
-            "flex");
+  EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('.config-panel')).display"), "flex");
 }
 
 TEST_F(HostWindow, ServesEveryAssetWithItsMediaTypeAndRefusesUnknownPaths) {
