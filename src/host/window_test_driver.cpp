@@ -54,8 +54,10 @@ void doubleClick(WebKitWebView* view, double x, double y) {
   GdkWindow* window = gtk_widget_get_window(widget);
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
   auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
-  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE, GDK_BUTTON_PRESS,
-                                  GDK_2BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+  // The web view counts clicks itself, by time and distance; the double-press event that the
+  // window system adds would count as a third press when it is not queued behind the second.
+  for (const GdkEventType type :
+       {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
     GdkEvent* event = gdk_event_new(type);
     event->button.window = GDK_WINDOW(g_object_ref(window));
     event->button.send_event = TRUE;
