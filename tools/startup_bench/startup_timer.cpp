@@ -1,0 +1,294 @@
+// Times how fast window programs start, as a user sees it on the screen of an X server:
+//   mapped: from exec to the map of the program's first top-level window;
+//   drawn:  from exec to the first screen frame whose window area shows drawn content, that is
+//           at least kDrawnPixels pixels of the idle wire colour (the ladder diagram's wires,
+//           and the wires of the baseline's drawing).
+// The programs run one after the other, round after round, so that the machine's load falls on
+// all of them alike; one unrecorded warm-up round goes first. Each program runs in a process
+// group of its own, with a home folder made for the benchmark, and is ended once it has drawn.
+//
+//   startup_timer ROUNDS PROGRAM...   (under an X server, e.g. xvfb-run and dbus-run-session)
+//
+// Prints the median and the range of both figures per program, and each program's ratio to the
+// first one. Exits with 1 when a program does not draw within kDrawLimit.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr unsigned kWireColour = 0x6a7b8c;  // the diagram's --wire-inactive
+constexpr int kColourTolerance = 3;         // per channel, for the edges of antialiased lines
+constexpr int kDrawnPixels = 1500;
+constexpr milliseconds kDrawLimit{60'000};
+constexpr milliseconds kExitLimit{10'000};
+// Damage reports every change of the screen; this only bounds the wait should one be missed.
+constexpr milliseconds kRecheck{100};
+
+double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct Timing {
+  double mapped = 0;
+  double drawn = 0;
+};
+
+bool isWire(unsigned long pixel) {
+  const auto near = [&](int shift) {
+    const int got = static_cast<int>((pixel >> shift) & 0xff);
+    const int wanted = static_cast<int>((kWireColour >> shift) & 0xff);
+    return std::abs(got - wanted) <= kColourTolerance;
+  };
+  return near(16) && near(8) && near(0);
+}
+
+class ScreenWatch {
+ public:
+  ScreenWatch() : display_(XOpenDisplay(nullptr)) {
+    if (display_ == nullptr) throw std::runtime_error("cannot open the X display");
+    int error = 0;
+    if (!XDamageQueryExtension(display_, &damageEvent_, &error)) {
+      throw std::runtime_error("the X server has no DAMAGE extension");
+    }
+    root_ = DefaultRootWindow(display_);
+    XSelectInput(display_, root_, SubstructureNotifyMask);
+    damage_ = XDamageCreate(display_, root_, XDamageReportNonEmpty);
+    XSync(display_, False);
+  }
+  ScreenWatch(const ScreenWatch&) = delete;
+  ScreenWatch& operator=(const ScreenWatch&) = delete;
+  ~ScreenWatch() {
+    XDamageDestroy(display_, damage_);
+    XCloseDisplay(display_);
+  }
+
+  // Waits for the next events (or `limit`); notes a top-level map and whether anything was drawn.
+  void wait(milliseconds limit) {
+    pollfd watched{ConnectionNumber(display_), POLLIN, 0};
+    if (XPending(display_) == 0) poll(&watched, 1, static_cast<int>(limit.count()));
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == MapNotify && event.xmap.event == root_ && !event.xmap.override_redirect &&
+          !mapped_) {
+        mapped_ = event.xmap.window;
+        mappedAt_ = Clock::now();
+      } else if (event.type == damageEvent_ + XDamageNotify) {
+        damaged_ = true;
+      }
+    }
+  }
+
+  std::optional<Clock::time_point> mappedAt() const {
+    return mapped_ ? std::optional(mappedAt_) : std::nullopt;
+  }
+  bool damaged() const { return damaged_; }
+
+  // Counts the wire-coloured pixels now on screen inside the mapped window.
+  int wirePixels() {
+    XDamageSubtract(display_, damage_, None, None);
+    damaged_ = false;
+    XWindowAttributes window;
+    if (!mapped_ || !XGetWindowAttributes(display_, *mapped_, &window)) return 0;
+    const int width = std::min(window.width, DisplayWidth(display_, 0) - window.x);
+    const int height = std::min(window.height, DisplayHeight(display_, 0) - window.y);
+    if (width <= 0 || height <= 0) return 0;
+    XImage* image =
+        XGetImage(display_, root_, window.x, window.y, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    int count = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) count += isWire(XGetPixel(image, x, y)) ? 1 : 0;
+    }
+    XDestroyImage(image);
+    return count;
+  }
+
+  // Forgets the last run's window and whatever happened on screen since.
+  void reset() {
+    wait(milliseconds(0));
+    mapped_.reset();
+    damaged_ = false;
+    XDamageSubtract(display_, damage_, None, None);
+  }
+
+ private:
+  Display* display_;
+  Window root_ = 0;
+  int damageEvent_ = 0;
+  Damage damage_ = 0;
+  std::optional<Window> mapped_;
+  Clock::time_point mappedAt_;
+  bool damaged_ = false;
+};
+
+pid_t spawnInGroup(const std::string& program) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) throw std::runtime_error("cannot start " + program);
+  return pid;
+}
+
+// Ends the program and every process it started in its group (the web and network processes).
+// This process is their subreaper, so each of them is waited for here.
+void endGroup(pid_t group) {
+  kill(-group, SIGTERM);
+  const auto deadline = Clock::now() + kExitLimit;
+  bool killed = false;
+  while (true) {
+    const pid_t ended = waitpid(-group, nullptr, WNOHANG);
+    if (ended < 0) return;  // none left
+    if (ended > 0) continue;
+    if (!killed && Clock::now() > deadline) {
+      kill(-group, SIGKILL);
+      killed = true;
+    }
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+}
+
+std::optional<Timing> timeOneStart(ScreenWatch& screen, const std::string& program) {
+  screen.reset();
+  const Clock::time_point exec = Clock::now();
+  const pid_t pid = spawnInGroup(program);
+  std::optional<Timing> timing;
+  auto lastLook = exec;
+  while (Clock::now() - exec < kDrawLimit) {
+    screen.wait(milliseconds(10));
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      std::fprintf(stderr, "%s ended before drawing\n", program.c_str());
+      endGroup(pid);
+      return std::nullopt;
+    }
+    const auto mapped = screen.mappedAt();
+    if (!mapped || (!screen.damaged() && Clock::now() - lastLook < kRecheck)) continue;
+    lastLook = Clock::now();
+    if (screen.wirePixels() >= kDrawnPixels) {
+      timing = Timing{millisecondsBetween(exec, *mapped), millisecondsBetween(exec, lastLook)};
+      break;
+    }
+  }
+  endGroup(pid);
+  if (!timing) std::fprintf(stderr, "%s drew nothing within the limit\n", program.c_str());
+  return timing;
+}
+
+struct Spread {
+  double median;
+  double low;
+  double high;
+};
+
+Spread spreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
+}
+
+std::string nameOf(const std::string& program) {
+  return std::filesystem::path(program).filename().string();
+}
+
+// `timings[p][r]`: program p in round r.
+void report(const std::vector<std::string>& programs,
+            const std::vector<std::vector<Timing>>& timings) {
+  const std::size_t rounds = timings[0].size();
+  std::printf(
+      "Start-up, %zu rounds alternating after a warm-up round; ms from exec, median "
+      "(min-max)\n",
+      rounds);
+  const auto figure = [&](std::size_t p, double Timing::*field) {
+    std::vector<double> values;
+    for (const Timing& timing : timings[p]) values.push_back(timing.*field);
+    return spreadOf(values);
+  };
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    const Spread mapped = figure(p, &Timing::mapped);
+    const Spread drawn = figure(p, &Timing::drawn);
+    std::printf("  %-18s window mapped %6.0f (%.0f-%.0f)   drawn content %6.0f (%.0f-%.0f)\n",
+                nameOf(programs[p]).c_str(), mapped.median, mapped.low, mapped.high, drawn.median,
+                drawn.low, drawn.high);
+  }
+  for (std::size_t p = 1; p < programs.size(); ++p) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < rounds; ++r) {
+      ratios.push_back(timings[p][r].drawn / timings[0][r].drawn);
+    }
+    const Spread ratio = spreadOf(ratios);
+    std::printf("  drawn, %s / %s: %.2fx of medians; per round %.2fx (%.2f-%.2f)\n",
+                nameOf(programs[p]).c_str(), nameOf(programs[0]).c_str(),
+                figure(p, &Timing::drawn).median / figure(0, &Timing::drawn).median, ratio.median,
+                ratio.low, ratio.high);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: startup_timer ROUNDS PROGRAM...\n");
+    return 2;
+  }
+  const int rounds = std::max(1, std::atoi(argv[1]));
+  const std::vector<std::string> programs(argv + 2, argv + argc);
+
+  // A home of the benchmark's own: the programs' data and caches persist from run to run, as
+  // they do for a user, without touching the real home.
+  std::string home = (std::filesystem::temp_directory_path() / "startup-timer-XXXXXX").string();
+  if (mkdtemp(home.data()) == nullptr) return 1;
+  setenv("HOME", home.c_str(), 1);
+  for (const char* variable : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+    unsetenv(variable);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+
+  bool allDrew = true;
+  try {
+    ScreenWatch screen;
+    std::vector<std::vector<Timing>> timings(programs.size());
+    for (int round = 0; round <= rounds && allDrew; ++round) {
+      for (std::size_t p = 0; p < programs.size() && allDrew; ++p) {
+        const auto timing = timeOneStart(screen, programs[p]);
+        allDrew = timing.has_value();
+        if (allDrew && round > 0) timings[p].push_back(*timing);  // round 0 warms up
+      }
+    }
+    if (allDrew) report(programs, timings);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "startup_timer: %s\n", error.what());
+    allDrew = false;
+  }
+  std::filesystem::remove_all(home);
+  return allDrew ? 0 : 1;
+}
