@@ -14,17 +14,21 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ipc.h>
 #include <sys/prctl.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,7 +61,7 @@ struct Timing {
   double drawn = 0;
 };
 
-bool isWire(unsigned long pixel) {
+bool isWire(std::uint32_t pixel) {
   const auto near = [&](int shift) {
     const int got = static_cast<int>((pixel >> shift) & 0xff);
     const int wanted = static_cast<int>((kWireColour >> shift) & 0xff);
@@ -77,11 +81,15 @@ class ScreenWatch {
     root_ = DefaultRootWindow(display_);
     XSelectInput(display_, root_, SubstructureNotifyMask);
     damage_ = XDamageCreate(display_, root_, XDamageReportNonEmpty);
+    attachScreenImage();
     XSync(display_, False);
   }
   ScreenWatch(const ScreenWatch&) = delete;
   ScreenWatch& operator=(const ScreenWatch&) = delete;
   ~ScreenWatch() {
+    XShmDetach(display_, &shared_);
+    XDestroyImage(screen_);
+    shmdt(shared_.shmaddr);
     XDamageDestroy(display_, damage_);
     XCloseDisplay(display_);
   }
@@ -114,17 +122,15 @@ class ScreenWatch {
     damaged_ = false;
     XWindowAttributes window;
     if (!mapped_ || !XGetWindowAttributes(display_, *mapped_, &window)) return 0;
-    const int width = std::min(window.width, DisplayWidth(display_, 0) - window.x);
-    const int height = std::min(window.height, DisplayHeight(display_, 0) - window.y);
-    if (width <= 0 || height <= 0) return 0;
-    XImage* image =
-        XGetImage(display_, root_, window.x, window.y, width, height, AllPlanes, ZPixmap);
-    if (image == nullptr) return 0;
+    if (!XShmGetImage(display_, root_, screen_, 0, 0, AllPlanes)) return 0;
+    const int right = std::min(window.x + window.width, screen_->width);
+    const int bottom = std::min(window.y + window.height, screen_->height);
     int count = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) count += isWire(XGetPixel(image, x, y)) ? 1 : 0;
+    for (int y = std::max(window.y, 0); y < bottom; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(screen_->data + y * screen_->bytes_per_line);
+      for (int x = std::max(window.x, 0); x < right; ++x) count += isWire(row[x]) ? 1 : 0;
     }
-    XDestroyImage(image);
     return count;
   }
 
@@ -137,7 +143,29 @@ class ScreenWatch {
   }
 
  private:
+  // The whole screen in memory shared with the X server: taking a frame is one copy there, and
+  // the benchmark takes as little machine time as it can from the programs it times.
+  void attachScreenImage() {
+    if (!XShmQueryExtension(display_)) throw std::runtime_error("the X server has no MIT-SHM");
+    const int screen = DefaultScreen(display_);
+    screen_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
+                              DefaultDepth(display_, screen), ZPixmap, nullptr, &shared_,
+                              DisplayWidth(display_, screen), DisplayHeight(display_, screen));
+    if (screen_ == nullptr || screen_->bits_per_pixel != 32) {
+      throw std::runtime_error("the screen is not 32 bits per pixel");
+    }
+    shared_.shmid =
+        shmget(IPC_PRIVATE, screen_->bytes_per_line * screen_->height, IPC_CREAT | 0600);
+    shared_.shmaddr = screen_->data = static_cast<char*>(shmat(shared_.shmid, nullptr, 0));
+    shared_.readOnly = False;
+    XShmAttach(display_, &shared_);
+    XSync(display_, False);
+    shmctl(shared_.shmid, IPC_RMID, nullptr);  // freed once both sides have detached
+  }
+
   Display* display_;
+  XShmSegmentInfo shared_{};
+  XImage* screen_ = nullptr;
   Window root_ = 0;
   int damageEvent_ = 0;
   Damage damage_ = 0;
