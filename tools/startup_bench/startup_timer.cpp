@@ -21,6 +21,7 @@
 #include <spawn.h>
 #include <sys/ipc.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +60,16 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to) {
 struct Timing {
   double mapped = 0;
   double drawn = 0;
+  double cpu = 0;  // processor time of the program and all its processes, start to end
 };
+
+// Processor time of every child process waited for so far, theirs included.
+double childProcessorMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 bool isWire(std::uint32_t pixel) {
   const auto near = [&](int shift) {
@@ -207,6 +217,7 @@ void endGroup(pid_t group) {
 
 std::optional<Timing> timeOneStart(ScreenWatch& screen, const std::string& program) {
   screen.reset();
+  const double cpuBefore = childProcessorMilliseconds();
   const Clock::time_point exec = Clock::now();
   const pid_t pid = spawnInGroup(program);
   std::optional<Timing> timing;
@@ -227,6 +238,7 @@ std::optional<Timing> timeOneStart(ScreenWatch& screen, const std::string& progr
     }
   }
   endGroup(pid);
+  if (timing) timing->cpu = childProcessorMilliseconds() - cpuBefore;
   if (!timing) std::fprintf(stderr, "%s drew nothing within the limit\n", program.c_str());
   return timing;
 }
@@ -253,8 +265,9 @@ void report(const std::vector<std::string>& programs,
             const std::vector<std::vector<Timing>>& timings) {
   const std::size_t rounds = timings[0].size();
   std::printf(
-      "Start-up, %zu rounds alternating after a warm-up round; ms from exec, median "
-      "(min-max)\n",
+      "Start-up, %zu rounds alternating after a warm-up round; median (min-max)\n"
+      "  mapped and drawn: ms from exec; processor: ms of processor time of the program\n"
+      "  and its processes from exec to its end, right after it drew\n",
       rounds);
   const auto figure = [&](std::size_t p, double Timing::*field) {
     std::vector<double> values;
@@ -262,22 +275,28 @@ void report(const std::vector<std::string>& programs,
     return spreadOf(values);
   };
   for (std::size_t p = 0; p < programs.size(); ++p) {
-    const Spread mapped = figure(p, &Timing::mapped);
-    const Spread drawn = figure(p, &Timing::drawn);
-    std::printf("  %-18s window mapped %6.0f (%.0f-%.0f)   drawn content %6.0f (%.0f-%.0f)\n",
-                nameOf(programs[p]).c_str(), mapped.median, mapped.low, mapped.high, drawn.median,
-                drawn.low, drawn.high);
+    std::printf("  %-18s", nameOf(programs[p]).c_str());
+    for (const auto& [name, field] :
+         {std::pair{"mapped", &Timing::mapped}, std::pair{"drawn", &Timing::drawn},
+          std::pair{"processor", &Timing::cpu}}) {
+      const Spread spread = figure(p, field);
+      std::printf("  %s %5.0f (%.0f-%.0f)", name, spread.median, spread.low, spread.high);
+    }
+    std::printf("\n");
   }
   for (std::size_t p = 1; p < programs.size(); ++p) {
-    std::vector<double> ratios;
-    for (std::size_t r = 0; r < rounds; ++r) {
-      ratios.push_back(timings[p][r].drawn / timings[0][r].drawn);
+    for (const auto& [name, field] :
+         {std::pair{"drawn", &Timing::drawn}, std::pair{"processor", &Timing::cpu}}) {
+      std::vector<double> ratios;
+      for (std::size_t r = 0; r < rounds; ++r) {
+        ratios.push_back(timings[p][r].*field / (timings[0][r].*field));
+      }
+      const Spread ratio = spreadOf(ratios);
+      std::printf("  %s, %s / %s: %.2fx of medians; per round %.2fx (%.2f-%.2f)\n", name,
+                  nameOf(programs[p]).c_str(), nameOf(programs[0]).c_str(),
+                  figure(p, field).median / figure(0, field).median, ratio.median, ratio.low,
+                  ratio.high);
     }
-    const Spread ratio = spreadOf(ratios);
-    std::printf("  drawn, %s / %s: %.2fx of medians; per round %.2fx (%.2f-%.2f)\n",
-                nameOf(programs[p]).c_str(), nameOf(programs[0]).c_str(),
-                figure(p, &Timing::drawn).median / figure(0, &Timing::drawn).median, ratio.median,
-                ratio.low, ratio.high);
   }
 }
 
