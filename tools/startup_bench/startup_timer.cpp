@@ -9,8 +9,9 @@
 //
 //   startup_timer ROUNDS PROGRAM...   (under an X server, e.g. xvfb-run and dbus-run-session)
 //
-// Prints the median and the range of both figures per program, and each program's ratio to the
-// first one. Exits with 1 when a program does not draw within kDrawLimit.
+// Prints the median and the range of each figure per program, with the processor time the program
+// and its processes took from exec to their end, and each program's ratios to the first one.
+// Exits with 1 when a program does not draw within kDrawLimit.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,7 +28,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -238,8 +238,11 @@ std::optional<Timing> timeOneStart(ScreenWatch& screen, const std::string& progr
     }
   }
   endGroup(pid);
-  if (timing) timing->cpu = childProcessorMilliseconds() - cpuBefore;
-  if (!timing) std::fprintf(stderr, "%s drew nothing within the limit\n", program.c_str());
+  if (timing) {
+    timing->cpu = childProcessorMilliseconds() - cpuBefore;
+  } else {
+    std::fprintf(stderr, "%s drew nothing within the limit\n", program.c_str());
+  }
   return timing;
 }
 
