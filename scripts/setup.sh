@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli
   libgtest-dev libgmock-dev libbenchmark-dev
   emscripten
-  chromium xvfb xauth
+  chromium xvfb xauth dbus-daemon
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { CoreEngine, StopFunction } from './core';
 import type { EngineState } from './engine_state';
 import type { LadderProgram } from './records';
@@ -38,7 +38,9 @@ export function useEngineBinding(engine: CoreEngine): EngineBinding {
   const [program, setProgram] = useState<LadderProgram | undefined>(() => engine.getProgram());
   const remembered = useRef<StopFunction | undefined>(undefined);
 
-  useEffect(() => {
+  // Subscribed as soon as the first display is in the document, so that a program loaded right
+  // after it is drawn in the same frame.
+  useLayoutEffect(() => {
     const publish = () => {
       setState(freshStateRecord(engine));
       const current = engine.getProgram();

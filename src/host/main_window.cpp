@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "host/page_rendering.h"
 #include "host/scheme_handler.h"
 #include "host/web_view_facilities.h"
 
@@ -48,6 +49,7 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   registerAppScheme(context_.get(), assets);
   attachDownloadHandling(context_.get(), window_);
   attachWebViewFacilities(view_, window_);
+  drawPageWithoutGpu(view_);
 
   gtk_window_set_title(window_, configuration.window.title.c_str());
   gtk_window_set_default_size(window_, configuration.window.width, configuration.window.height);

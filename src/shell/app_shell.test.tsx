@@ -64,6 +64,8 @@ describe('the frame', () => {
     await act(() => {
       render(<AppShell engine={core.engine} />, root);
       expect(root.querySelector('.no-program')?.textContent).toContain('No program loaded');
+      // Loaded right after the first display is in the document, before the browser paints it.
+      expect(core.engine.getProgram()?.name).toBe('Branch Demo');
     });
     expect(program().name).toBe('Branch Demo');
     expect(root.querySelector('.no-program')).toBeNull();

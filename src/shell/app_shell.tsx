@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { ProgramRejected, type CoreEngine } from '../core/core';
 import { useEngineBinding, type EngineBinding } from '../core/engine_binding';
 import type { LadderElement } from '../core/records';
@@ -48,9 +48,10 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     setSelection((current) => (current !== undefined && program !== undefined ? followSelection(current, program) : current));
   }, [program]);
 
-  // Right after the first display, once in the life of the frame.
+  // Right after the first display, once in the life of the frame; before the browser paints it,
+  // so that the first frame on screen already shows the loaded program.
   const checkedStartUp = useRef(false);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (checkedStartUp.current) return;
     checkedStartUp.current = true;
     if (engine.getProgram() === undefined) commands.loadDemoProgram();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace rungwerk::host {
+
+// How the web view draws the page. The page is a flat drawing of boxes, text and SVG lines: no
+// 3D transforms, video or WebGL. Drawn on the processor it shows up sooner than through the
+// GPU compositor, which would first set up OpenGL and compile its shaders in the web process
+// (with a software OpenGL, as under a virtual X server, that alone takes most of a second of
+// processor time at start-up).
+void drawPageWithoutGpu(WebKitWebView* view);
+
+}  // namespace rungwerk::host
