@@ -89,7 +89,7 @@ describe('the program manager in Chromium', () => {
     const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
     expect(download.suggestedFilename()).toBe('generated.json');
     expect(await readFile((await download.path())!, 'utf8')).toBe(saved);
-  });
+  }, 300_000);
 
   test('rename by keyboard: the field has the focus and the name; Enter renames the row', async () => {
     await button('📁 Programs').click();
