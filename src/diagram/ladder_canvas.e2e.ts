@@ -230,12 +230,19 @@ describe('a large program drawn around the view, at every width', () => {
   // Generated rungs repeat the heights 100, 160, 100, 160: rung i (from 0) starts at this y.
   const bandTop = (i: number) => 28 + 100 * Math.ceil(i / 2) + 160 * Math.floor(i / 2);
 
-  const places = (rungs: number) =>
-    [
-      { name: 'top', drawingY: 0, edge: 'top', rung: 1 },
-      { name: 'middle', drawingY: bandTop(rungs / 2 - 1), edge: 'top', rung: rungs / 2 },
-      { name: 'end', drawingY: 56 + 130 * rungs, edge: 'bottom', rung: rungs },
-    ] as const;
+  // The two ends of the scroll, and the middle rung at the top of the view.
+  type Place = { readonly name: string; readonly at: 'start' | 'end' | number; readonly rung: number };
+  const places = (rungs: number): Place[] => [
+    { name: 'top', at: 'start', rung: 1 },
+    { name: 'middle', at: bandTop(rungs / 2 - 1), rung: rungs / 2 },
+    { name: 'end', at: 'end', rung: rungs },
+  ];
+  const scrollTo = (place: Place) =>
+    page.evaluate((at) => {
+      const area = document.querySelector('.canvas-container')!;
+      if (typeof at === 'number') window.canvasHarness.scrollTo(at);
+      else area.scrollTop = at === 'start' ? 0 : area.scrollHeight;
+    }, place.at);
 
   const widths = [
     { viewport: 1200, panel: false },
@@ -254,7 +261,7 @@ describe('a large program drawn around the view, at every width', () => {
         await page.evaluate((open) => window.canvasHarness.setPanel(open), panel);
         const windowed: ViewShot[] = [];
         for (const place of places(rungs)) {
-          await page.evaluate(({ drawingY, edge }) => window.canvasHarness.scrollTo(drawingY, edge), place);
+          await scrollTo(place);
           const shot = await viewShot(rungs <= 1000);
           expect(shot.numbers, `${place.name} at ${viewport} wide, panel ${panel ? 'open' : 'closed'}`).toContain(place.rung);
           windowed.push(shot);
@@ -263,7 +270,7 @@ describe('a large program drawn around the view, at every width', () => {
         // The same places with every rung drawn.
         await page.evaluate(() => window.canvasHarness.setMode('whole-memo'));
         for (const [i, place] of places(rungs).entries()) {
-          await page.evaluate(({ drawingY, edge }) => window.canvasHarness.scrollTo(drawingY, edge), place);
+          await scrollTo(place);
           const whole = await viewShot(rungs <= 1000);
           const where = `${rungs}-${place.name}-${viewport}${panel ? '-panel' : ''}`;
           expect(windowed[i]!.numbers, where).toEqual(whole.numbers);

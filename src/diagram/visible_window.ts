@@ -29,8 +29,8 @@ export function useVisibleWindow(
     if (!enabled || svg === null) return undefined;
     const scroller = scrollParent(svg);
     const measure = () => {
-      // The screen-to-drawing transform holds both the scale and the offset by which the default
-      // aspect handling centres a narrowed drawing in its full-height box.
+      // The drawing's own screen-to-drawing transform holds the scale of a narrowed drawing and
+      // any offset that SVG's aspect handling or the layout around it adds.
       const toDrawing = svg.getScreenCTM()?.inverse();
       if (toDrawing === undefined) return;
       const view = scroller?.getBoundingClientRect() ?? { top: 0, bottom: globalThis.innerHeight };

@@ -142,12 +142,10 @@ const harness: CanvasHarness = {
     program = programFor(name);
     draw();
   },
-  scrollTo(drawingY, edge = 'top') {
+  scrollTo(drawingY) {
     const area = root.querySelector('.canvas-container')!;
     const toScreen = area.querySelector('svg')!.getScreenCTM()!;
-    const viewTop = area.getBoundingClientRect().top;
-    const edgeY = edge === 'top' ? viewTop : viewTop + area.clientHeight;
-    area.scrollTop += new DOMPoint(0, drawingY).matrixTransform(toScreen).y - edgeY;
+    area.scrollTop += new DOMPoint(0, drawingY).matrixTransform(toScreen).y - area.getBoundingClientRect().top;
   },
   setPanel(open) {
     panelOpen = open;

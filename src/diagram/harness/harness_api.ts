@@ -42,8 +42,8 @@ export interface BenchmarkResult {
 
 export interface CanvasHarness {
   load(program: 'demo' | number): void;
-  /** Scrolls the canvas area so that the given drawing y is at the top (or bottom) edge of its view. */
-  scrollTo(drawingY: number, edge?: 'top' | 'bottom'): void;
+  /** Scrolls the canvas area so that the given drawing y is at the top of its view. */
+  scrollTo(drawingY: number): void;
   show(state: StateSpec): void;
   /** Opens or closes an empty properties panel beside the canvas area. */
   setPanel(open: boolean): void;
