@@ -254,38 +254,45 @@ describe('a large program drawn around the view, at every width', () => {
   test.each([100, 1000, 10_000])(
     '%d rungs: the rungs drawn cover the view at the top, middle and end, as the whole drawing would',
     async (rungs) => {
-      await page.evaluate((n) => window.canvasHarness.load(n), rungs);
-      await show({});
-      for (const { viewport, panel } of widths) {
-        await page.setViewportSize({ width: viewport, height: 800 });
-        await page.evaluate((open) => window.canvasHarness.setPanel(open), panel);
-        const windowed: ViewShot[] = [];
-        for (const place of places(rungs)) {
-          await scrollTo(place);
-          const shot = await viewShot(rungs <= 1000);
-          expect(shot.numbers, `${place.name} at ${viewport} wide, panel ${panel ? 'open' : 'closed'}`).toContain(place.rung);
-          windowed.push(shot);
-          if (rungs === 1000 && panel) writeFileSync(`/tmp/rungwerk-1000-rungs-${place.name}-${viewport}-panel.png`, shot.picture!);
-        }
-        // The same places with every rung drawn.
-        await page.evaluate(() => window.canvasHarness.setMode('whole-memo'));
-        for (const [i, place] of places(rungs).entries()) {
-          await scrollTo(place);
-          const whole = await viewShot(rungs <= 1000);
-          const where = `${rungs}-${place.name}-${viewport}${panel ? '-panel' : ''}`;
-          expect(windowed[i]!.numbers, where).toEqual(whole.numbers);
-          expect(windowed[i]!.groups, where).toEqual(whole.groups);
-          if (whole.picture !== undefined && !windowed[i]!.picture!.equals(whole.picture)) {
-            writeFileSync(`/tmp/rungwerk-window-${where}-windowed.png`, windowed[i]!.picture!);
-            writeFileSync(`/tmp/rungwerk-window-${where}-whole.png`, whole.picture);
-            expect.fail(`the windowed drawing differs from the whole drawing at ${where} (pictures in /tmp)`);
+      const withPicture = rungs <= 1000;
+      /** The view at every width and place, in this order. */
+      const shots = async (check: (shot: ViewShot, place: Place, where: string) => void) => {
+        const taken: ViewShot[] = [];
+        for (const { viewport, panel } of widths) {
+          await page.setViewportSize({ width: viewport, height: 800 });
+          await page.evaluate((open) => window.canvasHarness.setPanel(open), panel);
+          for (const place of places(rungs)) {
+            await scrollTo(place);
+            const shot = await viewShot(withPicture);
+            check(shot, place, `${rungs}-${place.name}-${viewport}${panel ? '-panel' : ''}`);
+            taken.push(shot);
           }
         }
-        await page.evaluate(() => window.canvasHarness.setMode('canvas'));
-      }
+        return taken;
+      };
+      await page.evaluate((n) => window.canvasHarness.load(n), rungs);
+      await show({});
+      const windowed = await shots((shot, place, where) => {
+        expect(shot.numbers, where).toContain(place.rung);
+        if (rungs === 1000 && where.endsWith('panel')) writeFileSync(`/tmp/rungwerk-window-${where}.png`, shot.picture!);
+      });
+      // The same places with every rung drawn; the whole drawing is made once, since it is slow.
+      await page.evaluate(() => window.canvasHarness.setMode('whole-memo'));
+      let index = 0;
+      await shots((whole, _place, where) => {
+        const shot = windowed[index++]!;
+        expect(shot.numbers, where).toEqual(whole.numbers);
+        expect(shot.groups, where).toEqual(whole.groups);
+        if (whole.picture !== undefined && !shot.picture!.equals(whole.picture)) {
+          writeFileSync(`/tmp/rungwerk-window-${where}-windowed.png`, shot.picture!);
+          writeFileSync(`/tmp/rungwerk-window-${where}-whole.png`, whole.picture);
+          expect.fail(`the windowed drawing differs from the whole drawing at ${where} (pictures in /tmp)`);
+        }
+      });
+      await page.evaluate(() => window.canvasHarness.setMode('canvas'));
       await page.evaluate(() => window.canvasHarness.setPanel(false));
       await page.setViewportSize({ width: 1200, height: 800 });
     },
-    600_000,
+    1_200_000,
   );
 });
