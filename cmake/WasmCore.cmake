@@ -13,8 +13,15 @@ ExternalProject_Add(core_wasm
   CONFIGURE_COMMAND ${RUNGWERK_EM_ENV} ${EMCMAKE} ${CMAKE_COMMAND} -S <SOURCE_DIR> -B <BINARY_DIR>
                     -DCMAKE_BUILD_TYPE=Release
   BUILD_COMMAND ${RUNGWERK_EM_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> --target rungwerk_core
+                engine_determinism_check
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_BUILD ON
   BUILD_BYPRODUCTS ${RUNGWERK_CORE_MODULE}
 )
+
+if(RUNGWERK_BUILD_TESTS)
+  # The determinism test's recorded state, reached by the WebAssembly build too.
+  add_test(NAME engine_determinism_wasm
+           COMMAND node ${RUNGWERK_WASM_DIR}/src/engine/engine_determinism_check.cjs)
+endif()

@@ -274,6 +274,18 @@ describe('program documents', () => {
     expect(core.documents.read('{"name": "x"}')).toEqual({ error: expect.stringContaining('cycleTime') });
   });
 
+  // The shipped number layout: what the WebAssembly build writes must be what JavaScript writes.
+  it.each([0.1, 0.1 + 0.2, 1e21, 1.5e-7, -0, 5e-324, 1.7976931348623157e308, 1e-7, 1e-6, 123456789012345680000, -2.5e-10])(
+    'writes %d as JSON.stringify does, and reads back the same double',
+    (value) => {
+      const text = core.documents.write({ name: 'N', cycleTime: value, rungs: [] });
+      expect(/"cycleTime": ([^,\n]*)/.exec(text)?.[1]).toBe(JSON.stringify(value));
+      const reading = core.documents.read(text);
+      if (!('program' in reading)) throw new Error(reading.error);
+      expect(reading.program.cycleTime).toBe(JSON.parse(JSON.stringify(value)));
+    },
+  );
+
   it('refuses a program it cannot read and keeps the loaded one', () => {
     core.engine.commands.loadDemoProgram();
     const before = programOf(core);

@@ -1,10 +1,12 @@
+import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import type { BenchmarkRequest, RedrawMode, ScanChange } from './harness/harness_api';
 import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
 
 // Times one scan notification to the updated drawing in Chromium, for the canvas as shipped and
-// for two naive baselines, and prints the figures. It asserts no timing: figures vary by machine.
+// for two naive baselines, and a scroll through a large program to its drawn view with the memory
+// the page then holds, and prints the figures. It asserts no timing: figures vary by machine.
 
 let site: HarnessSite;
 let browser: Browser;
@@ -73,6 +75,108 @@ test('redraw time per scan notification', async () => {
       'ms per scan (median and 95th percentile; "dom": state to updated DOM, "+layout": with style and layout)',
       'The page clock ticks in 0.1 ms; "dom mean" (slowest 5% left out) resolves faster updates than the median.',
       'rungs  mode         change     dom med   dom p95   +lay med  +lay p95  dom mean',
+      ...rows,
+    ].join('\n'),
+  );
+}, 1_800_000);
+
+/** Resident memory of the browser's renderer processes, in MiB: the largest is the page's. */
+async function rendererMiB(of: Browser): Promise<number> {
+  const session = await of.newBrowserCDPSession();
+  const { processInfo } = (await session.send('SystemInfo.getProcessInfo')) as { processInfo: Array<{ type: string; id: number }> };
+  let largest = 0;
+  for (const { type, id } of processInfo) {
+    if (type !== 'renderer') continue;
+    const status = readFileSync(`/proc/${id}/status`, 'utf8');
+    largest = Math.max(largest, Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) / 1024);
+  }
+  return largest;
+}
+
+test('large programs with the panel open: time from a scroll to the drawn view, and memory', async () => {
+  const rows: string[] = [];
+  for (const rungs of [1000, 10_000]) {
+    for (const mode of ['canvas', 'whole-memo'] as const) {
+      // A browser of its own, so that its renderer holds this drawing alone.
+      const alone = await launchChromium();
+      const view = await alone.newPage({ viewport: { width: 1200, height: 800 } });
+      await view.goto(site.url);
+      await view.waitForFunction(() => window.canvasHarness !== undefined);
+      await view.evaluate(
+        ([n, m]) => {
+          window.canvasHarness.setMode(m);
+          window.canvasHarness.load(n);
+          window.canvasHarness.setPanel(true);
+        },
+        [rungs, mode] as const,
+      );
+      const jumps = await view.evaluate(async (count) => {
+        const area = document.querySelector('.canvas-container')!;
+        const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(performance.now())));
+        const samples: Array<{ event: number; drawn: number; frame: number }> = [];
+        for (let jump = 0; jump < count; jump++) {
+          await frame();
+          const target = ((jump * 0.382 + 0.1) % 1) * (area.scrollHeight - area.clientHeight);
+          const sample = await new Promise<{ event: number; drawn: number; frame: number }>((done) => {
+            let event = 0;
+            // The capture listener runs before the canvas's own; the target listener, added last,
+            // after it and after the render that the canvas queued.
+            const first = () => (event = performance.now());
+            const last = () => {
+              void document.body.getBoundingClientRect();
+              void area.querySelector('svg')!.getBoundingClientRect();
+              const drawn = performance.now();
+              removeEventListener('scroll', first, true);
+              area.removeEventListener('scroll', last);
+              requestAnimationFrame(() => requestAnimationFrame(() => done({ event, drawn, frame: performance.now() })));
+            };
+            addEventListener('scroll', first, true);
+            area.addEventListener('scroll', last);
+            const start = performance.now();
+            area.scrollTop = target;
+            (window as unknown as { jumpStart: number }).jumpStart = start;
+          });
+          const start = (window as unknown as { jumpStart: number }).jumpStart;
+          samples.push({ event: sample.event - start, drawn: sample.drawn - start, frame: sample.frame - start });
+        }
+        return samples;
+      }, 40);
+      // The window follows the view: the rungs drawn are around it, and some are in it.
+      const drawnRungs = await view.$$eval('text.ladder-rung-number', (numbers) => numbers.length);
+      expect(drawnRungs).toBeGreaterThan(0);
+      const cdp = await view.context().newCDPSession(view);
+      await cdp.send('HeapProfiler.collectGarbage');
+      const heap = await cdp.send('Runtime.getHeapUsage');
+      const nodes = await view.evaluate(() => document.getElementsByTagName('*').length);
+      const rss = await rendererMiB(alone);
+      const kept = jumps.slice(5);
+      const median = (pick: (s: (typeof jumps)[number]) => number) => {
+        const sorted = kept.map(pick).sort((a, b) => a - b);
+        return sorted[Math.floor(sorted.length / 2)]!;
+      };
+      const row = [
+        String(rungs).padEnd(6),
+        mode.padEnd(11),
+        median((s) => s.drawn - s.event).toFixed(1).padStart(8),
+        median((s) => s.drawn).toFixed(1).padStart(8),
+        median((s) => s.frame).toFixed(1).padStart(8),
+        String(drawnRungs).padStart(7),
+        String(nodes).padStart(8),
+        (heap.usedSize / 2 ** 20).toFixed(1).padStart(8),
+        rss.toFixed(0).padStart(8),
+      ].join('  ');
+      rows.push(row);
+      console.log(row);
+      await alone.close();
+    }
+  }
+  console.log(
+    [
+      'A scroll to another place in the drawing, 1200x800 with the properties panel open (median of 35 jumps, ms):',
+      '"work": from the scroll event to the drawn and laid-out view; "to drawn": from setting the scroll',
+      'position (the event waits for the next frame); "to frame": until the frame after the one drawn.',
+      '"whole-memo" draws every rung, the baseline. Memory after garbage collection; "renderer" is resident.',
+      'rungs   mode            work  to drawn  to frame  rungs drawn  elements  JS MiB  renderer MiB',
       ...rows,
     ].join('\n'),
   );

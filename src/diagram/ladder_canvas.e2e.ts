@@ -1,3 +1,4 @@
+import { writeFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
@@ -36,7 +37,8 @@ async function zoomedShot(path: string, given: StateSpec): Promise<void> {
   await zoomed.goto(site.url);
   await zoomed.waitForFunction(() => window.canvasHarness !== undefined);
   await zoomed.evaluate((s) => window.canvasHarness.show(s), given);
-  await zoomed.waitForTimeout(400);
+  await nextFrames(zoomed);
+  await transitionsSettled(zoomed);
   await zoomed.screenshot({ path, clip: { x: 280, y: 150, width: 560, height: 540 } });
   await zoomed.close();
 }
@@ -49,6 +51,21 @@ const paint = (selector: string) =>
     const style = getComputedStyle(element);
     return { fill: style.fill, stroke: style.stroke, strokeWidth: style.strokeWidth, fontWeight: style.fontWeight };
   });
+
+/** Resolves once the browser has drawn two more frames: events of the first frame have been handled and drawn. */
+const nextFrames = (target: Page = page) =>
+  target.evaluate(() => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))));
+
+/** Resolves once every colour transition running in the page has finished. */
+const transitionsSettled = (target: Page = page) =>
+  target.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation instanceof CSSTransition)
+        .map((animation) => animation.finished),
+    ).then(() => undefined),
+  );
 
 describe('Branch Demo in Chromium', () => {
   test('stopped: the theme colours the drawing through its tokens', async () => {
@@ -71,7 +88,8 @@ describe('Branch Demo in Chromium', () => {
   test('running: live wires and plates turn green and pulse', async () => {
     await show(demoRunning);
     // Let the colour transitions settle before taking the picture.
-    await page.waitForTimeout(400);
+    await nextFrames();
+    await transitionsSettled();
     await page.screenshot({ path: '/tmp/rungwerk-branch-demo-running.png' });
     await zoomedShot('/tmp/rungwerk-branch-demo-running-zoom.png', demoRunning);
 
@@ -89,18 +107,18 @@ describe('Branch Demo in Chromium', () => {
 
   test('the pulse keeps running across scans: plates are updated, not recreated', async () => {
     await show(demoRunning);
-    await page.waitForTimeout(300);
-    // Keep hold of every plate's element and running animation, then scan ten times at the
-    // cycle time, flipping an input that rung 1 reads so that a rung really redraws.
+    await nextFrames();
+    // Keep hold of every plate's element and running animation, then scan ten times, each drawn,
+    // flipping an input that rung 1 reads so that a rung really redraws.
     const before = await page.evaluate(() => {
       const rects = Array.from(document.querySelectorAll('rect.element-bg'));
       const held = rects.map((rect) => ({ rect, animation: rect.getAnimations()[0]! }));
       (window as unknown as { held: typeof held }).held = held;
-      return held.map((h) => Number(h.animation.currentTime));
+      return held.map((h) => ({ startTime: Number(h.animation.startTime), time: Number(h.animation.currentTime) }));
     });
     for (let scan = 0; scan < 10; scan++) {
       await show({ ...demoRunning, cycle: 43 + scan, inputs: { ...demoRunning.inputs, 'I:0/0': scan % 2 === 0 ? false : true } });
-      await page.waitForTimeout(100);
+      await nextFrames();
     }
     const after = await page.evaluate(() => {
       const held = (window as unknown as { held: Array<{ rect: Element; animation: Animation }> }).held;
@@ -109,14 +127,16 @@ describe('Branch Demo in Chromium', () => {
         sameElement: rects[i] === h.rect,
         sameAnimation: h.rect.getAnimations()[0] === h.animation,
         playState: h.animation.playState,
+        startTime: Number(h.animation.startTime),
         time: Number(h.animation.currentTime),
       }));
     });
     expect(after.length).toBe(before.length);
     after.forEach((plate, i) => {
       expect(plate).toMatchObject({ sameElement: true, sameAnimation: true, playState: 'running' });
-      // About a second went by; a restarted animation would be back near 0.
-      expect(plate.time - before[i]!).toBeGreaterThan(900);
+      // A restarted animation would have a new start time; this one kept its own and went on.
+      expect(plate.startTime).toBe(before[i]!.startTime);
+      expect(plate.time).toBeGreaterThan(before[i]!.time);
     });
     // Rung 1's contact followed the last scan (I:0/0 on): its bars are green again.
     const bars = await page.$$eval('svg > g:nth-of-type(3) g.element-plate line', (lines) => lines.map((l) => l.getAttribute('stroke')));
@@ -147,7 +167,7 @@ describe('a program of 1,000 rungs', () => {
     expect(height).toBe(56 + 130_000);
     const top = 28 + Array.from({ length: 499 }, (_, i) => (i % 2 === 1 ? 160 : 100)).reduce((a, b) => a + b, 0);
     await page.evaluate((y) => window.canvasHarness.scrollTo(y), top);
-    await page.waitForTimeout(300);
+    await nextFrames();
     await page.screenshot({ path: '/tmp/rungwerk-1000-rungs-at-500.png' });
     const onScreen = await page.evaluate(() =>
       Array.from(document.querySelectorAll('text.ladder-rung-number'))
@@ -169,4 +189,110 @@ describe('a program of 1,000 rungs', () => {
     });
     expect(firstPlate).toBe('var(--success)');
   });
+});
+
+describe('a large program drawn around the view, at every width', () => {
+  interface ViewShot {
+    /** Rung numbers whose text lies wholly inside the canvas area's view. */
+    readonly numbers: number[];
+    /** Every rung group that reaches into the view: its place on screen and its markup. */
+    readonly groups: string[];
+    /** The view as pixels; left out for the largest program, whose whole drawing paints too slowly. */
+    readonly picture?: Buffer;
+  }
+
+  /** What the canvas area shows right now. */
+  async function viewShot(withPicture: boolean): Promise<ViewShot> {
+    await nextFrames();
+    const { numbers, groups, area } = await page.evaluate(() => {
+      const element = document.querySelector('.canvas-container')!;
+      const box = element.getBoundingClientRect();
+      const bottom = box.top + element.clientHeight;
+      const texts = Array.from(document.querySelectorAll('text.ladder-rung-number'));
+      return {
+        numbers: texts
+          .filter((text) => {
+            const r = text.getBoundingClientRect();
+            return r.top >= box.top && r.bottom <= bottom;
+          })
+          .map((text) => Number(text.textContent)),
+        groups: texts
+          .map((text) => ({ group: text.parentElement!, r: text.parentElement!.getBoundingClientRect() }))
+          .filter(({ r }) => r.bottom > box.top && r.top < bottom)
+          .map(({ group, r }) => `${r.top.toFixed(2)} ${group.outerHTML}`),
+        area: { x: box.x, y: box.y, width: element.clientWidth, height: element.clientHeight },
+      };
+    });
+    if (!withPicture) return { numbers, groups };
+    return { numbers, groups, picture: await page.screenshot({ clip: area, animations: 'disabled' }) };
+  }
+
+  // Generated rungs repeat the heights 100, 160, 100, 160: rung i (from 0) starts at this y.
+  const bandTop = (i: number) => 28 + 100 * Math.ceil(i / 2) + 160 * Math.floor(i / 2);
+
+  // The two ends of the scroll, and the middle rung at the top of the view.
+  type Place = { readonly name: string; readonly at: 'start' | 'end' | number; readonly rung: number };
+  const places = (rungs: number): Place[] => [
+    { name: 'top', at: 'start', rung: 1 },
+    { name: 'middle', at: bandTop(rungs / 2 - 1), rung: rungs / 2 },
+    { name: 'end', at: 'end', rung: rungs },
+  ];
+  const scrollTo = (place: Place) =>
+    page.evaluate((at) => {
+      const area = document.querySelector('.canvas-container')!;
+      if (typeof at === 'number') window.canvasHarness.scrollTo(at);
+      else area.scrollTop = at === 'start' ? 0 : area.scrollHeight;
+    }, place.at);
+
+  const widths = [
+    { viewport: 1200, panel: false },
+    { viewport: 1200, panel: true },
+    { viewport: 800, panel: false },
+    { viewport: 800, panel: true },
+  ];
+
+  test.each([100, 1000, 10_000])(
+    '%d rungs: the rungs drawn cover the view at the top, middle and end, as the whole drawing would',
+    async (rungs) => {
+      const withPicture = rungs <= 1000;
+      /** The view at every width and place, in this order. */
+      const shots = async (check: (shot: ViewShot, place: Place, where: string) => void) => {
+        const taken: ViewShot[] = [];
+        for (const { viewport, panel } of widths) {
+          await page.setViewportSize({ width: viewport, height: 800 });
+          await page.evaluate((open) => window.canvasHarness.setPanel(open), panel);
+          for (const place of places(rungs)) {
+            await scrollTo(place);
+            const shot = await viewShot(withPicture);
+            check(shot, place, `${rungs}-${place.name}-${viewport}${panel ? '-panel' : ''}`);
+            taken.push(shot);
+          }
+        }
+        return taken;
+      };
+      await page.evaluate((n) => window.canvasHarness.load(n), rungs);
+      await show({});
+      const windowed = await shots((shot, place, where) => {
+        expect(shot.numbers, where).toContain(place.rung);
+        if (rungs === 1000 && where.endsWith('panel')) writeFileSync(`/tmp/rungwerk-window-${where}.png`, shot.picture!);
+      });
+      // The same places with every rung drawn; the whole drawing is made once, since it is slow.
+      await page.evaluate(() => window.canvasHarness.setMode('whole-memo'));
+      let index = 0;
+      await shots((whole, _place, where) => {
+        const shot = windowed[index++]!;
+        expect(shot.numbers, where).toEqual(whole.numbers);
+        expect(shot.groups, where).toEqual(whole.groups);
+        if (whole.picture !== undefined && !shot.picture!.equals(whole.picture)) {
+          writeFileSync(`/tmp/rungwerk-window-${where}-windowed.png`, shot.picture!);
+          writeFileSync(`/tmp/rungwerk-window-${where}-whole.png`, whole.picture);
+          expect.fail(`the windowed drawing differs from the whole drawing at ${where} (pictures in /tmp)`);
+        }
+      });
+      await page.evaluate(() => window.canvasHarness.setMode('canvas'));
+      await page.evaluate(() => window.canvasHarness.setPanel(false));
+      await page.setViewportSize({ width: 1200, height: 800 });
+    },
+    1_200_000,
+  );
 });

@@ -55,7 +55,10 @@ export function LadderDrawing({
       width="100%"
       height={drawingHeight}
       viewBox={`0 0 ${drawingWidth} ${drawingHeight}`}
-      style={{ maxWidth: `${drawingWidth}px`, fontFamily: drawingFont }}
+      // Narrower than full width the drawing scales down, and its box with it (the height follows
+      // the viewBox's proportions) from the top of the canvas area, so that no blank band of the
+      // full height stands above or below a scaled drawing.
+      style={{ maxWidth: `${drawingWidth}px`, height: 'auto', alignSelf: 'flex-start', fontFamily: drawingFont }}
     >
       <CanvasDefs />
       <rect x={0} y={0} width={drawingWidth} height={drawingHeight} fill="#f0f2f4" />

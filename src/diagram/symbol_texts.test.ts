@@ -29,6 +29,14 @@ describe('secondsText rounds the quotient by 1000 from the exact double, ties up
     [49, '0.0s'],
     [50, '0.1s'],
     [12345, '12.3s'],
+    // Below zero an exact tie goes up too, towards zero; everything else rounds to nearest.
+    [-250, '-0.2s'],
+    [-1250, '-1.2s'],
+    [-750, '-0.7s'],
+    [-150, '-0.1s'],
+    [-50, '-0.1s'], // -0.05 is stored just below the tie
+    [-260, '-0.3s'],
+    [-500, '-0.5s'],
   ])('%d ms shows as %s', (ms, text) => {
     expect(secondsText(ms)).toBe(text);
   });
@@ -108,6 +116,21 @@ describe('timer and counter done rules', () => {
     expect(counterCountText(counter('CTU'))).toBe('ACC: 0');
     expect(counterPresetText(counter('CTU', 10, 3))).toBe('PV: 10');
     expect(counterCountText(counter('CTU', 10, 3))).toBe('ACC: 3');
+  });
+
+  test.each<[number, string]>([
+    [1e21, '1000000000000000000000'],
+    [-1e21, '-1000000000000000000000'],
+    [1.5e21, '1500000000000000000000'],
+    [1.7976931348623157e308, '17976931348623157' + '0'.repeat(292)],
+    [123456789012345680000, '123456789012345680000'],
+    [1.5e-7, '0.00000015'],
+    [-2.5e-10, '-0.00000000025'],
+    [0.5, '0.5'],
+    [-0, '0'],
+  ])('counter lines show %d in plain decimal', (value, text) => {
+    expect(counterPresetText(counter('CTU', value, value))).toBe(`PV: ${text}`);
+    expect(counterCountText(counter('CTU', value, value))).toBe(`ACC: ${text}`);
   });
 });
 

@@ -49,12 +49,32 @@ export function coilLetter(coil: CoilElement): string | undefined {
 }
 
 /**
- * Milliseconds shown as seconds with one decimal. `toFixed` rounds from the exact value of the
- * double and takes the larger neighbour on an exact tie, which is the rounding wanted here: 250
- * shows as 0.3, but 150 as 0.1 because 0.15 is stored just below the tie.
+ * Milliseconds shown as seconds with one decimal, rounded from the exact value of the double with
+ * an exact tie going up: 250 shows as 0.3 and −250 as −0.2, but 150 as 0.1 because 0.15 is stored
+ * just below the tie. `toFixed` rounds that way above zero; below zero it takes a tie away from
+ * zero, so a tie there is rounded up first. The ties are the quarters: x × 10 ends in .5 exactly
+ * only when 4x is an odd integer.
  */
 export function secondsText(milliseconds: number): string {
-  return `${(milliseconds / 1000).toFixed(1)}s`;
+  const seconds = milliseconds / 1000;
+  const tieBelowZero = seconds < 0 && (seconds * 4) % 2 === -1;
+  return `${(tieBelowZero ? Math.ceil(seconds * 10) / 10 : seconds).toFixed(1)}s`;
+}
+
+/**
+ * A number in plain decimal, never in exponent form: the shortest digits that read back as the
+ * same double, as `String` gives them, with the decimal point moved where the exponent says.
+ */
+export function plainDecimal(value: number): string {
+  const text = String(value);
+  const exponentForm = /^(-?)(\d)(?:\.(\d+))?e([+-]\d+)$/.exec(text);
+  if (exponentForm === null) return text;
+  const [, sign, first, rest = '', exponentText] = exponentForm;
+  const digits = first! + rest;
+  // The decimal point stands after `point` digits of `digits`.
+  const point = 1 + Number(exponentText);
+  if (point >= digits.length) return `${sign}${digits}${'0'.repeat(point - digits.length)}`;
+  return `${sign}0.${'0'.repeat(-point)}${digits}`;
 }
 
 /** A timer shows its done dot once its stored time reaches a positive preset. */
@@ -70,12 +90,12 @@ export function counterDone(counter: CounterElement): boolean {
 
 /** The counter's preset line; an absent preset shows the bare prefix. */
 export function counterPresetText(counter: CounterElement): string {
-  return counter.preset === undefined ? 'PV: ' : `PV: ${String(counter.preset)}`;
+  return counter.preset === undefined ? 'PV: ' : `PV: ${plainDecimal(counter.preset)}`;
 }
 
 /** The counter's count line; an absent count shows as 0. */
 export function counterCountText(counter: CounterElement): string {
-  return `ACC: ${String(counter.current ?? 0)}`;
+  return `ACC: ${plainDecimal(counter.current ?? 0)}`;
 }
 
 const mathMnemonics: Readonly<Record<string, string>> = { '+': 'ADD', '-': 'SUB', '*': 'MUL', '/': 'DIV' };

@@ -1,5 +1,4 @@
 import { useLayoutEffect, useState, type MutableRef } from 'preact/hooks';
-import { drawingWidth } from './drawing_geometry';
 import { windowAroundView, type DrawingWindow } from './drawing_window';
 
 /** The nearest ancestor that scrolls vertically, or none when the page itself scrolls. */
@@ -30,10 +29,13 @@ export function useVisibleWindow(
     if (!enabled || svg === null) return undefined;
     const scroller = scrollParent(svg);
     const measure = () => {
-      const box = svg.getBoundingClientRect();
-      const scale = box.width > 0 ? box.width / drawingWidth : 1;
+      // The drawing's own screen-to-drawing transform holds the scale of a narrowed drawing and
+      // any offset that SVG's aspect handling or the layout around it adds.
+      const toDrawing = svg.getScreenCTM()?.inverse();
+      if (toDrawing === undefined) return;
       const view = scroller?.getBoundingClientRect() ?? { top: 0, bottom: globalThis.innerHeight };
-      const next = windowAroundView((view.top - box.top) / scale, (view.bottom - box.top) / scale);
+      const drawingY = (screenY: number) => new DOMPoint(0, screenY).matrixTransform(toDrawing).y;
+      const next = windowAroundView(drawingY(view.top), drawingY(view.bottom));
       setDrawingWindow((previous) => (previous.top === next.top && previous.bottom === next.bottom ? previous : next));
     };
     measure();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/testing/ladder_builders.h"
 #include "engine/testing/scan_scenario.h"
 #include "model/builtin_programs.h"
@@ -49,12 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {{.outputs = {{"Q1", 0.0}}},
                       {.inputs = {{"I1", true}}, .outputs = {{"Q1", 0.0}}}}},
+        // A toggle writes only when it flips, so the entry keeps the cycle of its last flip.
         ScanScenario{"ToggleCoilFlipsOnceEachTimeTheRungTurnsTrue",
                      [] { return program({rung("r", {no("I1"), coil("TOGGLE", "Q1")})}); },
                      {{.noOutputs = {"Q1"}},
-                      {.inputs = {{"I1", true}}, .times = 3, .outputs = {{"Q1", true}}},
-                      {.inputs = {{"I1", false}}, .outputs = {{"Q1", true}}},
-                      {.inputs = {{"I1", true}}, .times = 2, .outputs = {{"Q1", false}}}}},
+                      {.inputs = {{"I1", true}},
+                       .times = 3,
+                       .outputs = {{"Q1", true}},
+                       .lastUpdated = {{"Q1", 2}}},
+                      {.inputs = {{"I1", false}}, .outputs = {{"Q1", true}}, .lastUpdated = {{"Q1", 2}}},
+                      {.inputs = {{"I1", true}},
+                       .times = 2,
+                       .outputs = {{"Q1", false}},
+                       .lastUpdated = {{"Q1", 6}}}}},
         ScanScenario{"LatchWithPowerOffCreatesTheEntryWithFalseThenHolds",
                      [] {
                        return program({rung("set", {no("I1"), coil("SET", "Q1")}),
@@ -219,6 +228,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {.inputs = {{"I1", true}}, .outputs = {{"Q_EARLY", false}, {"Q_LATE", true}}},
                       {.outputs = {{"Q_EARLY", true}, {"Q_LATE", true}}},
                       {.outputs = {{"Q_EARLY", false}, {"Q_LATE", false}}}}},
+        ScanScenario{"NotANumberReadsFalseForContactsGatesAndOneShots",
+                     [] {
+                       return program({rung("no", {no("I1"), out("Q_NO")}),
+                                       rung("nc", {nc("I1"), out("Q_NC")}),
+                                       rung("gate", {gate("OR", {"I1"}), out("Q_OR")}),
+                                       rung("shot", {oneShot("RISING", "I1"), out("Q_OS")})});
+                     },
+                     {{.inputs = {{"I1", std::numeric_limits<double>::quiet_NaN()}},
+                       .times = 2,
+                       .outputs = {{"Q_NO", false}, {"Q_NC", true}, {"Q_OR", false}, {"Q_OS", false}}},
+                      {.inputs = {{"I1", 1.0}},
+                       .outputs = {{"Q_NO", true}, {"Q_NC", false}, {"Q_OR", true}, {"Q_OS", true}}}}},
+        ScanScenario{"AnAddressWithATrailingSpaceIsAnotherPoint",
+                     [] {
+                       return program({rung("spaced", {no("I1 "), out("Q1")}),
+                                       rung("plain", {no("I1"), out("Q2")})});
+                     },
+                     {{.inputs = {{"I1", true}}, .outputs = {{"Q1", false}, {"Q2", true}}},
+                      {.inputs = {{"I1 ", true}, {"I1", false}},
+                       .outputs = {{"Q1", true}, {"Q2", false}}}}},
         ScanScenario{"ElementsOfUnknownTypeAndNoOpsLeaveThePowerUnchanged",
                      [] {
                        return program({rung("r", {no("I1"), element({{"type", "widget"}}), noop(),

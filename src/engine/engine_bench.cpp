@@ -13,8 +13,6 @@
 namespace rungwerk::engine {
 namespace {
 
-void ignoreLog(std::string_view, const LoggedError&) {}
-
 // 1,000 rungs of about ten elements each; a few inputs change between scans, as a caller that
 // drives inputs would do.
 void BM_ScanMixedProgram(benchmark::State& state) {
@@ -34,6 +32,8 @@ void BM_ScanMixedProgram(benchmark::State& state) {
   state.counters["time_per_element"] = benchmark::Counter(
       elements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["log_lines"] = static_cast<double>(logged);
+  const std::string unfinished = testing::unfinishedRun(engine, scan, logged, 1000);
+  if (!unfinished.empty()) state.SkipWithError(unfinished.c_str());
 }
 BENCHMARK(BM_ScanMixedProgram)->Unit(benchmark::kMicrosecond);
 
@@ -50,7 +50,8 @@ long residentKiB() {
 void BM_BranchDemoMillionScans(benchmark::State& state) {
   for (auto _ : state) {
     ManualScheduler scheduler;
-    ScanEngine engine(scheduler, ignoreLog);
+    std::size_t logged = 0;
+    ScanEngine engine(scheduler, [&logged](std::string_view, const LoggedError&) { ++logged; });
     engine.loadProgram(model::createDemoProgram());
     for (int i = 0; i < 1000; ++i) engine.scan();
     const long before = residentKiB();
@@ -58,6 +59,8 @@ void BM_BranchDemoMillionScans(benchmark::State& state) {
     const long after = residentKiB();
     state.counters["rss_before_KiB"] = static_cast<double>(before);
     state.counters["rss_after_KiB"] = static_cast<double>(after);
+    const std::string unfinished = testing::unfinishedRun(engine, 1001000, logged, 4);
+    if (!unfinished.empty()) state.SkipWithError(unfinished.c_str());
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

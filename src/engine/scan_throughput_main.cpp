@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/manual_scheduler.h"
 #include "engine/scan_engine.h"
@@ -13,12 +14,20 @@
 int main(int argc, char** argv) {
   using namespace rungwerk::engine;
   ManualScheduler scheduler;
-  ScanEngine engine(scheduler, [](std::string_view, const LoggedError&) {});
+  std::size_t logged = 0;
+  ScanEngine engine(scheduler, [&logged](std::string_view, const LoggedError&) { ++logged; });
   const auto generated = testing::mixedProgram(1000);
   engine.loadProgram(generated);
   testing::primeMixedInputs(engine);
   const auto elements = static_cast<double>(testing::elementCount(generated));
   std::uint64_t scan = 0;
+  // A figure counts only when the scans did all their work.
+  const auto finished = [&] {
+    const std::string unfinished = testing::unfinishedRun(engine, scan, logged, 1000);
+    if (!unfinished.empty())
+      std::fprintf(stderr, "the timed run did not do its work: %s\n", unfinished.c_str());
+    return unfinished.empty();
+  };
   // With a count: just that many scans, untimed. On a loaded machine the process's CPU time for
   // two counts, subtracted, gives the cost of the extra scans alone (setup and JIT included in
   // neither difference), which wall-clock rounds cannot.
@@ -29,7 +38,7 @@ int main(int argc, char** argv) {
       engine.scan();
     }
     std::printf("elements %.0f  scans %ld\n", elements, count);
-    return 0;
+    return finished() ? 0 : 1;
   }
   double best = 1e30;
   // Best of several rounds: the machine is shared, the minimum is the engine's own cost.
@@ -45,5 +54,5 @@ int main(int argc, char** argv) {
   }
   std::printf("elements %.0f  scan %.1f us  %.2f ns/element\n", elements, best / 1000,
               best / elements);
-  return 0;
+  return finished() ? 0 : 1;
 }

@@ -83,10 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { return program({rung("r", {no("I1"), counter("CTUD", "C1", 3), out("Q1")})}); },
                      {{.inputs = {{"I1", true}}, .times = 2, .outputs = {{"Q1", false}}},
                       {.times = 2, .outputs = {{"Q1", true}}, .counters = {{"C1", 3}}}}},
-        ScanScenario{"DownCounterIsDoneAtOnceAndStaysAtZero",
+        ScanScenario{"DownCounterIsDoneAtOnceAndStaysAtZeroWithUnderflow",
                      [] { return program({rung("r", {no("I1"), counter("CTD", "C1", 5), out("Q1")})}); },
-                     {{.outputs = {{"Q1", false}}, .counters = {{"C1", 0}}},
-                      {.inputs = {{"I1", true}}, .outputs = {{"Q1", true}}, .counters = {{"C1", 0}}}}},
+                     {{.outputs = {{"Q1", false}},
+                       .counters = {{"C1", 0}},
+                       .counterFlags = {{"C1", std::nullopt, std::nullopt}}},
+                      {.inputs = {{"I1", true}},
+                       .outputs = {{"Q1", true}},
+                       .counters = {{"C1", 0}},
+                       .counterFlags = {{"C1", std::nullopt, true}}}}},
         ScanScenario{"CounterWithActiveResetIsFalseAndZeroThenCountsFromOne",
                      [] {
                        return program({rung("r", {no("I1"), counter("CTU", "C1", 1, "R1"), out("Q1")})});
@@ -114,13 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScanScenario{"ZeroCycleTimeMovesNoTime",
                      [] {
                        return program({rung("a", {no("I1"), timer("TON", "T1", 1000), out("Q1")}),
-                                       rung("b", {no("I1"), timer("TP", "T2", 1000), out("Q2")})},
+                                       rung("b", {no("I1"), timer("TP", "T2", 1000), out("Q2")}),
+                                       rung("c", {no("I1"), rto("T3", 1000, "R1"), out("Q3")})},
                                       0);
                      },
                      {{.inputs = {{"I1", true}},
                        .times = 20,
-                       .outputs = {{"Q1", false}, {"Q2", true}},
-                       .timers = {{"T1", 0}, {"T2", 1000}}}}},
+                       .outputs = {{"Q1", false}, {"Q2", true}, {"Q3", false}},
+                       .timers = {{"T1", 0}, {"T2", 1000}, {"T3", 0}}}}},
         ScanScenario{"MissingCycleTimeStepsByAHundred",
                      [] {
                        return model::LadderProgram(model::Object{

@@ -142,6 +142,25 @@ TEST_F(HostWindow, ADoubleClickOnAContactTogglesItsInput) {
   EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('.config-panel')).display"), "flex");
 }
 
+TEST_F(HostWindow, ANarrowedDrawingScalesItsBoxWithItFromTheTop) {
+  // A click on an instruction opens the properties panel, which narrows the canvas area below the
+  // drawing's full width: the drawing's box scales with it and starts where the drawing does.
+  EXPECT_EQ(
+      evaluate(
+          "new Promise(resolve => { const check = () => { "
+          "const plate = document.querySelector('.canvas-container g.element-plate'); "
+          "if (!plate) return setTimeout(check, 20); "
+          "plate.dispatchEvent(new MouseEvent('click', {bubbles: true})); "
+          "const settle = () => { const svg = document.querySelector('.canvas-container svg'); "
+          "if (!document.querySelector('.config-panel .config-group')) return setTimeout(settle, "
+          "20); "
+          "const box = svg.getBoundingClientRect(); const toScreen = svg.getScreenCTM(); "
+          "const height = Number(svg.getAttribute('height')); "
+          "resolve([toScreen.d < 1, Math.abs(box.height - height * toScreen.d) < 1, "
+          "Math.abs(toScreen.f - box.top) < 1].join(' ')); }; settle(); }; check(); })"),
+      "true true true");
+}
+
 TEST_F(HostWindow, ServesEveryAssetWithItsMediaTypeAndRefusesUnknownPaths) {
   for (const AssetEntry& entry : compiledAssets()) {
     const std::string path(entry.path);

@@ -9,10 +9,16 @@
 
 namespace rungwerk::model {
 
-// Limits on what the reader takes in, so that no input can exhaust memory or the stack. A
-// 1,000-rung program is well under 1 MiB and nests 3 levels per branch (paths, path, element)
-// below the 3 levels of program, rungs and rung.
-inline constexpr std::size_t kMaxDocumentBytes = 8 * 1024 * 1024;
+// Limits on what the reader takes in. Every document the writer produces from a program that the
+// editor can hold must read back, or a stored program would be lost; the limits are bounds against
+// absurd input only.
+//
+// Size: a 10,000-rung program writes about 10 MiB, and the writer's text is bounded by the core's
+// WebAssembly memory of at most 2 GiB: writing 1 GiB means holding the program, the text and the
+// text's previous buffer while it grows, which do not fit. So nothing the editor writes is larger.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 30;
+// Depth, which bounds the reader's recursion: editing builds at most program, rungs, rung,
+// series, branch, paths, path, element and an element's list (9 levels).
 inline constexpr int kMaxNestingDepth = 128;  // arrays and objects, counting the outermost
 
 // Reads one JSON value (RFC 8259) filling the whole text (white space around it allowed).

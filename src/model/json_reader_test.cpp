@@ -1,6 +1,7 @@
 #include "model/json_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
 
@@ -107,10 +108,18 @@ TEST(JsonReaderTest, EnforcesNestingLimit) {
 }
 
 TEST(JsonReaderTest, EnforcesSizeLimit) {
-  std::string text = "[" + std::string(kMaxDocumentBytes - 2, ' ') + "]";
+  // A view of untouched zero pages: the size alone decides, so the limit costs no real memory.
+  const std::size_t length = kMaxDocumentBytes + 1;
+  void* const pages = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  const std::string_view zeros(static_cast<const char*>(pages), length);
+  EXPECT_EQ(errorOf(zeros), "the document is larger than 1073741824 bytes");
+  // At the limit the text itself is read, and refused for what it holds.
+  EXPECT_EQ(errorOf(zeros.substr(1)), "line 1, column 1: expected a value");
+  munmap(pages, length);
+  // Far beyond the 8 MiB that was once the limit.
+  const std::string text = "[" + std::string(20 * 1024 * 1024, ' ') + "]";
   EXPECT_EQ(readOrFail(text), Value(Array{}));
-  text.insert(1, " ");
-  EXPECT_EQ(errorOf(text), "the document is larger than 8388608 bytes");
 }
 
 TEST(JsonReaderTest, ReadsMegabytesOfDigitsWithoutLosingTheNearestDouble) {

@@ -6,6 +6,7 @@
 
 #include "model/builtin_programs.h"
 #include "model/element_factory.h"
+#include "model/generated_program.h"
 
 namespace rungwerk::model {
 namespace {
@@ -47,6 +48,12 @@ TEST(ProgramDocumentTest, RoundTripsBuiltInAndEditedProgramsByteForByte) {
     EXPECT_EQ(read, program);
     EXPECT_EQ(writeProgramDocument(read), text);
   }
+}
+
+TEST(ProgramDocumentTest, ReadsBackTheDocumentOfTenThousandRungs) {
+  const std::string text = writeProgramDocument(generatedProgram(10'000));
+  EXPECT_GT(text.size(), std::size_t{8} << 20);  // beyond what the reader once refused
+  EXPECT_EQ(writeProgramDocument(readOrFail(text)), text);
 }
 
 TEST(ProgramDocumentTest, WritesAbsentAndEmptyFieldsDifferently) {

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, test } from 'vitest';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, CDPSession, Page } from 'playwright-core';
 import { launchChromium } from '../diagram/harness/harness_server';
 import { frameHarnessPage, servePages, type PageSite } from './page_site';
@@ -89,7 +89,8 @@ describe('scan notification in the page', () => {
     await timeNotifications('Branch Demo', 1000);
     await page.evaluate(() => window.driveTicks(10_000 - 2100, true));
     console.log(`Branch Demo after 10,000 scans: ${await memory()}`);
-    console.log(`cycle shown: ${await page.locator('.footer .cycle').innerText()}`);
+    // The figures count only if every tick scanned and drew.
+    expect(await page.locator('.footer .cycle').innerText()).toBe('Cycle: 10000');
   });
 
   test('1,000 rungs: time per notification', async () => {
@@ -98,7 +99,8 @@ describe('scan notification in the page', () => {
     await page.evaluate(() => window.driveTicks(5, true));
     await timeNotifications('1,000 rungs', 50);
     console.log(`1,000 rungs after 105 scans: ${await memory()}; ${loggedErrors} errors logged in all`);
-    console.log(`footer: ${await page.locator('.footer').innerText()}`);
+    expect(loggedErrors).toBe(0);
+    expect(await page.locator('.footer .cycle').innerText()).toBe('Cycle: 10105');
     await page.screenshot({ path: '/tmp/rungwerk-frame-1000-rungs.png' });
   });
 });

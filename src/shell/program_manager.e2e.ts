@@ -4,6 +4,7 @@ import type { Browser, Dialog, Page } from 'playwright-core';
 import { launchChromium } from '../diagram/harness/harness_server';
 import { serveSources, type SourceSite } from '../store/harness/source_server';
 import type { LadderProgram } from '../core/records';
+import { generatedProgram } from '../testing/generated_program';
 
 // The program manager in Chromium as the frame mounts it: the page's core, the real IndexedDB
 // store and the theme; real presses, keys, focus, the confirmation and the download.
@@ -69,6 +70,26 @@ describe('the program manager in Chromium', () => {
     expect(file.endsWith('}')).toBe(true);
     await expect.poll(() => page.locator('.program-list-dropdown').count()).toBe(1);
   });
+
+  test('a program of 10,000 rungs goes through save, list, load and export whole', async () => {
+    await loadIntoEditor(generatedProgram(10_000));
+    await button('📁 Programs').click();
+    await button('Save Current').click();
+    await expect.poll(rows).toEqual([['item-name active', 'Generated✏️🗑️']]);
+    const saved = (await page.evaluate(() => window.managerHarness.document()))!;
+    expect(saved.length).toBeGreaterThan(8 << 20); // beyond what the reader once refused
+
+    await openPage();
+    await button('📁 Programs').click();
+    await expect.poll(rows).toEqual([['item-name', 'Generated']]);
+    await page.locator('.list-item').click();
+    await expect.poll(rows).toEqual([['item-name active', 'Generated✏️🗑️']]);
+    expect(await page.evaluate(() => window.managerHarness.program()?.rungs.length)).toBe(10_000);
+
+    const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
+    expect(download.suggestedFilename()).toBe('generated.json');
+    expect(await readFile((await download.path())!, 'utf8')).toBe(saved);
+  }, 300_000);
 
   test('rename by keyboard: the field has the focus and the name; Enter renames the row', async () => {
     await button('📁 Programs').click();

@@ -48,19 +48,27 @@ function WholeCanvas({
   );
 }
 
-function draw(mode: RedrawMode = 'canvas'): void {
+/** Whether a properties panel stands beside the canvas area, as in the frame with a selection. */
+let panelOpen = false;
+/** The drawing that `load` and `show` make: the shipped canvas, or the whole program drawn. */
+let shownMode: RedrawMode = 'canvas';
+
+function draw(mode: RedrawMode = shownMode): void {
   render(
-    <div class="canvas-container">
-      {mode === 'canvas' ? (
-        <LadderCanvas
-          program={program}
-          engineState={state}
-          onElementClick={(rungIdx, elIdx, element) => clicks.push([rungIdx, elIdx, element.type])}
-        />
-      ) : (
-        <WholeCanvas program={program} engineState={state} rungView={mode === 'whole-memo' ? MemoRungGroup : RungGroup} />
-      )}
-    </div>,
+    <>
+      <div class="canvas-container">
+        {mode === 'canvas' ? (
+          <LadderCanvas
+            program={program}
+            engineState={state}
+            onElementClick={(rungIdx, elIdx, element) => clicks.push([rungIdx, elIdx, element.type])}
+          />
+        ) : (
+          <WholeCanvas program={program} engineState={state} rungView={mode === 'whole-memo' ? MemoRungGroup : RungGroup} />
+        )}
+      </div>
+      {panelOpen && <div class="config-panel" />}
+    </>,
     root,
   );
 }
@@ -125,7 +133,7 @@ function benchmark(request: BenchmarkRequest): BenchmarkResult {
   }
   // Leave the page as the other tests expect it: the shipped canvas.
   render(null, root);
-  draw();
+  draw('canvas');
   return { dom, styled };
 }
 
@@ -136,9 +144,16 @@ const harness: CanvasHarness = {
   },
   scrollTo(drawingY) {
     const area = root.querySelector('.canvas-container')!;
-    const svg = area.querySelector('svg')!;
-    const scale = svg.getBoundingClientRect().width / 960;
-    area.scrollTop = 24 + drawingY * scale;
+    const toScreen = area.querySelector('svg')!.getScreenCTM()!;
+    area.scrollTop += new DOMPoint(0, drawingY).matrixTransform(toScreen).y - area.getBoundingClientRect().top;
+  },
+  setPanel(open) {
+    panelOpen = open;
+    draw();
+  },
+  setMode(mode) {
+    shownMode = mode;
+    draw();
   },
   show(given) {
     state = engineState(given);

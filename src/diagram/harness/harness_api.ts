@@ -42,9 +42,13 @@ export interface BenchmarkResult {
 
 export interface CanvasHarness {
   load(program: 'demo' | number): void;
-  /** Scrolls the canvas area so that the given drawing y is at its top. */
+  /** Scrolls the canvas area so that the given drawing y is at the top of its view. */
   scrollTo(drawingY: number): void;
   show(state: StateSpec): void;
+  /** Opens or closes an empty properties panel beside the canvas area. */
+  setPanel(open: boolean): void;
+  /** How `load` and `show` draw from now on: 'canvas' (as shipped) or 'whole-memo' (every rung). */
+  setMode(mode: RedrawMode): void;
   /** Every click the canvas reported, as [rung index, element index, element type]. */
   readonly clicks: Array<[number, number, string]>;
   benchmark(request: BenchmarkRequest): BenchmarkResult;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,12 +38,31 @@ void collectAddresses(const rungwerk::model::Series& series, std::vector<std::st
   });
 }
 
-// Values compared bit for bit: a scale may store NaN, which equals nothing, not even itself.
+// Numbers compared bit for bit: a scale may store NaN, which equals nothing, not even itself.
+bool sameNumber(double left, double right) {
+  return std::bit_cast<std::uint64_t>(left) == std::bit_cast<std::uint64_t>(right);
+}
+
+bool sameNumber(const std::optional<double>& left, const std::optional<double>& right) {
+  return left.has_value() == right.has_value() && (!left || sameNumber(*left, *right));
+}
+
 bool sameValue(const DataValue& left, const DataValue& right) {
   if (left.index() != right.index()) return false;
   if (const bool* flag = std::get_if<bool>(&left)) return *flag == std::get<bool>(right);
-  return std::bit_cast<std::uint64_t>(std::get<double>(left)) ==
-         std::bit_cast<std::uint64_t>(std::get<double>(right));
+  return sameNumber(std::get<double>(left), std::get<double>(right));
+}
+
+// Every field of the records. The element copies compare as values; a document holds no NaN.
+bool sameTimer(const rungwerk::engine::TimerState& left,
+               const rungwerk::engine::TimerState& right) {
+  return left.element == right.element && sameNumber(left.accumulated, right.accumulated);
+}
+
+bool sameCounter(const rungwerk::engine::CounterState& left,
+                 const rungwerk::engine::CounterState& right) {
+  return left.element == right.element && sameNumber(left.current, right.current) &&
+         left.ov == right.ov && left.und == right.und;
 }
 
 bool sameSnapshot(const EngineSnapshot& left, const EngineSnapshot& right) {
@@ -55,7 +75,8 @@ bool sameSnapshot(const EngineSnapshot& left, const EngineSnapshot& right) {
   }
   for (std::size_t i = 0; i < left.inputs.size(); ++i) {
     if (left.inputs[i].address != right.inputs[i].address ||
-        !sameValue(left.inputs[i].value, right.inputs[i].value)) {
+        !sameValue(left.inputs[i].value, right.inputs[i].value) ||
+        !sameNumber(left.inputs[i].rawValue, right.inputs[i].rawValue)) {
       return false;
     }
   }
@@ -79,10 +100,16 @@ bool sameSnapshot(const EngineSnapshot& left, const EngineSnapshot& right) {
     }
   }
   for (std::size_t i = 0; i < left.timers.size(); ++i) {
-    if (left.timers[i].first != right.timers[i].first) return false;
+    if (left.timers[i].first != right.timers[i].first ||
+        !sameTimer(left.timers[i].second, right.timers[i].second)) {
+      return false;
+    }
   }
   for (std::size_t i = 0; i < left.counters.size(); ++i) {
-    if (left.counters[i].first != right.counters[i].first) return false;
+    if (left.counters[i].first != right.counters[i].first ||
+        !sameCounter(left.counters[i].second, right.counters[i].second)) {
+      return false;
+    }
   }
   return true;
 }

@@ -82,4 +82,19 @@ inline void stirMixedInputs(ScanEngine& engine, std::uint64_t scan) {
   if (scan % 5 == 0) engine.toggleInput(inputAddress(static_cast<int>(scan % 64)));
 }
 
+// Why a timed run did not do the work it was timed for, or "" when it did: the engine ran
+// `scans` scans, nothing was logged (a faulting rung stops early and would be timed doing less),
+// and every one of the `rungCount` rungs has a result.
+inline std::string unfinishedRun(const ScanEngine& engine, std::uint64_t scans, std::size_t logged,
+                                 std::size_t rungCount) {
+  const double cycle = engine.getState().cycle();
+  if (cycle != static_cast<double>(scans)) {
+    return "ran " + std::to_string(cycle) + " scans, not " + std::to_string(scans);
+  }
+  if (logged != 0) return std::to_string(logged) + " errors logged";
+  if (scans > 0 && engine.lastRungStates().size() != rungCount)
+    return "not every rung has a result";
+  return "";
+}
+
 }  // namespace rungwerk::engine::testing

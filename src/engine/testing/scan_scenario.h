@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -25,11 +26,14 @@ struct ScanStep {
   std::vector<std::tuple<std::string, DataValue, double>> rawInputs{};  // setInput with a raw value
   int times = 1;  // scans that must each meet the expectations below
   Values outputs{};
-  std::vector<std::string> noOutputs{};  // addresses with no output entry
+  std::vector<std::string> noOutputs{};                       // addresses with no output entry
+  std::vector<std::pair<std::string, double>> lastUpdated{};  // cycle of an output's last write
   Values memory{};
   std::vector<std::pair<std::string, double>> timers{};    // accumulated
   std::vector<std::pair<std::string, double>> counters{};  // current
-  std::vector<std::string> noTimers{};                     // instance ids without a record
+  // A counter's `ov` and `und`, each absent (std::nullopt), false or true.
+  std::vector<std::tuple<std::string, std::optional<bool>, std::optional<bool>>> counterFlags{};
+  std::vector<std::string> noTimers{};  // instance ids without a record
   std::vector<std::string> noCounters{};
   std::vector<std::pair<std::string, bool>> rungs{};  // lastRungStates
   std::vector<std::string> log{};                     // exactly the lines each scan writes
@@ -66,6 +70,11 @@ inline void runScenario(const ScanScenario& scenario) {
         ASSERT_TRUE(entry) << "no output entry for " << address;
         EXPECT_EQ(entry->value, expected) << address << " holds " << printValue(entry->value);
       }
+      for (const auto& [address, cycle] : step.lastUpdated) {
+        const auto entry = state.output(address);
+        ASSERT_TRUE(entry) << "no output entry for " << address;
+        EXPECT_EQ(entry->lastUpdated, cycle) << address;
+      }
       for (const auto& address : step.noOutputs) {
         EXPECT_FALSE(state.output(address)) << "unexpected output entry for " << address;
       }
@@ -83,6 +92,12 @@ inline void runScenario(const ScanScenario& scenario) {
         const auto record = state.counter(instanceId);
         ASSERT_TRUE(record) << "no counter record for " << instanceId;
         EXPECT_EQ(record->current, current) << instanceId;
+      }
+      for (const auto& [instanceId, ov, und] : step.counterFlags) {
+        const auto record = state.counter(instanceId);
+        ASSERT_TRUE(record) << "no counter record for " << instanceId;
+        EXPECT_EQ(record->ov, ov) << instanceId << " ov";
+        EXPECT_EQ(record->und, und) << instanceId << " und";
       }
       for (const auto& instanceId : step.noTimers) {
         EXPECT_FALSE(state.timer(instanceId)) << "unexpected timer record " << instanceId;
