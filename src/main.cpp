@@ -44,6 +44,11 @@ int main() {
     return kFailureStatus;
   }
 
+  // The window's X11 class (WM_CLASS) and Wayland app id are the application identifier, which is
+  // also the desktop entry's name: desktops match the window to the entry and show its icon.
+  g_set_prgname(configuration.identifier.c_str());
+  gdk_set_program_class(configuration.identifier.c_str());
+
   // GtkApplication would exit on its own with status 1 when there is no display; check first so
   // the failure is reported as ours.
   if (!gtk_init_check(nullptr, nullptr)) return failWhileRunning("cannot open the display");
@@ -51,12 +56,16 @@ int main() {
   const AssetTable assets(compiledAssets());
   Running running{configuration, assets, std::nullopt};
   const auto application = GObjectPtr<GtkApplication>::adopt(
-      gtk_application_new(configuration.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+      gtk_application_new(configuration.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  // One instance: a second launch activates this one, which brings its window forward.
   g_signal_connect(application.get(), "activate",
                    G_CALLBACK(+[](GtkApplication* app, gpointer data) {
                      auto* state = static_cast<Running*>(data);
-                     if (!state->window)
+                     if (state->window) {
+                       gtk_window_present(state->window->window());
+                     } else {
                        state->window.emplace(app, state->configuration, state->assets);
+                     }
                    }),
                    &running);
 

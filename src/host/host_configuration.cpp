@@ -30,6 +30,7 @@ HostConfiguration buildHostConfiguration() {
       .windowIconSize = kWindowIconSize,
       .bundleIcons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                       "icons/icon.icns", "icons/icon.ico"},
+      .developmentServer = RUNGWERK_DEV_SERVER,
   };
 }
 

@@ -27,6 +27,9 @@ struct HostConfiguration {
   std::span<const std::uint8_t> windowIcon;  // 32 x 32 RGBA, compiled in
   int windowIconSize = 0;
   std::array<std::string_view, 5> bundleIcons;
+  // Development builds only: the address of Vite's development server, from which the page is
+  // loaded instead of the compiled-in files. Empty in every shipped build.
+  std::string developmentServer;
 };
 
 HostConfiguration buildHostConfiguration();

@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "host/editor_behaviour.h"
 #include "host/page_rendering.h"
 #include "host/scheme_handler.h"
 #include "host/web_view_facilities.h"
@@ -30,6 +31,7 @@ void setIcon(GtkWindow* window, const HostConfiguration& configuration) {
       gdk_pixbuf_new_from_data(configuration.windowIcon.data(), GDK_COLORSPACE_RGB, TRUE, 8, size,
                                size, size * 4, nullptr, nullptr));
   gtk_window_set_icon(window, icon.get());
+  gtk_window_set_default_icon(icon.get());  // the dialogs carry it too
 }
 
 }  // namespace
@@ -48,6 +50,7 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   gtk_widget_set_name(GTK_WIDGET(window_), configuration.window.label.c_str());
   registerAppScheme(context_.get(), assets);
   attachDownloadHandling(context_.get(), window_);
+  attachEditorBehaviour(view_, PageSource{configuration.developmentServer});
   attachWebViewFacilities(view_, window_);
   drawPageWithoutGpu(view_);
 
@@ -56,7 +59,9 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   setIcon(window_, configuration);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
-  const std::string start = std::string(kAppOrigin) + "/" + configuration.window.startPage;
+  const std::string& server = configuration.developmentServer;
+  const std::string start =
+      (server.empty() ? std::string(kAppOrigin) : server) + "/" + configuration.window.startPage;
   webkit_web_view_load_uri(view_, start.c_str());
   gtk_widget_show_all(GTK_WIDGET(window_));
 }
