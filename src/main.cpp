@@ -47,11 +47,12 @@ int main() {
   // The window's X11 class (WM_CLASS) and Wayland app id are the application identifier, which is
   // also the desktop entry's name: desktops match the window to the entry and show its icon.
   g_set_prgname(configuration.identifier.c_str());
-  gdk_set_program_class(configuration.identifier.c_str());
 
   // GtkApplication would exit on its own with status 1 when there is no display; check first so
   // the failure is reported as ours.
   if (!gtk_init_check(nullptr, nullptr)) return failWhileRunning("cannot open the display");
+  // GTK's start-up capitalised the class from the program name: set it as it is.
+  gdk_set_program_class(configuration.identifier.c_str());
 
   const AssetTable assets(compiledAssets());
   Running running{configuration, assets, std::nullopt};

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Debian package as a packager checks it: made by CPack from the build folder given, unpacked
+# with dpkg-deb, its files and dependencies compared with what the application needs, and lintian
+# run over it (no errors allowed).
+set -euo pipefail
+build=$1
+deb=$build/package/rungwerk_0.1.0_amd64.deb
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+rm -rf "$build/package"
+(cd "$build" && cpack --config CPackConfig.cmake >/dev/null)
+[[ -f $deb ]] || fail "CPack made no $deb: $(ls "$build/package" 2>&1)"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+expected="./usr/bin/rungwerk
+./usr/share/applications/com.rungwerk.app.desktop
+./usr/share/doc/rungwerk/changelog.gz
+./usr/share/doc/rungwerk/copyright
+./usr/share/icons/hicolor/128x128/apps/com.rungwerk.app.png
+./usr/share/icons/hicolor/256x256/apps/com.rungwerk.app.png
+./usr/share/icons/hicolor/32x32/apps/com.rungwerk.app.png
+./usr/share/metainfo/com.rungwerk.app.metainfo.xml"
+files=$(cd "$root" && find . -type f | LC_ALL=C sort)
+[[ $files == "$expected" ]] || fail "files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$files"))"
+file "$root/usr/bin/rungwerk" | grep -q ', stripped' || fail "the executable is not stripped"
+[[ -x $root/usr/bin/rungwerk ]] || fail "the executable is not executable"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in fonts-noto-color-emoji libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1; do
+  [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
+done
+
+lintian --fail-on error "$deb"
+echo "ok: $(stat -c %s "$deb") bytes, executable $(stat -c %s "$root/usr/bin/rungwerk") bytes"
