@@ -57,3 +57,7 @@ if(RUNGWERK_BUILD_TESTS)
   find_program(DPKG_SHLIBDEPS dpkg-shlibdeps REQUIRED)
   add_test(NAME deb_package COMMAND ${PROJECT_SOURCE_DIR}/data/deb_package_test.sh ${CMAKE_BINARY_DIR})
 endif()
+
+if(RUNGWERK_BUILD_TESTS)
+  add_test(NAME run_command_without_root COMMAND ${PROJECT_SOURCE_DIR}/scripts/run_without_root_test.sh)
+endif()

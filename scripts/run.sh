@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Builds Rungwerk and starts it.
+# Builds Rungwerk (without its tests, in build-app/) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+  echo "No display: Rungwerk opens a window and needs a graphical session." >&2
+  echo "Without one, run it under a virtual X server:  xvfb-run -a scripts/run.sh" >&2
+  exit 1
+fi
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target rungwerk -j2
-exec build/rungwerk
+export NODE_PATH=/usr/share/nodejs
+cmake -S . -B build-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNGWERK_BUILD_TESTS=OFF >/dev/null
+cmake --build build-app --target rungwerk -j"$(nproc)"
+exec build-app/rungwerk

@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
-# Installs what building and testing Rungwerk needs on Debian 12: the system packages (only
-# those missing) and the page's npm packages from the committed lockfile.
+# Installs what Rungwerk needs on Debian 12 or later: the system packages that are missing and
+# the page's npm packages from the committed lockfile.
+#   scripts/setup.sh          what building and running the app needs
+#   scripts/setup.sh --tests  that, and what the tests need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Vite 7 and Vitest 3 in package-lock.json need Node.js 20.19 or later (their "engines").
+node_needed=20.19.0
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  echo "Rungwerk needs Node.js $node_needed or later with npm; none was found." >&2
+  echo "Debian 13 has it as 'nodejs' and 'npm'; on Debian 12 take it from https://nodejs.org/." >&2
+  exit 1
+fi
+node_found=$(node --version)
+node_found=${node_found#v}
+if [[ $(printf '%s\n%s\n' "$node_needed" "$node_found" | sort -V | head -n1) != "$node_needed" ]]; then
+  echo "Rungwerk needs Node.js $node_needed or later; found $node_found." >&2
+  echo "Debian 13 has it as 'nodejs' and 'npm'; on Debian 12 take it from https://nodejs.org/." >&2
+  exit 1
+fi
+
 packages=(
-  build-essential cmake pkg-config git clang clang-format libclang-rt-14-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli
-  libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   emscripten
-  chromium xvfb xauth dbus-daemon
+  fonts-noto-color-emoji
 )
+if [[ ${1:-} == --tests ]]; then
+  packages+=(
+    clang clang-format libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    chromium xvfb xauth libxtst-dev dbus dbus-daemon
+    desktop-file-utils appstream lintian dpkg-dev file git
+  )
+fi
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -18,15 +42,26 @@ for package in "${packages[@]}"; do
   fi
 done
 if ((${#missing[@]})); then
+  install=(apt-get install -y -q "${missing[@]}")
+  if [[ $(id -u) == 0 ]]; then
+    sudo=()
+  elif command -v sudo >/dev/null && { sudo -n true 2>/dev/null || id -nG | grep -qwE 'sudo|admin|wheel'; }; then
+    sudo=(sudo)
+  else
+    echo "Missing Debian packages. As root (or with sudo), run:" >&2
+    echo "  ${install[*]}" >&2
+    echo "then run this command again." >&2
+    exit 1
+  fi
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "${install[@]}"
 fi
 
-if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  echo "Node.js and npm are required (Node.js 20 or later)" >&2
-  exit 1
+# npm ci deletes and downloads node_modules again: only when it no longer matches the lockfile.
+stamp=node_modules/.package-lock.sha256
+lock_hash=$(sha256sum package-lock.json | cut -d' ' -f1)
+if [[ ! -f $stamp || $(cat "$stamp") != "$lock_hash" ]]; then
+  npm ci --no-audit --no-fund --loglevel=error
+  echo "$lock_hash" >"$stamp"
 fi
-# npm ci is quick when node_modules already matches the lockfile, so always run it.
-npm ci --no-audit --no-fund --loglevel=error

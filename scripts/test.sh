@@ -4,7 +4,7 @@
 # the host under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 
 export NODE_PATH=/usr/share/nodejs
 
