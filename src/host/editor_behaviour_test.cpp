@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/asset_table.h"
@@ -158,6 +159,16 @@ class EditorWindow : public ::testing::Test {
     return copy;
   }
 
+  // The pixels around `at` once two looks in a row agree (hover transitions have run out).
+  std::vector<guchar> settledPixelsAround(Point at) {
+    std::vector<guchar> previous;
+    std::vector<guchar> current = pixelsAround(at);
+    while (current != previous && !current.empty()) {
+      previous = std::exchange(current, pixelsAround(at));
+    }
+    return current;
+  }
+
   int rungCount() {
     return std::stoi(
         evaluate("document.querySelectorAll('.canvas-container svg text.ladder-rung-number')"
@@ -175,9 +186,16 @@ TEST_F(EditorWindow, RightClickOnTheDiagramOpensNoMenuAndKeepsTheEditedProgram) 
       ".find(b => b.textContent.includes('Add Rung')).click(); return 1; })()");
   ASSERT_EQ(rungCount(), 5);
 
-  const Point diagram = centreOf(".canvas-container svg");
+  // The drawing's background right of the "N" rail: nothing there reacts to the pointer.
+  const std::string edge = evaluate(
+      "(() => { const r = document.querySelector('.canvas-container svg').getBoundingClientRect();"
+      " const n = [...document.querySelectorAll('.canvas-container svg text')]"
+      ".find(t => t.textContent === 'N').getBoundingClientRect();"
+      " return Math.round((n.right + Math.min(r.right, innerWidth)) / 2) + ',' +"
+      " Math.round(r.top + 60); })()");
+  const Point diagram{std::stoi(edge), std::stoi(edge.substr(edge.find(',') + 1))};
   moveTo(diagram);
-  const std::vector<guchar> before = pixelsAround(diagram);
+  const std::vector<guchar> before = settledPixelsAround(diagram);
   ASSERT_FALSE(before.empty());
   const SignalCounter menuRequests("context-menu");
   button(3, true);
@@ -185,7 +203,7 @@ TEST_F(EditorWindow, RightClickOnTheDiagramOpensNoMenuAndKeepsTheEditedProgram) 
       << "the right click never reached WebKit";
   EXPECT_EQ(openMenu(), nullptr);
   button(3, false);
-  EXPECT_EQ(pixelsAround(diagram), before) << "something was drawn around the pointer";
+  EXPECT_EQ(settledPixelsAround(diagram), before) << "something was drawn around the pointer";
   EXPECT_EQ(rungCount(), 5);
 }
 

@@ -37,13 +37,17 @@ struct WindowClass {
 
 // The class of every mapped top-level window on the display (no window manager reparents them).
 std::vector<WindowClass> mappedWindows() {
-  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
+  // A window may go away while it is looked at: that is no error here.
+  gdk_x11_display_error_trap_push(gdkDisplay);
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   std::vector<WindowClass> found;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
     return found;
   }
   const Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
@@ -67,6 +71,7 @@ std::vector<WindowClass> mappedWindows() {
     XFree(hint.res_class);
   }
   if (children != nullptr) XFree(children);
+  gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
   return found;
 }
 
