@@ -9,6 +9,8 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
 fi
 scripts/setup.sh
 export NODE_PATH=/usr/share/nodejs
-cmake -S . -B build-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNGWERK_BUILD_TESTS=OFF >/dev/null
+# Configured once; the build itself reconfigures when a CMake file changes.
+[[ -f build-app/CMakeCache.txt ]] ||
+  cmake -S . -B build-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNGWERK_BUILD_TESTS=OFF >/dev/null
 cmake --build build-app --target rungwerk -j"$(nproc)"
 exec build-app/rungwerk

@@ -35,11 +35,12 @@ if [[ ${1:-} == --tests ]]; then
     desktop-file-utils appstream lintian dpkg-dev file git
   )
 fi
+# One dpkg-query for all: this runs before every start.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "installed" { print $1 }' || true)
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
+  grep -qx -- "$package" <<<"$installed" || missing+=("$package")
 done
 if ((${#missing[@]})); then
   install=(apt-get install -y -q "${missing[@]}")
