@@ -3,11 +3,13 @@
 #include <emscripten/bind.h>
 
 #include "bindings/engine_session.h"
+#include "model/json_reader.h"
 #include "model/version.h"
 
 EMSCRIPTEN_BINDINGS(rungwerk_core) {
   using rungwerk::bindings::EngineSession;
   emscripten::function("coreVersion", &rungwerk::model::coreVersion);
+  emscripten::constant("maxDocumentBytes", static_cast<double>(rungwerk::model::kMaxDocumentBytes));
   emscripten::class_<EngineSession>("EngineSession")
       .constructor<emscripten::val>()
       .function("header", &EngineSession::header)
@@ -37,5 +39,15 @@ EMSCRIPTEN_BINDINGS(rungwerk_core) {
       .function("moveElement", &EngineSession::moveElement)
       .function("updateElement", &EngineSession::updateElement)
       .function("deleteElement", &EngineSession::deleteElement)
+      .function("deleteRung", &EngineSession::deleteRung)
+      .function("moveRung", &EngineSession::moveRung)
+      .function("duplicateRung", &EngineSession::duplicateRung)
+      .function("insertRung", &EngineSession::insertRung)
+      .function("elementClipboardText", &EngineSession::elementClipboardText)
+      .function("rungClipboardText", &EngineSession::rungClipboardText)
+      .function("paste", &EngineSession::paste)
+      .function("undo", &EngineSession::undo)
+      .function("redo", &EngineSession::redo)
+      .function("historyActions", &EngineSession::historyActions)
       .function("publishedRecords", &EngineSession::publishedRecords);
 }

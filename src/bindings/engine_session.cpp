@@ -2,15 +2,18 @@
 
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <variant>
 
 #include "commands/add_element.h"
 #include "commands/add_rung.h"
+#include "commands/clipboard.h"
 #include "commands/delete_element.h"
 #include "commands/move_element.h"
 #include "commands/scan_settings.h"
+#include "commands/rung_commands.h"
 #include "commands/update_element.h"
 #include "model/builtin_programs.h"
 #include "model/json_writer.h"
@@ -281,21 +284,35 @@ void EngineSession::load(model::LadderProgram program) {
   engine_.loadProgram(std::move(program));
 }
 
+void EngineSession::loadFresh(model::LadderProgram program) {
+  history_.clear();
+  load(std::move(program));
+}
+
+bool EngineSession::edit(std::string_view action, std::optional<model::LadderProgram> edited,
+                         commands::EditHistory::EditGroup group) {
+  if (!edited) return false;
+  const std::optional<model::LadderProgram>& current = engine_.getProgram();
+  if (current && !edited->sameAs(*current)) history_.record(action, *current, group);
+  load(std::move(*edited));
+  return true;
+}
+
 std::string EngineSession::loadDocument(const std::string& text) {
   auto read = model::readProgramDocument(text);
   if (auto* error = std::get_if<model::DocumentError>(&read)) return error->message;
-  load(std::get<model::LadderProgram>(std::move(read)));
+  loadFresh(std::get<model::LadderProgram>(std::move(read)));
   return "";
 }
 
 bool EngineSession::loadPublished(std::uint32_t number) {
   const auto record = registry_.find(number);
   if (!record) return false;
-  load(model::LadderProgram(*record));
+  loadFresh(model::LadderProgram(*record));
   return true;
 }
 
-void EngineSession::loadDemoProgram() { load(model::createDemoProgram()); }
+void EngineSession::loadDemoProgram() { loadFresh(model::createDemoProgram()); }
 
 std::uint32_t EngineSession::start() {
   paused_ = false;
@@ -364,22 +381,22 @@ val EngineSession::normaliseDocument(const std::string& text) const {
 // ---------------------------------------------------------------- commands
 
 bool EngineSession::addRung(double now) {
-  load(commands::addRung(engine_.getProgram(), millisecondsOf(now)));
-  return true;
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  // Without a program Add Rung loads a whole new one.
+  if (!program) return loadUntitledProgram(now);
+  return edit("Add Rung", commands::addRung(program, millisecondsOf(now)));
 }
 
 bool EngineSession::loadUntitledProgram(double now) {
-  load(model::createUntitledProgram(millisecondsOf(now)));
+  loadFresh(model::createUntitledProgram(millisecondsOf(now)));
   return true;
 }
 
 bool EngineSession::addElement(const std::string& toolId, int rungIndex, double now) {
   // A negative index names no rung, like one beyond the last.
   const std::size_t rung = indexOf(rungIndex).value_or(static_cast<std::size_t>(-1));
-  auto edited = commands::addElement(engine_.getProgram(), toolId, rung, millisecondsOf(now));
-  if (!edited) return false;
-  load(std::move(*edited));
-  return true;
+  return edit("Add Element",
+              commands::addElement(engine_.getProgram(), toolId, rung, millisecondsOf(now)));
 }
 
 bool EngineSession::moveElement(int sourceRung, int sourceIndex, int targetRung,
@@ -387,14 +404,11 @@ bool EngineSession::moveElement(int sourceRung, int sourceIndex, int targetRung,
   const auto s = indexOf(sourceRung), i = indexOf(sourceIndex), t = indexOf(targetRung);
   if (!s || !i || !t) return false;
   const std::size_t p = indexOf(targetPosition).value_or(0);
-  auto edited = commands::moveElement(engine_.getProgram(), *s, *i, *t, p);
-  if (!edited) return false;
-  load(std::move(*edited));
-  return true;
+  return edit("Move Element", commands::moveElement(engine_.getProgram(), *s, *i, *t, p));
 }
 
 val EngineSession::updateElement(int rungIndex, int elementIndex, std::uint32_t shown,
-                                 const std::string& replacementText) {
+                                 const std::string& replacementText, double editGroup) {
   val result = val::object();
   result.set("reloaded", false);
   result.set("error", std::string());
@@ -408,9 +422,11 @@ val EngineSession::updateElement(int rungIndex, int elementIndex, std::uint32_t 
   if (!record || !rung || !element) return result;
   const commands::InstructionPlace place{*rung, *element, model::LadderElement(*record)};
   const model::LadderElement& replacement = std::get<model::LadderElement>(read);
-  auto edited = commands::updateElement(engine_.getProgram(), place, replacement);
-  if (!edited) return result;
-  load(std::move(*edited));
+  const auto group = static_cast<commands::EditHistory::EditGroup>(std::max(0.0, editGroup));
+  if (!edit("Update Element", commands::updateElement(engine_.getProgram(), place, replacement),
+            group)) {
+    return result;
+  }
   result.set("reloaded", true);
   // The page published the new program while the load notified it: the replacement's number
   // lets it hand out the record that now stands in the program.
@@ -422,10 +438,7 @@ bool EngineSession::setScanSettings(double cycleTime, int integerMode) {
   commands::ScanSettings settings;
   if (!std::isnan(cycleTime)) settings.cycleTime = cycleTime;
   if (integerMode >= 0) settings.integerMode = integerMode != 0;
-  auto edited = commands::changeScanSettings(engine_.getProgram(), settings);
-  if (!edited) return false;
-  load(std::move(*edited));
-  return true;
+  return edit("Scan Settings", commands::changeScanSettings(engine_.getProgram(), settings));
 }
 
 bool EngineSession::deleteElement(int rungIndex, int elementIndex, std::uint32_t shown) {
@@ -439,9 +452,94 @@ bool EngineSession::deleteElement(int rungIndex, int elementIndex, std::uint32_t
     return true;
   }
   const commands::InstructionPlace place{*rung, *element, model::LadderElement(*record)};
-  auto edited = commands::deleteElement(program, place);
-  load(std::move(*edited));
+  return edit("Delete Element", commands::deleteElement(program, place));
+}
+
+bool EngineSession::deleteRung(int index) {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  const auto rung = indexOf(index);
+  if (!program || !rung) return false;
+  return edit("Delete Rung", commands::deleteRung(*program, *rung));
+}
+
+bool EngineSession::moveRung(int from, int to) {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  const auto source = indexOf(from), target = indexOf(to);
+  if (!program || !source || !target) return false;
+  return edit("Move Rung", commands::moveRung(*program, *source, *target));
+}
+
+bool EngineSession::duplicateRung(int index, double now) {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  const auto rung = indexOf(index);
+  if (!program || !rung) return false;
+  return edit("Duplicate Rung", commands::duplicateRung(*program, *rung, millisecondsOf(now)));
+}
+
+bool EngineSession::insertRung(int index, double now) {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  const auto at = indexOf(index);
+  if (!program || !at) return false;
+  return edit("Insert Rung", commands::insertRung(*program, *at, millisecondsOf(now)));
+}
+
+// ---------------------------------------------------------------- clipboard
+
+std::string EngineSession::elementClipboardText(std::uint32_t shown) const {
+  const auto record = registry_.find(shown);
+  return record ? commands::clipboardText(model::LadderElement(*record)) : "";
+}
+
+std::string EngineSession::rungClipboardText(int rungIndex) const {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  const auto index = indexOf(rungIndex);
+  if (!program || !index) return "";
+  const std::optional<model::RungList> rungs = program->rungs();
+  if (!rungs || *index >= rungs->size()) return "";
+  return commands::clipboardText((*rungs)[*index]);
+}
+
+std::string EngineSession::paste(const std::string& text, int rungIndex, int elementIndex,
+                                 double now) {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  if (!program) return "There is no program to paste into.";
+  auto read = commands::readClipboardText(text);
+  if (const auto* error = std::get_if<model::DocumentError>(&read)) return error->message;
+  std::optional<commands::PasteTarget> target;
+  if (const auto rung = indexOf(rungIndex))
+    target = commands::PasteTarget{*rung, indexOf(elementIndex)};
+  auto pasted = commands::paste(*program, std::get<commands::ClipboardRecord>(read), target,
+                                millisecondsOf(now));
+  if (const auto* error = std::get_if<model::DocumentError>(&pasted)) return error->message;
+  edit("Paste", std::get<model::LadderProgram>(std::move(pasted)));
+  return "";
+}
+
+// ---------------------------------------------------------------- history
+
+bool EngineSession::undo() {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  if (!program) return false;
+  auto previous = history_.undo(*program);
+  if (!previous) return false;
+  load(std::move(*previous));
   return true;
+}
+
+bool EngineSession::redo() {
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  if (!program) return false;
+  auto next = history_.redo(*program);
+  if (!next) return false;
+  load(std::move(*next));
+  return true;
+}
+
+val EngineSession::historyActions() const {
+  val actions = val::array();
+  actions.call<void>("push", std::string(history_.undoAction()));
+  actions.call<void>("push", std::string(history_.redoAction()));
+  return actions;
 }
 
 }  // namespace rungwerk::bindings

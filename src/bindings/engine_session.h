@@ -12,6 +12,7 @@
 
 #include "bindings/browser_scheduler.h"
 #include "bindings/record_registry.h"
+#include "commands/edit_history.h"
 #include "engine/scan_engine.h"
 
 namespace rungwerk::bindings {
@@ -55,6 +56,8 @@ class EngineSession {
   std::string instanceElement(int tableId, int row) const;
 
   // --- loading and running ---
+  // Every load of a whole program (a document, a published record, the demonstration or the
+  // untitled program) starts a fresh edit history.
   // Loads a program document; "" on success, else why it was refused (nothing changes then).
   std::string loadDocument(const std::string& text);
   // Loads a record of the published program as the program (a program the page holds).
@@ -90,13 +93,33 @@ class EngineSession {
   // The shown instruction is the published record `shown`; `replacement` is an element as JSON.
   // Returns {reloaded, error, record}: error says why an element text was refused; not reloaded
   // without an error means the place no longer holds the shown instruction; record is the
-  // published number of the element that now stands in its place.
+  // published number of the element that now stands in its place. Updates of one `editGroup`
+  // (not 0) in a row are one step of the history.
   emscripten::val updateElement(int rungIndex, int elementIndex, std::uint32_t shown,
-                                const std::string& replacement);
+                                const std::string& replacement, double editGroup);
   bool deleteElement(int rungIndex, int elementIndex, std::uint32_t shown);
   // The Scan Settings command; a cycle time of NaN and an integer mode below 0 leave that
   // setting as it is.
   bool setScanSettings(double cycleTime, int integerMode);
+  // The rung commands (see commands/rung_commands.h); `to` and `index` are final positions.
+  bool deleteRung(int index);
+  bool moveRung(int from, int to);
+  bool duplicateRung(int index, double now);
+  bool insertRung(int index, double now);
+
+  // --- the clipboard ---
+  // The published element record `shown`, or rung `rungIndex`, as clipboard text ("" when none).
+  std::string elementClipboardText(std::uint32_t shown) const;
+  std::string rungClipboardText(int rungIndex) const;
+  // Pastes the text after the selected instruction (`elementIndex` >= 0) or rung (`rungIndex`
+  // >= 0), else at the default place; "" when pasted, else why nothing was.
+  std::string paste(const std::string& text, int rungIndex, int elementIndex, double now);
+
+  // --- the edit history ---
+  bool undo();
+  bool redo();
+  // [undo action, redo action], "" where there is none.
+  emscripten::val historyActions() const;
 
   // Records the page may hold, for the memory checks.
   std::size_t publishedRecords() const { return registry_.size(); }
@@ -110,6 +133,12 @@ class EngineSession {
   };
 
   void load(model::LadderProgram program);
+  // A whole new program: loaded with a fresh history.
+  void loadFresh(model::LadderProgram program);
+  // The one path of every command that changes the program: records the step under `action`
+  // and reloads. Nothing without an edit; an edit that changes nothing reloads without a step.
+  bool edit(std::string_view action, std::optional<model::LadderProgram> edited,
+            commands::EditHistory::EditGroup group = 0);
   void observeTables();
   // Rows of a table that only grows between loads (not the previous-values map).
   std::size_t rowCount(TableId table) const;
@@ -118,6 +147,7 @@ class EngineSession {
   BrowserScheduler scheduler_;
   engine::ScanEngine engine_;
   RecordRegistry registry_;
+  commands::EditHistory history_;
   const model::Object* publishedProgram_ = nullptr;
   std::array<double, 5> header_{};
   bool paused_ = false;

@@ -294,3 +294,34 @@ describe('program documents', () => {
     expect(programOf(core)).toBe(before);
   });
 });
+
+describe('the edit history and the clipboard across the boundary', () => {
+  it('undoes and redoes through the one history; loading a program starts it afresh', () => {
+    const { commands } = core.engine;
+    commands.loadDemoProgram();
+    expect(commands.history()).toEqual({});
+    commands.addRung(1765432100000);
+    commands.deleteRung(0);
+    expect(commands.history()).toEqual({ undo: 'Delete Rung' });
+    expect(commands.undo()).toBe(true);
+    expect(programOf(core).rungs.map((r) => r.id)).toEqual(['rung-demo-1', 'rung-demo-2', 'rung-demo-3', 'rung-demo-4', 'rung-1765432100000']);
+    expect(commands.history()).toEqual({ undo: 'Add Rung', redo: 'Delete Rung' });
+    expect(commands.redo()).toBe(true);
+    expect(programOf(core).rungs).toHaveLength(4);
+    core.engine.loadProgram(programOf(core));
+    expect(commands.history()).toEqual({});
+    expect(commands.undo()).toBe(false);
+  });
+
+  it('copies a rung as its document text and pastes it back with a fresh id, or says why not', () => {
+    const { commands } = core.engine;
+    commands.loadDemoProgram();
+    const text = core.engine.clipboard.rung(0);
+    expect(JSON.parse(text)).toEqual(programOf(core).rungs[0]);
+    expect(commands.paste(text, { rungIdx: 0 }, 1765432100000)).toBeUndefined();
+    expect(programOf(core).rungs[1]).toMatchObject({ id: 'rung-1765432100000', series: programOf(core).rungs[0]!.series });
+    expect(commands.history()).toEqual({ undo: 'Paste' });
+    expect(commands.paste('[1, 2]', undefined, 1)).toBe('The clipboard holds no instruction or rung: the text has neither "type" nor "series"');
+    expect(core.engine.clipboard.element(programOf(core).rungs[0]!.series[0]!)).toContain('"contactType": "NO"');
+  });
+});

@@ -29,8 +29,9 @@ export interface EditingCommands {
    * Puts `element` in place of the shown instruction and returns the record that now stands
    * there (equal to `element`); nothing (and nothing reloaded) when the place no longer holds
    * the shown instruction. Throws a `ProgramRejected` for an element the core cannot take.
+   * Updates that carry the same `editGroup` (not 0) one after another are one step to undo.
    */
-  updateElement(place: InstructionPlace, element: LadderElement): LadderElement | undefined;
+  updateElement(place: InstructionPlace, element: LadderElement, editGroup?: number): LadderElement | undefined;
   /** Removes the shown instruction; reloads the program unchanged when the place no longer holds it. */
   deleteElement(place: InstructionPlace): void;
   loadDemoProgram(): void;
@@ -40,6 +41,43 @@ export interface EditingCommands {
    * nothing would change.
    */
   setScanSettings(settings: ScanSettings): boolean;
+  /** The rung commands; false (and nothing reloaded) when the index names no rung. */
+  deleteRung(rungIdx: number): boolean;
+  /** Moves the rung so that it stands at `toIdx`; false when that is where it stands. */
+  moveRung(fromIdx: number, toIdx: number): boolean;
+  /** A copy with fresh ids right below the rung. */
+  duplicateRung(rungIdx: number, now: number): boolean;
+  /** An empty rung that stands at `atIdx` afterwards (a rung's index: above it; one more: below). */
+  insertRung(atIdx: number, now: number): boolean;
+  /**
+   * Pastes clipboard text: an instruction after the target instruction (at the end of a target
+   * rung; of the first rung without a target), a rung after the target's rung (last without).
+   * Returns why nothing was pasted, or undefined when it was.
+   */
+  paste(text: string, target: PasteTarget | undefined, now: number): string | undefined;
+  /** Takes back the last change of the program, or does again the last one taken back. */
+  undo(): boolean;
+  redo(): boolean;
+  /** The actions that undo and redo would take back or do again ("Add Element"), if any. */
+  history(): EditHistoryActions;
+}
+
+/** Where a paste goes: after an instruction, or with no `elIdx` after (or into) a rung. */
+export interface PasteTarget {
+  readonly rungIdx: number;
+  readonly elIdx?: number;
+}
+
+export interface EditHistoryActions {
+  readonly undo?: string;
+  readonly redo?: string;
+}
+
+/** Instructions and rungs as the clipboard carries them: the program's own JSON text. */
+export interface ClipboardTexts {
+  /** The instruction record as the program holds it; "" for a record the program does not hold. */
+  element(element: LadderElement): string;
+  rung(rungIdx: number): string;
 }
 
 /** The program's scan settings as the user edits them. */
@@ -90,6 +128,7 @@ export interface CoreEngine {
   stop(): void;
   readonly commands: EditingCommands;
   readonly simulation: SimulationInputs;
+  readonly clipboard: ClipboardTexts;
 }
 
 /** Result of reading a program document: the program, or why the text is not one. */
@@ -104,6 +143,8 @@ export interface ProgramDocuments {
 
 export interface Core {
   readonly version: string;
+  /** The largest program document the reader takes, in bytes. */
+  readonly maxDocumentBytes: number;
   readonly engine: CoreEngine;
   readonly documents: ProgramDocuments;
   /** What the page holds in the core: program records on each side and the wasm memory. */
@@ -322,9 +363,9 @@ export async function loadCore(): Promise<Core> {
       addElement: (toolId, rungIdx, now) => session.addElement(toolId, rungIdx, now),
       moveElement: (fromRungIdx, fromElIdx, toRungIdx, toIdx) =>
         session.moveElement(fromRungIdx, fromElIdx, toRungIdx, toIdx),
-      updateElement(place, element) {
+      updateElement(place, element, editGroup = 0) {
         const shown = published.numberOf(place.element) ?? 0;
-        const result = session.updateElement(place.rungIdx, place.elIdx, shown, JSON.stringify(element));
+        const result = session.updateElement(place.rungIdx, place.elIdx, shown, JSON.stringify(element), editGroup);
         if (result.error !== '') throw new ProgramRejected(result.error);
         if (!result.reloaded) return undefined;
         return published.recordOf(result.record ?? 0) as LadderElement | undefined;
@@ -335,6 +376,27 @@ export async function loadCore(): Promise<Core> {
       loadDemoProgram: () => session.loadDemoProgram(),
       setScanSettings: ({ cycleTime, integerMode }) =>
         session.setScanSettings(cycleTime ?? Number.NaN, integerMode === undefined ? -1 : integerMode ? 1 : 0),
+      deleteRung: (rungIdx) => session.deleteRung(rungIdx),
+      moveRung: (fromIdx, toIdx) => session.moveRung(fromIdx, toIdx),
+      duplicateRung: (rungIdx, now) => session.duplicateRung(rungIdx, now),
+      insertRung: (atIdx, now) => session.insertRung(atIdx, now),
+      paste(text, target, now) {
+        const error = session.paste(text, target?.rungIdx ?? -1, target?.elIdx ?? -1, now);
+        return error === '' ? undefined : error;
+      },
+      undo: () => session.undo(),
+      redo: () => session.redo(),
+      history() {
+        const [undo, redo] = session.historyActions();
+        return { ...(undo === '' ? {} : { undo }), ...(redo === '' ? {} : { redo }) };
+      },
+    },
+    clipboard: {
+      element(element) {
+        const number = published.numberOf(element);
+        return number === undefined ? '' : session.elementClipboardText(number);
+      },
+      rung: (rungIdx) => session.rungClipboardText(rungIdx),
     },
     simulation: {
       toggleInput: (address) => session.toggleInput(address),
@@ -357,6 +419,7 @@ export async function loadCore(): Promise<Core> {
 
   return {
     version: raw.coreVersion(),
+    maxDocumentBytes: raw.maxDocumentBytes,
     engine,
     documents: {
       write(target) {

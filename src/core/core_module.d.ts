@@ -35,8 +35,24 @@ declare module 'rungwerk-core-module' {
     loadUntitledProgram(now: number): boolean;
     addElement(toolId: string, rungIndex: number, now: number): boolean;
     moveElement(sourceRung: number, sourceIndex: number, targetRung: number, targetPosition: number): boolean;
-    updateElement(rungIndex: number, elementIndex: number, shown: number, replacement: string): { reloaded: boolean; error: string; record?: number };
+    updateElement(
+      rungIndex: number,
+      elementIndex: number,
+      shown: number,
+      replacement: string,
+      editGroup: number,
+    ): { reloaded: boolean; error: string; record?: number };
     deleteElement(rungIndex: number, elementIndex: number, shown: number): boolean;
+    deleteRung(index: number): boolean;
+    moveRung(from: number, to: number): boolean;
+    duplicateRung(index: number, now: number): boolean;
+    insertRung(index: number, now: number): boolean;
+    elementClipboardText(shown: number): string;
+    rungClipboardText(rungIndex: number): string;
+    paste(text: string, rungIndex: number, elementIndex: number, now: number): string;
+    undo(): boolean;
+    redo(): boolean;
+    historyActions(): [string, string];
     publishedRecords(): number;
     delete(): void;
     isDeleted(): boolean;
@@ -44,6 +60,8 @@ declare module 'rungwerk-core-module' {
 
   export interface RawCoreModule {
     coreVersion(): string;
+    /** The largest program document the core's reader takes, in bytes. */
+    readonly maxDocumentBytes: number;
     /** The module's linear memory, as emscripten exposes it. */
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;

@@ -15,4 +15,6 @@ export interface CanvasActions {
   readonly symbolDragStart?: (rungIdx: number, elIdx: number, event: DragEvent) => void;
   readonly rungDragOver?: (rungIdx: number, event: DragEvent) => void;
   readonly rungDrop?: (rungIdx: number, event: DragEvent) => void;
+  /** A press on a rung's number badge: a click selects the rung, a drag moves it. */
+  readonly rungBadgePress?: (rungIdx: number, event: PointerEvent) => void;
 }

@@ -5,6 +5,7 @@ import type { CanvasActions } from './canvas_actions';
 import { acceptRungDrag, handleRungDrop, startSymbolDrag } from './drag_events';
 import { largeProgramRungs, rungsInWindow } from './drawing_window';
 import { LadderDrawing } from './ladder_drawing';
+import { followRungBadgePress } from './rung_badge_drag';
 import { rungBands } from './rung_bands';
 import { MemoRungGroup } from './rung_group';
 import { useVisibleWindow } from './visible_window';
@@ -23,9 +24,15 @@ export interface LadderCanvasProps {
    * second lands (the first click may open the side panel and rescale the drawing under it).
    */
   readonly onElementDoubleClick?: (rungIdx: number, elIdx: number, element: LadderElement) => void;
+  /** The selected rung, drawn outlined. */
+  readonly selectedRung?: number | undefined;
+  /** A rung's number badge was clicked, at this point of the window. */
+  readonly onRungClick?: (rungIdx: number, clientX: number, clientY: number) => void;
+  /** A rung's badge was dragged onto another rung: the rung goes to that place. */
+  readonly onMoveRung?: (fromIdx: number, toIdx: number) => void;
 }
 
-type CanvasCallbacks = Omit<LadderCanvasProps, 'program' | 'engineState'>;
+type CanvasCallbacks = Omit<LadderCanvasProps, 'program' | 'engineState' | 'selectedRung'>;
 
 const noRungs: readonly Rung[] = [];
 
@@ -35,7 +42,7 @@ const noRungs: readonly Rung[] = [];
  * displayed power did not change keep their previous drawing (which also keeps their plates'
  * pulse running), and a large program is drawn only around the part in view.
  */
-export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanvasProps) {
+export function LadderCanvas({ program, engineState, selectedRung, ...callbacks }: LadderCanvasProps) {
   // The rungs read the callbacks through one stable object, so fresh callbacks from the parent
   // on every render do not redraw every rung.
   const latest = useRef<CanvasCallbacks>(callbacks);
@@ -67,11 +74,18 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
           },
           event,
         ),
+      rungBadgePress: (rungIdx, event) =>
+        followRungBadgePress(rungIdx, event, () => latestBands.current, {
+          onClick: (r, x, y) => latest.current.onRungClick?.(r, x, y),
+          onMove: (from, to) => latest.current.onMoveRung?.(from, to),
+        }),
     }),
     [],
   );
 
   const { bands, drawingHeight } = useMemo(() => rungBands(rungs), [rungs]);
+  const latestBands = useRef(bands);
+  latestBands.current = bands;
   const svgRef = useRef<SVGSVGElement | null>(null);
   const inView = useVisibleWindow(svgRef, rungs.length > largeProgramRungs, drawingHeight);
   const range = rungsInWindow(bands, inView);
@@ -95,6 +109,7 @@ export function LadderCanvas({ program, engineState, ...callbacks }: LadderCanva
         firstClicked.current = undefined;
         if (first !== undefined) latest.current.onElementDoubleClick?.(first.rungIdx, first.elIdx, first.element);
       }}
+      selectedRung={selectedRung}
     />
   );
 }

@@ -23,6 +23,7 @@ export interface LadderDrawingProps {
   readonly svgRef?: Ref<SVGSVGElement>;
   readonly onClickCapture?: (event: MouseEvent) => void;
   readonly onDblClick?: (event: MouseEvent) => void;
+  readonly selectedRung?: number | undefined;
 }
 
 /** The SVG drawing: background, rails, and one group per drawn rung. */
@@ -37,12 +38,13 @@ export function LadderDrawing({
   svgRef,
   onClickCapture,
   onDblClick,
+  selectedRung,
 }: LadderDrawingProps) {
   const drawn = [];
   for (let i = range.first; i < range.end; i++) {
     const rung = rungs[i]!;
     drawn.push(
-      <RungView key={i} rung={rung} rungIdx={i} band={bands[i]!} state={state} powerKey={rungPowerKey(rung, state)} actions={actions} />,
+      <RungView key={i} rung={rung} rungIdx={i} band={bands[i]!} state={state} powerKey={rungPowerKey(rung, state)} actions={actions} selected={i === selectedRung} />,
     );
   }
   return (

@@ -29,15 +29,22 @@ export interface RungGroupProps {
    */
   readonly powerKey: string;
   readonly actions: CanvasActions;
+  /** The rung is selected: its badge and band are outlined. */
+  readonly selected?: boolean;
 }
 
 /** One rung band with its number, stub, drop target, wiring and instructions. */
-export function RungGroup({ rung, rungIdx, band, state, actions }: RungGroupProps) {
+export function RungGroup({ rung, rungIdx, band, state, actions, selected = false }: RungGroupProps) {
   const series = rungSeries(rung);
   const slots = rungSlots(series);
   const centreY = band.top + band.height / 2;
   const bandLeft = leftRailX + railWidth / 2;
   const bandRight = bandLeft + rungWidth - railWidth;
+  const press = actions.rungBadgePress;
+  const badgePress = press && {
+    onPointerDown: (event: PointerEvent) => press(rungIdx, event),
+    style: { cursor: 'pointer' },
+  };
   return (
     <g>
       <rect
@@ -50,8 +57,17 @@ export function RungGroup({ rung, rungIdx, band, state, actions }: RungGroupProp
       {rungIdx > 0 && (
         <line x1={bandLeft} y1={band.top} x2={bandRight} y2={band.top} stroke="rgba(0,0,0,0.07)" stroke-width={1} />
       )}
-      <rect x={8} y={centreY - 10} width={28} height={20} fill="var(--rung-number-bg)" rx={3} opacity={0.88} />
-      <text class="ladder-rung-number" x={22} y={centreY + 1} text-anchor="middle" dominant-baseline="middle">
+      <rect
+        x={8}
+        y={centreY - 10}
+        width={28}
+        height={20}
+        fill={selected ? 'var(--accent)' : 'var(--rung-number-bg)'}
+        rx={3}
+        opacity={0.88}
+        {...badgePress}
+      />
+      <text class="ladder-rung-number" x={22} y={centreY + 1} text-anchor="middle" dominant-baseline="middle" {...badgePress}>
         {rungIdx + 1}
       </text>
       <line
@@ -73,6 +89,18 @@ export function RungGroup({ rung, rungIdx, band, state, actions }: RungGroupProp
         onDragOver={actions.rungDragOver && ((event) => actions.rungDragOver?.(rungIdx, event))}
         onDrop={actions.rungDrop && ((event) => actions.rungDrop?.(rungIdx, event))}
       />
+      {selected && (
+        <rect
+          x={bandLeft}
+          y={band.top + 1}
+          width={rungWidth - railWidth}
+          height={band.height - 2}
+          fill="none"
+          stroke="var(--accent)"
+          stroke-width={2}
+          pointer-events="none"
+        />
+      )}
       {drawRungWiring(rung, slots, centreY, state)}
       {series.map((element, k) => {
         const slot = slots.records[k]!;
@@ -132,7 +160,8 @@ function sameRungDrawing(prev: RungGroupProps, next: RungGroupProps): boolean {
     prev.band.top === next.band.top &&
     prev.band.height === next.band.height &&
     prev.powerKey === next.powerKey &&
-    prev.actions === next.actions
+    prev.actions === next.actions &&
+    prev.selected === next.selected
   );
 }
 

@@ -8,6 +8,7 @@
 #include <jsc/jsc.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +253,59 @@ TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(downloadsFolder()), fs::directory_iterator()),
             entriesBefore)
       << "no partial file left behind";
+}
+
+TEST_F(HostWindow, OpenFileShowsTheFileChooserAndOpensTheChosenFile) {
+  const fs::path chosen = downloadsFolder() / "opened_in_host.json";
+  fs::create_directories(downloadsFolder());
+  std::ofstream(chosen) << R"({"name": "Opened In Host", "cycleTime": 100, "rungs": [)"
+                        << R"({"id": "r1", "enabled": true, "series": [)"
+                        << R"({"type": "contact", "contactType": "NO", "address": "I:4/2"}]}]})";
+
+  // The page asks the web view for a file chooser; the web view's own handler shows GTK's.
+  bool asked = false;
+  g_signal_connect(view(), "run-file-chooser",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitFileChooserRequest*, gpointer flag) {
+                     *static_cast<bool*>(flag) = true;
+                     return FALSE;
+                   }),
+                   &asked);
+  testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
+  answer.select = chosen;
+  g_timeout_add(50, testing::answerFileChooser, &answer);
+  const std::string button =
+      "[...document.querySelectorAll('button')].find((b) => b.textContent === ";
+  EXPECT_EQ(evaluate("(() => { " + button + "'📁 Programs').click(); return 'open'; })()"), "open");
+  ASSERT_TRUE(
+      runUntil([&] { return evaluate("String(!!" + button + "'Open File…'))") == "true"; }));
+  // A real press of the pointer: the web view shows a file chooser only for a user's click.
+  const std::string at = evaluate("(() => { const r = " + button +
+                                  "'Open File…').getBoundingClientRect();"
+                                  " return `${r.x + r.width / 2} ${r.y + r.height / 2}`; })()");
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(at.c_str(), "%lf %lf", &x, &y), 2) << at;
+  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view()))));
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = 1;
+    event->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                    gdk_window_get_display(event->button.window))));
+    gtk_widget_event(GTK_WIDGET(view()), event);
+    gdk_event_free(event);
+    pump(50ms);
+  }
+  ASSERT_TRUE(runUntil([&] { return asked; }));
+  ASSERT_TRUE(runUntil([&] { return answer.answered; }));
+  EXPECT_EQ(answer.action, GTK_FILE_CHOOSER_ACTION_OPEN);
+  ASSERT_TRUE(runUntil([&] {
+    return evaluate(
+               "[...document.querySelectorAll('svg text')].some((t) => t.textContent === "
+               "'I:4/2') && document.querySelector('.item-name.active')?.textContent") ==
+           "Opened In Host";
+  }));
 }
 
 TEST_F(HostWindow, NavigationAwayFromTheAppIsRefused) {

@@ -105,11 +105,22 @@ gboolean answerFileChooser(gpointer data) {
   if (dialog == nullptr) return answer->answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   char* folder = gtk_file_chooser_get_current_folder(chooser);
-  if (folder == nullptr) return G_SOURCE_CONTINUE;  // still changing to the preset folder
+  // A Save dialog is still changing to its preset folder; an Open dialog may show no folder at
+  // all (its recent files).
+  const bool saving = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
+  if (folder == nullptr && saving) return G_SOURCE_CONTINUE;
   if (!answer->answered) {
-    char* name = gtk_file_chooser_get_current_name(chooser);
+    answer->action = gtk_file_chooser_get_action(chooser);
+    if (!answer->select.empty() &&
+        !gtk_file_chooser_select_filename(chooser, answer->select.c_str())) {
+      g_free(folder);
+      return G_SOURCE_CONTINUE;  // the folder is still being read
+    }
+    char* name = answer->action == GTK_FILE_CHOOSER_ACTION_SAVE
+                     ? gtk_file_chooser_get_current_name(chooser)
+                     : nullptr;
     answer->currentName = name != nullptr ? name : "";
-    answer->currentFolder = folder;
+    answer->currentFolder = folder != nullptr ? folder : "";
     g_free(name);
     answer->confirmsOverwrite = gtk_file_chooser_get_do_overwrite_confirmation(chooser);
     answer->answered = true;

@@ -32,14 +32,17 @@ struct ChooserAnswer {
   explicit ChooserAnswer(GtkResponseType answerWith) : button(answerWith) {}
 
   GtkResponseType button;
+  // For an Open dialog: the file selected before the answer.
+  std::filesystem::path select;
+  GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_SAVE;
   std::string currentName;
   std::string currentFolder;
   bool confirmsOverwrite = false;
   bool answered = false;
 };
 
-// A GLib timeout callback that answers the Save dialog with `ChooserAnswer::button` once it is
-// open; repeats the answer until the dialog has closed.
+// A GLib timeout callback that answers the Save (or Open) dialog with `ChooserAnswer::button`
+// once it is open; repeats the answer until the dialog has closed.
 gboolean answerFileChooser(gpointer answer);
 
 // Points HOME and the XDG folders at RUNGWERK_TEST_HOME (shared between the processes of one

@@ -4,7 +4,12 @@ import { ProgramRejected, type CoreEngine } from '../core/core';
 import { useEngineBinding, type EngineBinding } from '../core/engine_binding';
 import type { LadderElement } from '../core/records';
 import { LadderCanvas } from '../diagram/ladder_canvas';
+import { readClipboardText, usePastedText, writeClipboardText } from './clipboard_transfer';
+import { useEditKeys, type EditKeyAction } from './edit_keys';
+import { HistoryButtons } from './history_buttons';
 import { NoProgramView } from './no_program_view';
+import { RungMenu } from './rung_menu';
+import { followRungSelection, neighbourSelection, type RungSelection } from './rung_selection';
 import { followSelection, toolTargetRung, type Selection } from './selection';
 import { useSimulationControls } from './simulation_controls';
 
@@ -41,11 +46,16 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   const binding = useEngineBinding(engine);
   const { program, state } = binding;
   const [selection, setSelection] = useState<Selection | undefined>(undefined);
+  const [rungSelection, setRungSelection] = useState<RungSelection | undefined>(undefined);
+  const [rungMenu, setRungMenu] = useState<{ readonly x: number; readonly y: number } | undefined>(undefined);
+  // Why the last paste put nothing into the program; shown until the next edit key or edit.
+  const [notice, setNotice] = useState<string | undefined>(undefined);
   const commands = engine.commands;
 
   // After a structural change the selection follows its instruction, or goes when it is gone.
   useEffect(() => {
     setSelection((current) => (current !== undefined && program !== undefined ? followSelection(current, program) : current));
+    setRungSelection((current) => (current !== undefined && program !== undefined ? followRungSelection(current, program) : current));
   }, [program]);
 
   // Right after the first display, once in the life of the frame; before the browser paints it,
@@ -74,17 +84,29 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
       void commands.moveElement(fromRungIdx, fromElIdx, toRungIdx, toIdx),
     [commands],
   );
-  const onElementClick = useCallback(
-    (rungIdx: number, elIdx: number, element: LadderElement) => setSelection({ rungIdx, elIdx, element }),
-    [],
-  );
+  const onElementClick = useCallback((rungIdx: number, elIdx: number, element: LadderElement) => {
+    setSelection({ rungIdx, elIdx, element });
+    setRungSelection(undefined);
+    setRungMenu(undefined);
+  }, []);
+  const selectRung = (rungIdx: number) => {
+    const rung = engine.getProgram()?.rungs[rungIdx];
+    if (rung === undefined) return;
+    latestSelection.current = undefined;
+    setSelection(undefined);
+    setRungSelection({ rungIdx, rung });
+  };
+  const onRungClick = (rungIdx: number, x: number, y: number) => {
+    selectRung(rungIdx);
+    setRungMenu({ x, y });
+  };
   const onUpdate = useCallback(
     (element: LadderElement) => {
       const current = latestSelection.current;
       if (current === undefined || engine.getProgram() === undefined) return;
       let placed: LadderElement | undefined;
       try {
-        placed = commands.updateElement(current, element);
+        placed = commands.updateElement(current, element, panelFocus.current);
       } catch (error) {
         if (!(error instanceof ProgramRejected)) throw error;
         console.error('The instruction was not changed:', error);
@@ -105,6 +127,98 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     setSelection(undefined);
   }, [engine, commands]);
   const onClose = useCallback(() => setSelection(undefined), []);
+  const closeRungMenu = useCallback(() => setRungMenu(undefined), []);
+
+  // Each time a panel field takes the focus its changes start a new step of the history.
+  const panelFocus = useRef(0);
+  const panel = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const element = panel.current;
+    const onFocusIn = () => (panelFocus.current += 1);
+    element?.addEventListener('focusin', onFocusIn);
+    return () => element?.removeEventListener('focusin', onFocusIn);
+  }, []);
+
+  const rungCommand = (run: (rungIdx: number) => boolean) => {
+    if (rungSelection !== undefined) run(rungSelection.rungIdx);
+  };
+  const moveRung = (step: number) =>
+    rungCommand((rungIdx) => rungIdx + step >= 0 && commands.moveRung(rungIdx, rungIdx + step));
+  const copySelected = (): boolean => {
+    const text =
+      selection !== undefined
+        ? engine.clipboard.element(selection.element)
+        : rungSelection !== undefined
+          ? engine.clipboard.rung(rungSelection.rungIdx)
+          : '';
+    return text !== '' && writeClipboardText(text);
+  };
+  const deleteSelected = () => {
+    if (selection !== undefined) onDelete();
+    else rungCommand((rungIdx) => commands.deleteRung(rungIdx));
+  };
+  /** False when nothing is selected: the arrow keeps scrolling the canvas. */
+  const selectNeighbour = (direction: 'left' | 'right' | 'up' | 'down'): boolean => {
+    if (program === undefined) return false;
+    if (rungSelection !== undefined) {
+      if (direction === 'up' || direction === 'down') selectRung(rungSelection.rungIdx + (direction === 'up' ? -1 : 1));
+      return true;
+    }
+    if (selection === undefined) return false;
+    const next = neighbourSelection(selection, program, direction);
+    if (next !== undefined) onElementClick(next.rungIdx, next.elIdx, next.element);
+    return true;
+  };
+  const onEditKey = (action: EditKeyAction): boolean | void => {
+    setNotice(undefined);
+    switch (action) {
+      case 'undo':
+        return void commands.undo();
+      case 'redo':
+        return void commands.redo();
+      case 'escape':
+        setSelection(undefined);
+        setRungSelection(undefined);
+        return setRungMenu(undefined);
+      case 'delete':
+        return deleteSelected();
+      case 'copy':
+        return void copySelected();
+      case 'cut':
+        if (copySelected()) deleteSelected();
+        return;
+      case 'duplicateRung':
+        return rungCommand((rungIdx) => commands.duplicateRung(rungIdx, now()));
+      case 'moveRungUp':
+        return moveRung(-1);
+      case 'moveRungDown':
+        return moveRung(1);
+      case 'selectLeft':
+        return selectNeighbour('left');
+      case 'selectRight':
+        return selectNeighbour('right');
+      case 'selectUp':
+        return selectNeighbour('up');
+      case 'selectDown':
+        return selectNeighbour('down');
+      case 'paste': {
+        const reading = readClipboardText();
+        // Without it, the key's default brings the clipboard's paste event (`usePastedText`).
+        if (reading === undefined) return false;
+        reading.then(pasteText, (failure: unknown) => setNotice(`The clipboard could not be read: ${String(failure)}`));
+        return true;
+      }
+      default:
+        // Save and open belong to the program manager.
+        return;
+    }
+  };
+  useEditKeys(onEditKey);
+  const pasteText = (text: string) => {
+    const target = selection ?? (rungSelection === undefined ? undefined : { rungIdx: rungSelection.rungIdx });
+    setNotice(commands.paste(text, target, now()));
+  };
+  usePastedText(pasteText);
 
   return (
     <div class="app-container">
@@ -113,6 +227,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         <div class="header-controls">
           {simulation.buttons}
           {programManager?.(binding)}
+          <HistoryButtons actions={commands.history()} onUndo={() => void commands.undo()} onRedo={() => void commands.redo()} />
           <button class="btn" onClick={addRung}>
             + Add Rung
           </button>
@@ -138,12 +253,28 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
               onElementDoubleClick={simulation.onElementDoubleClick}
               onDropElement={addElement}
               onMoveElement={onMoveElement}
+              selectedRung={rungSelection?.rungIdx}
+              onRungClick={onRungClick}
+              onMoveRung={(fromIdx, toIdx) => void commands.moveRung(fromIdx, toIdx)}
             />
           ) : (
             <NoProgramView />
           )}
         </div>
-        <div class="config-panel" style={{ display: selection !== undefined ? 'flex' : 'none' }}>
+        {rungMenu !== undefined && rungSelection !== undefined && (
+          <RungMenu
+            x={rungMenu.x}
+            y={rungMenu.y}
+            onInsertAbove={() => rungCommand((rungIdx) => commands.insertRung(rungIdx, now()))}
+            onInsertBelow={() => rungCommand((rungIdx) => commands.insertRung(rungIdx + 1, now()))}
+            onDuplicate={() => rungCommand((rungIdx) => commands.duplicateRung(rungIdx, now()))}
+            onMoveUp={() => moveRung(-1)}
+            onMoveDown={() => moveRung(1)}
+            onDelete={() => rungCommand((rungIdx) => commands.deleteRung(rungIdx))}
+            onClose={closeRungMenu}
+          />
+        )}
+        <div class="config-panel" style={{ display: selection !== undefined ? 'flex' : 'none' }} ref={panel}>
           {selection !== undefined && configPanel?.({ element: selection.element, onUpdate, onDelete, onClose })}
         </div>
       </div>
@@ -151,6 +282,11 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
       <footer class="footer">
         <span class={state.running ? 'status running' : 'status'}>Status: {simulation.status}</span>
         <span class="cycle">Cycle: {state.cycle}</span>
+        {notice !== undefined && (
+          <span class="edit-notice" role="alert" style={{ color: 'var(--danger)' }}>
+            {notice}
+          </span>
+        )}
       </footer>
     </div>
   );

@@ -48,6 +48,9 @@ class ScriptedStore implements ProgramStore {
   newProgram(name: string) {
     return this.call<void>('newProgram', name);
   }
+  openDocument(text: string) {
+    return this.call<void>('openDocument', text);
+  }
   /** Settles the oldest pending call of an operation. */
   async settle(operation: string, outcome: { value?: unknown } | { error: string }) {
     const index = this.pending.findIndex((p) => p.operation === operation);
@@ -206,6 +209,7 @@ describe('the footer', () => {
     expect($$('.list-footer button').map((b) => [b.className, b.textContent, b.style.marginLeft])).toEqual([
       ['btn btn-sm', 'Save Current', ''],
       ['btn btn-sm', 'Export File', '8px'],
+      ['btn btn-sm', 'Open File…', '8px'],
     ]);
     await click(button('Save Current'));
     expect(store.calls).toEqual(['listPrograms', 'saveCurrentProgram']);

@@ -1,6 +1,9 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../core/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
+import { useEditKeys } from './edit_keys';
+import { OpenFileButton } from './open_file_button';
+import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
 import { deleteQuestion, isOutsidePress, newProgramName, reportStoreFailure } from './program_manager_rules';
 
@@ -10,19 +13,23 @@ export interface ProgramManagerProps {
   readonly program: LadderProgram | undefined;
   /** The core's writer of the program's JSON document. */
   readonly writeDocument: (program: LadderProgram) => string;
+  /** The largest document "Open File…" reads; larger files are refused before reading. */
+  readonly maxDocumentBytes?: number;
 }
 
 /**
  * The header's program manager: a drop-down of stored programs, the rename and new-program
  * dialogs, and the export. It keeps only view state; programs live in the store and the editor.
  */
-export function ProgramManager({ store, program, writeDocument }: ProgramManagerProps) {
+export function ProgramManager({ store, program, writeDocument, maxDocumentBytes = Infinity }: ProgramManagerProps) {
   const [shownList, setShownList] = useState<readonly ProgramSummary[]>([]);
   const [dropDownOpen, setDropDownOpen] = useState(false);
   const [renameOpen, setRenameOpen] = useState(false);
   const [renameText, setRenameText] = useState('');
   const [newOpen, setNewOpen] = useState(false);
   const [newText, setNewText] = useState('');
+  // Why the last opened file was not opened.
+  const [openMessage, setOpenMessage] = useState<string | undefined>(undefined);
   const container = useRef<HTMLDivElement>(null);
 
   // Each completed fetch replaces the shown list, so the last one to complete wins.
@@ -99,6 +106,23 @@ export function ProgramManager({ store, program, writeDocument }: ProgramManager
     setNewOpen(false);
   };
 
+  const openFile = async (file: File) => {
+    setOpenMessage(undefined);
+    const refusal = openFileRefusal(file, maxDocumentBytes);
+    if (refusal !== undefined) return setOpenMessage(refusal);
+    try {
+      await store.openDocument(await file.text());
+    } catch (failure) {
+      return setOpenMessage(`Cannot open ${file.name}. ${failure instanceof Error ? failure.message : String(failure)}`);
+    }
+    await refresh();
+  };
+
+  useEditKeys((action) => {
+    if (action === 'save' && program !== undefined) void saveCurrent();
+    else if (action === 'openPrograms') setDropDownOpen(true);
+  });
+
   const exportFile = () => {
     if (program === undefined) return;
     offerDownload(exportDownload(program.name, writeDocument(program)));
@@ -157,12 +181,18 @@ export function ProgramManager({ store, program, writeDocument }: ProgramManager
           </div>
           {program !== undefined && (
             <div class="list-footer">
-              <button class="btn btn-sm" onClick={() => void saveCurrent()}>
+              <button class="btn btn-sm" title="Save Current (Ctrl+S)" onClick={() => void saveCurrent()}>
                 Save Current
               </button>
               <button class="btn btn-sm" style={{ marginLeft: '8px' }} onClick={exportFile}>
                 Export File
               </button>
+              <OpenFileButton onOpen={(file) => void openFile(file)} />
+            </div>
+          )}
+          {openMessage !== undefined && (
+            <div class="open-file-message" role="alert" style={{ padding: '6px 12px', color: 'var(--danger)', fontSize: '12px' }}>
+              {openMessage}
             </div>
           )}
         </div>

@@ -167,6 +167,20 @@ export class IndexedDbProgramStore implements ProgramStore {
     });
   }
 
+  openDocument(text: string): Promise<void> {
+    return this.enqueue(async (db) => {
+      const reading = this.codec.read(text);
+      if ('error' in reading) throw new ProgramStoreError(`The file is not a program that can be opened: ${reading.error}`);
+      const { program } = reading;
+      const createdAt = this.now();
+      const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
+      const key = await tx.store.add({ name: program.name, document: this.codec.write(program), createdAt, savedAt: createdAt });
+      await tx.done;
+      this.holder.loadProgram(program);
+      this.current = key;
+    });
+  }
+
   private enqueue<T>(operation: (db: Database) => Promise<T>): Promise<T> {
     const run = this.queue.then(async () => operation(await this.open()));
     this.queue = run.catch(() => undefined);

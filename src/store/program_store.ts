@@ -24,6 +24,11 @@ export interface ProgramStore {
   renameCurrentProgram(name: string): Promise<void>;
   /** Loads a new empty program under this name into the editor. The manager does not wait for it. */
   newProgram(name: string): Promise<void>;
+  /**
+   * Reads a program document (an opened file), stores it as a new program, loads it and makes
+   * it current. A document the reader refuses changes nothing and fails with the reader's reason.
+   */
+  openDocument(text: string): Promise<void>;
 }
 
 /** Result of reading a program document: the program, or why the text is not one. */
