@@ -26,8 +26,6 @@ export function followRungBadgePress(
   if (event.button !== 0) return;
   const svg = (event.currentTarget as SVGElement | null)?.ownerSVGElement;
   if (!svg) return;
-  // No text selection while the badge is dragged.
-  event.preventDefault();
   const onUp = (up: PointerEvent) => {
     window.removeEventListener('pointerup', onUp, true);
     const matrix = svg.getScreenCTM();

@@ -43,7 +43,8 @@ export function RungGroup({ rung, rungIdx, band, state, actions, selected = fals
   const press = actions.rungBadgePress;
   const badgePress = press && {
     onPointerDown: (event: PointerEvent) => press(rungIdx, event),
-    style: { cursor: 'pointer' },
+    // No text selection while the badge is dragged; the press itself keeps its mouse events.
+    style: { cursor: 'pointer', userSelect: 'none' },
   };
   return (
     <g>

@@ -133,10 +133,11 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   const panelFocus = useRef(0);
   const panel = useRef<HTMLDivElement>(null);
   useEffect(() => {
-    const element = panel.current;
-    const onFocusIn = () => (panelFocus.current += 1);
-    element?.addEventListener('focusin', onFocusIn);
-    return () => element?.removeEventListener('focusin', onFocusIn);
+    const onFocusIn = (event: FocusEvent) => {
+      if (event.target instanceof Node && panel.current?.contains(event.target)) panelFocus.current += 1;
+    };
+    document.addEventListener('focusin', onFocusIn);
+    return () => document.removeEventListener('focusin', onFocusIn);
   }, []);
 
   const rungCommand = (run: (rungIdx: number) => boolean) => {
