@@ -19,7 +19,8 @@ let program: LadderProgram = branchDemo;
 let state: EngineState = engineState();
 const clicks: Array<[number, number, string]> = [];
 
-const ignoredActions: CanvasActions = { elementClick: () => undefined };
+// The badge press is present as in the canvas, so that both draw the same badge.
+const ignoredActions: CanvasActions = { elementClick: () => undefined, rungBadgePress: () => undefined };
 
 /**
  * The whole program drawn by the canvas's own parts: with `RungGroup` it is the naive baseline
