@@ -111,10 +111,16 @@ gboolean answerFileChooser(gpointer data) {
   if (folder == nullptr && saving) return G_SOURCE_CONTINUE;
   if (!answer->answered) {
     answer->action = gtk_file_chooser_get_action(chooser);
-    if (!answer->select.empty() &&
-        !gtk_file_chooser_select_filename(chooser, answer->select.c_str())) {
-      g_free(folder);
-      return G_SOURCE_CONTINUE;  // the folder is still being read
+    if (!answer->select.empty()) {
+      // The chooser may show another folder (the last one used, or its recent files): go to
+      // the file's folder first, and select the file once the chooser shows that folder.
+      const bool there = folder != nullptr && fs::path(folder) == answer->select.parent_path();
+      if (!there || !gtk_file_chooser_select_filename(chooser, answer->select.c_str())) {
+        if (!there)
+          gtk_file_chooser_set_current_folder(chooser, answer->select.parent_path().c_str());
+        g_free(folder);
+        return G_SOURCE_CONTINUE;
+      }
     }
     char* name = answer->action == GTK_FILE_CHOOSER_ACTION_SAVE
                      ? gtk_file_chooser_get_current_name(chooser)
