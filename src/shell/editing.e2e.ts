@@ -110,7 +110,7 @@ describe('rungs', () => {
     await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([1, 0]);
     await page.keyboard.press('Delete');
     await expect.poll(rungCount).toBe(3);
-    expect(await rungsOf(['I:0/0'])).toEqual([-1]);
+    await expect.poll(() => rungsOf(['I:0/0'])).toEqual([-1]);
     await page.keyboard.press('Control+z');
     await expect.poll(rungCount).toBe(4);
     await page.keyboard.press('Control+z');
