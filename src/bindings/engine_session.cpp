@@ -12,8 +12,8 @@
 #include "commands/clipboard.h"
 #include "commands/delete_element.h"
 #include "commands/move_element.h"
-#include "commands/scan_settings.h"
 #include "commands/rung_commands.h"
+#include "commands/scan_settings.h"
 #include "commands/update_element.h"
 #include "model/builtin_programs.h"
 #include "model/json_writer.h"
@@ -102,8 +102,9 @@ val EngineSession::header() {
   const engine::EngineState& state = engine_.getState();
   const std::optional<model::LadderProgram>& program = engine_.getProgram();
   const model::Object* current = program ? &program->fields() : nullptr;
-  header_ = {state.cycle(), state.running() ? 1.0 : 0.0, current != publishedProgram_ ? 1.0 : 0.0,
-             program ? 1.0 : 0.0, paused_ ? 1.0 : 0.0};
+  header_ = {
+      state.cycle(),       state.running() ? 1.0 : 0.0, current != publishedProgram_ ? 1.0 : 0.0,
+      program ? 1.0 : 0.0, paused_ ? 1.0 : 0.0,         baseline_.isModified(program) ? 1.0 : 0.0};
   return val(emscripten::typed_memory_view(header_.size(), header_.data()));
 }
 
@@ -286,6 +287,8 @@ void EngineSession::load(model::LadderProgram program) {
 
 void EngineSession::loadFresh(model::LadderProgram program) {
   history_.clear();
+  // Before the load notifies, so that the page hears of the load as unmodified.
+  baseline_.reset(program);
   load(std::move(program));
 }
 
@@ -313,6 +316,25 @@ bool EngineSession::loadPublished(std::uint32_t number) {
 }
 
 void EngineSession::loadDemoProgram() { loadFresh(model::createDemoProgram()); }
+
+bool EngineSession::markSavedPublished(std::uint32_t number) {
+  const auto record = registry_.find(number);
+  if (!record) return false;
+  baseline_.reset(model::LadderProgram(*record));
+  return true;
+}
+
+std::string EngineSession::markSavedDocument(const std::string& text) {
+  auto read = model::readProgramDocument(text);
+  if (auto* error = std::get_if<model::DocumentError>(&read)) return error->message;
+  baseline_.reset(std::get<model::LadderProgram>(std::move(read)));
+  return "";
+}
+
+void EngineSession::renameProgram(const std::string& name) {
+  baseline_.rename(name);
+  engine_.renameProgram(name);
+}
 
 std::uint32_t EngineSession::start() {
   paused_ = false;
@@ -376,6 +398,10 @@ val EngineSession::normaliseDocument(const std::string& text) const {
     result.set("document", model::writeProgramDocument(std::get<model::LadderProgram>(read)));
   }
   return result;
+}
+
+std::string EngineSession::untitledProgramDocument(double now) const {
+  return model::writeProgramDocument(model::createUntitledProgram(millisecondsOf(now)));
 }
 
 // ---------------------------------------------------------------- commands

@@ -13,6 +13,7 @@
 #include "bindings/browser_scheduler.h"
 #include "bindings/record_registry.h"
 #include "commands/edit_history.h"
+#include "commands/saved_baseline.h"
 #include "engine/scan_engine.h"
 
 namespace rungwerk::bindings {
@@ -41,7 +42,8 @@ class EngineSession {
 
   // --- what the page reads ---
   // [cycle, running (0 or 1), program changed since the last `programText` (0 or 1), has a
-  // program (0 or 1), paused (0 or 1)], valid until the next call into the session.
+  // program (0 or 1), paused (0 or 1), modified since it was loaded or saved (0 or 1)], valid
+  // until the next call into the session.
   emscripten::val header();
   // The current program in the registry's numbered JSON; "" when there is none.
   std::string programText();
@@ -57,7 +59,8 @@ class EngineSession {
 
   // --- loading and running ---
   // Every load of a whole program (a document, a published record, the demonstration or the
-  // untitled program) starts a fresh edit history.
+  // untitled program) starts a fresh edit history and becomes the saved baseline; the editing
+  // commands do neither.
   // Loads a program document; "" on success, else why it was refused (nothing changes then).
   std::string loadDocument(const std::string& text);
   // Loads a record of the published program as the program (a program the page holds).
@@ -79,7 +82,16 @@ class EngineSession {
   // One scan while stopped; the session is then paused until a start or a load.
   void step();
 
+  // --- the saved baseline and the name ---
+  // The program that was just stored: a record of the published program, or else a document.
+  bool markSavedPublished(std::uint32_t number);
+  std::string markSavedDocument(const std::string& text);
+  // Renames the held program and the baseline, without reloading.
+  void renameProgram(const std::string& name);
+
   // --- documents that are not loaded ---
+  // The document of the new-program template for `now`, not loaded.
+  std::string untitledProgramDocument(double now) const;
   // The canonical document of a program document ("" and the error in `error` when refused).
   emscripten::val normaliseDocument(const std::string& text) const;
 
@@ -149,7 +161,8 @@ class EngineSession {
   RecordRegistry registry_;
   commands::EditHistory history_;
   const model::Object* publishedProgram_ = nullptr;
-  std::array<double, 5> header_{};
+  commands::SavedBaseline baseline_;
+  std::array<double, 6> header_{};
   bool paused_ = false;
   std::array<TableMirror, kTableCount> tables_;
   std::uint64_t keysRevision_ = 0;

@@ -122,8 +122,17 @@ export interface CoreEngine {
   getProgram(): LadderProgram | undefined;
   /** The listener runs synchronously after every change of the state; returns the unsubscribe. */
   subscribe(listener: () => void): () => void;
-  /** Throws a `ProgramRejected` (and changes nothing) for a program the core cannot read. */
+  /**
+   * Throws a `ProgramRejected` (and changes nothing) for a program the core cannot read. The
+   * loaded program is the saved baseline: it counts as unmodified until it is edited.
+   */
   loadProgram(program: LadderProgram): void;
+  /** Whether the held program differs from the one last loaded or saved. */
+  isModified(): boolean;
+  /** `program` was just stored: it becomes the saved baseline; observers hear of it. */
+  markSaved(program: LadderProgram): void;
+  /** Gives the held program (and the saved baseline) another name; nothing else changes. */
+  renameProgram(name: string): void;
   start(): StopFunction;
   stop(): void;
   readonly commands: EditingCommands;
@@ -147,6 +156,8 @@ export interface Core {
   readonly maxDocumentBytes: number;
   readonly engine: CoreEngine;
   readonly documents: ProgramDocuments;
+  /** The new-program template for the clock reading `now`, made without loading it. */
+  untitledProgram(now: number): LadderProgram;
   /** What the page holds in the core: program records on each side and the wasm memory. */
   footprint(): CoreFootprint;
   /** Stops the run and releases the core's handle; the core must not be used afterwards. */
@@ -237,6 +248,7 @@ export async function loadCore(): Promise<Core> {
   let cycle = 0;
   let running = false;
   let paused = false;
+  let modified = false;
   let program: LadderProgram | undefined;
   let disposed = false;
 
@@ -246,22 +258,25 @@ export async function loadCore(): Promise<Core> {
     running = header[1] === 1;
     paused = header[4] === 1;
     const programChanged = header[2] === 1;
+    modified = header[5] === 1;
     if (programChanged) program = published.apply(session.programText());
   };
 
-  const session: RawEngineSession = new raw.EngineSession({
-    notify() {
-      notifications += 1;
-      readHeader();
-      for (const listener of listeners) {
-        // A listener's exception must not unwind through the engine, which is mid-operation.
-        try {
-          listener();
-        } catch (error) {
-          console.error('Error in an engine listener:', error);
-        }
+  const notifyListeners = () => {
+    notifications += 1;
+    readHeader();
+    for (const listener of listeners) {
+      // A listener's exception must not unwind through the engine, which is mid-operation.
+      try {
+        listener();
+      } catch (error) {
+        console.error('Error in an engine listener:', error);
       }
-    },
+    }
+  };
+
+  const session: RawEngineSession = new raw.EngineSession({
+    notify: notifyListeners,
     startTimer(timer, periodMs) {
       intervals.set(timer, setInterval(() => session.tick(timer), periodMs));
     },
@@ -348,6 +363,16 @@ export async function loadCore(): Promise<Core> {
       const error = session.loadDocument(JSON.stringify(next));
       if (error !== '') throw new ProgramRejected(error);
     },
+    isModified: () => modified,
+    markSaved(saved) {
+      const number = published.numberOf(saved);
+      if (number === undefined || !session.markSavedPublished(number)) {
+        const error = session.markSavedDocument(JSON.stringify(saved));
+        if (error !== '') throw new ProgramRejected(error);
+      }
+      notifyListeners();
+    },
+    renameProgram: (name) => session.renameProgram(name),
     start() {
       const run = session.start();
       const stopFunction = () => {
@@ -429,6 +454,11 @@ export async function loadCore(): Promise<Core> {
         return reading.document;
       },
       read: documentOf,
+    },
+    untitledProgram(now) {
+      const reading = documentOf(session.untitledProgramDocument(now));
+      if ('error' in reading) throw new ProgramRejected(reading.error);
+      return reading.program;
     },
     footprint: () => ({
       pageRecords: published.size,

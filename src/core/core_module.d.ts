@@ -30,7 +30,11 @@ declare module 'rungwerk-core-module' {
     clearInputs(): void;
     step(): void;
     setScanSettings(cycleTime: number, integerMode: number): boolean;
+    markSavedPublished(record: number): boolean;
+    markSavedDocument(text: string): string;
+    renameProgram(name: string): void;
     normaliseDocument(text: string): { document?: string; error?: string };
+    untitledProgramDocument(now: number): string;
     addRung(now: number): boolean;
     loadUntitledProgram(now: number): boolean;
     addElement(toolId: string, rungIndex: number, now: number): boolean;

@@ -10,6 +10,8 @@ export interface EngineBinding {
   readonly engine: CoreEngine;
   /** The engine's program; a notification never sets it back to none. */
   readonly program: LadderProgram | undefined;
+  /** Whether the program differs from the one last loaded or saved. */
+  readonly modified: boolean;
   loadProgram(program: LadderProgram): void;
   /** Starts a run and remembers its stop function, replacing any remembered one. */
   start(): void;
@@ -36,6 +38,7 @@ export function freshStateRecord(engine: CoreEngine): EngineState {
 export function useEngineBinding(engine: CoreEngine): EngineBinding {
   const [state, setState] = useState<EngineState>(() => freshStateRecord(engine));
   const [program, setProgram] = useState<LadderProgram | undefined>(() => engine.getProgram());
+  const [modified, setModified] = useState(() => engine.isModified());
   const remembered = useRef<StopFunction | undefined>(undefined);
 
   // Subscribed as soon as the first display is in the document, so that a program loaded right
@@ -45,6 +48,7 @@ export function useEngineBinding(engine: CoreEngine): EngineBinding {
       setState(freshStateRecord(engine));
       const current = engine.getProgram();
       if (current !== undefined) setProgram(current);
+      setModified(engine.isModified());
     };
     const unsubscribe = engine.subscribe(publish);
     // Whatever happened between the first display and the subscription is shown too.
@@ -58,6 +62,7 @@ export function useEngineBinding(engine: CoreEngine): EngineBinding {
         engine.loadProgram(next);
         // The engine holds the core's copy of the program; the binding hands out that object.
         setProgram(engine.getProgram() ?? next);
+        setModified(engine.isModified());
       },
       start() {
         remembered.current = engine.start();
@@ -71,5 +76,5 @@ export function useEngineBinding(engine: CoreEngine): EngineBinding {
     [engine],
   );
 
-  return { state, engine, program, ...actions };
+  return { state, engine, program, modified, ...actions };
 }

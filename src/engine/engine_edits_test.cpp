@@ -100,6 +100,26 @@ TEST(EngineEdits, KeepTheRunAndTheTables) {
   EXPECT_EQ(harness.engine.getState().timer("T1")->accumulated, 0);  // I2 is off
 }
 
+TEST(EngineEdits, RenameChangesOnlyTheNameAndKeepsTheRun) {
+  EngineHarness harness;
+  harness.engine.loadProgram(program({rung("r", {no("I1"), timer("TON", "T1", 1000)})}));
+  const model::RungList rungsBefore = *harness.engine.getProgram()->rungs();
+  harness.engine.setInput("I1", true);
+  harness.engine.start();
+  harness.scheduler.advance(300);
+  int notifications = 0;
+  const auto unsubscribe = harness.engine.subscribe([&] { ++notifications; });
+  harness.engine.renameProgram("Motor #2");
+  unsubscribe();
+  EXPECT_EQ(notifications, 1);
+  EXPECT_EQ(harness.engine.getProgram()->name(), "Motor #2");
+  EXPECT_EQ(harness.engine.getProgram()->rungs()->sharedItems(), rungsBefore.sharedItems());
+  EXPECT_TRUE(harness.engine.getState().running());
+  EXPECT_EQ(harness.engine.getInput("I1"), DataValue(true));
+  harness.scheduler.advance(100);
+  EXPECT_EQ(harness.engine.getState().timer("T1")->accumulated, 400);
+}
+
 TEST(MoveComponent, FromABranchPathToTheFrontOfAnotherRungReindexesBoth) {
   EngineHarness harness;
   harness.engine.loadProgram(nestedProgram());

@@ -92,6 +92,8 @@ class ScanEngine {
   void handleTimerResets(const model::LadderProgram& program);
 
   // --- edits of the held program, without reloading ---
+  // Gives the held program another name; nothing else changes (a run goes on, tables stay).
+  void renameProgram(std::string_view name);
   void updateComponent(std::string_view rungId, std::string_view elementId,
                        const model::Object& changes);
   void moveComponent(std::string_view sourceRungId, std::string_view elementId,

@@ -19,6 +19,13 @@ std::optional<std::size_t> ScanEngine::rungIndex(std::string_view rungId) const 
   return std::nullopt;
 }
 
+void ScanEngine::renameProgram(std::string_view name) {
+  if (!program_) return;
+  // The name plays no part in a scan: the compiled program stays as it is.
+  program_ = program_->withField("name", model::Value(name));
+  notify();
+}
+
 void ScanEngine::updateComponent(std::string_view rungId, std::string_view elementId,
                                  const model::Object& changes) {
   if (!program_) return;

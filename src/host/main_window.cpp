@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "host/editor_behaviour.h"
+#include "host/page_lifecycle.h"
 #include "host/page_rendering.h"
 #include "host/scheme_handler.h"
 #include "host/web_view_facilities.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   gtk_window_set_default_size(window_, configuration.window.width, configuration.window.height);
   setIcon(window_, configuration);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  attachPageLifecycle(view_, window_);
 
   const std::string& server = configuration.developmentServer;
   const std::string start =

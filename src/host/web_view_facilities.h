@@ -9,7 +9,8 @@ namespace rungwerk::host {
 //  - window.confirm() as a modal yes/no dialog of `window` (WebKit's own shows our internal
 //    address in its title);
 //  - downloads (the page's data: exports) offered in a Save dialog preset to the Downloads
-//    folder and the suggested name, confirming before an overwrite; cancel saves nothing;
+//    folder and the suggested name, confirming before an overwrite; cancel saves nothing; a
+//    write that fails is reported in an error dialog naming the file and the reason;
 //  - navigation kept inside the app: the page may only navigate within the app scheme, and a
 //    data: address it opens is taken as a download, never shown.
 // Drag and drop (text/plain, application/json) needs nothing beyond WebKit's own support.

@@ -12,6 +12,7 @@ import { RungMenu } from './rung_menu';
 import { followRungSelection, neighbourSelection, type RungSelection } from './rung_selection';
 import { followSelection, toolTargetRung, type Selection } from './selection';
 import { useSimulationControls } from './simulation_controls';
+import { modifiedMarker, useUnloadGuard } from './unsaved_changes';
 
 /** What the properties panel receives while an instruction is selected. */
 export interface ConfigPanelSlotProps {
@@ -45,6 +46,8 @@ export interface AppShellProps extends AppShellSlots {
 export function AppShell({ engine, now = Date.now, programManager, toolbar, configPanel }: AppShellProps) {
   const binding = useEngineBinding(engine);
   const { program, state } = binding;
+  const unsavedName = binding.modified && program !== undefined ? program.name : undefined;
+  useUnloadGuard(unsavedName);
   const [selection, setSelection] = useState<Selection | undefined>(undefined);
   const [rungSelection, setRungSelection] = useState<RungSelection | undefined>(undefined);
   const [rungMenu, setRungMenu] = useState<{ readonly x: number; readonly y: number } | undefined>(undefined);
@@ -225,6 +228,11 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     <div class="app-container">
       <header class="header">
         <h1>Rungwerk</h1>
+        {unsavedName !== undefined && (
+          <span class="modified-marker" title="Unsaved changes">
+            {modifiedMarker + unsavedName}
+          </span>
+        )}
         <div class="header-controls">
           {simulation.buttons}
           {programManager?.(binding)}

@@ -5,12 +5,21 @@ import { useEditKeys } from './edit_keys';
 import { OpenFileButton } from './open_file_button';
 import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
-import { deleteQuestion, isOutsidePress, newProgramName, reportStoreFailure } from './program_manager_rules';
+import { modifiedMarker } from './unsaved_changes';
+import {
+  deleteQuestion,
+  isOutsidePress,
+  newProgramName,
+  storeFailureText,
+  type StoreOperation,
+} from './program_manager_rules';
 
 export interface ProgramManagerProps {
   readonly store: ProgramStore;
   /** The program that the engine binding holds, if any. */
   readonly program: LadderProgram | undefined;
+  /** Whether that program differs from what was last loaded or saved. */
+  readonly modified?: boolean;
   /** The core's writer of the program's JSON document. */
   readonly writeDocument: (program: LadderProgram) => string;
   /** The largest document "Open File…" reads; larger files are refused before reading. */
@@ -21,7 +30,13 @@ export interface ProgramManagerProps {
  * The header's program manager: a drop-down of stored programs, the rename and new-program
  * dialogs, and the export. It keeps only view state; programs live in the store and the editor.
  */
-export function ProgramManager({ store, program, writeDocument, maxDocumentBytes = Infinity }: ProgramManagerProps) {
+export function ProgramManager({
+  store,
+  program,
+  modified = false,
+  writeDocument,
+  maxDocumentBytes = Infinity,
+}: ProgramManagerProps) {
   const [shownList, setShownList] = useState<readonly ProgramSummary[]>([]);
   const [dropDownOpen, setDropDownOpen] = useState(false);
   const [renameOpen, setRenameOpen] = useState(false);
@@ -30,14 +45,22 @@ export function ProgramManager({ store, program, writeDocument, maxDocumentBytes
   const [newText, setNewText] = useState('');
   // Why the last opened file was not opened.
   const [openMessage, setOpenMessage] = useState<string | undefined>(undefined);
+  const [failure, setFailure] = useState<string | undefined>(undefined);
   const container = useRef<HTMLDivElement>(null);
+
+  /** The console keeps the details; the page says in words what did not happen. */
+  const reportStoreFailure = (operation: StoreOperation, error: unknown) => {
+    const text = storeFailureText(operation, error);
+    console.error(text);
+    setFailure(text);
+  };
 
   // Each completed fetch replaces the shown list, so the last one to complete wins.
   const refresh = async () => {
     try {
       setShownList(await store.listPrograms());
     } catch (failure) {
-      reportStoreFailure('Listing the stored programs', failure);
+      reportStoreFailure('list', failure);
     }
   };
 
@@ -56,7 +79,7 @@ export function ProgramManager({ store, program, writeDocument, maxDocumentBytes
   }, []);
 
   /** Runs a store operation that the next steps wait for; true when it succeeded. */
-  const succeeded = async (operation: string, run: () => Promise<void>): Promise<boolean> => {
+  const succeeded = async (operation: StoreOperation, run: () => Promise<void>): Promise<boolean> => {
     try {
       await run();
       return true;
@@ -69,7 +92,7 @@ export function ProgramManager({ store, program, writeDocument, maxDocumentBytes
   const currentId = store.currentProgramId();
 
   const loadRow = (id: string) => {
-    store.loadProgramById(id).catch((failure: unknown) => reportStoreFailure('Loading the stored program', failure));
+    store.loadProgramById(id).catch((failure: unknown) => reportStoreFailure('load', failure));
   };
 
   const openRename = () => {
@@ -79,19 +102,19 @@ export function ProgramManager({ store, program, writeDocument, maxDocumentBytes
 
   const commitRename = async () => {
     if (store.currentProgramId() === undefined) return;
-    if (!(await succeeded('Renaming the program', () => store.renameCurrentProgram(renameText)))) return;
+    if (!(await succeeded('rename', () => store.renameCurrentProgram(renameText)))) return;
     setRenameOpen(false);
     await refresh();
   };
 
   const deleteRow = async (id: string) => {
     if (!window.confirm(deleteQuestion)) return;
-    if (!(await succeeded('Deleting the program', () => store.deleteProgramById(id)))) return;
+    if (!(await succeeded('delete', () => store.deleteProgramById(id)))) return;
     await refresh();
   };
 
   const saveCurrent = async () => {
-    if (!(await succeeded('Saving the current program', () => store.saveCurrentProgram()))) return;
+    if (!(await succeeded('save', () => store.saveCurrentProgram()))) return;
     await refresh();
   };
 
@@ -101,7 +124,7 @@ export function ProgramManager({ store, program, writeDocument, maxDocumentBytes
     // from the list (no row, no rename) until the next save.
     store.newProgram(newProgramName(newText)).then(
       () => refresh(),
-      (failure: unknown) => reportStoreFailure('Creating the new program', failure),
+      (failure: unknown) => reportStoreFailure('new', failure),
     );
     setNewOpen(false);
   };
@@ -149,7 +172,9 @@ export function ProgramManager({ store, program, writeDocument, maxDocumentBytes
                 const active = summary.id === currentId;
                 return (
                   <div class="list-item" key={summary.id} onClick={() => loadRow(summary.id)}>
-                    <span class={active ? 'item-name active' : 'item-name'}>{summary.name}</span>
+                    <span class={active ? 'item-name active' : 'item-name'}>
+                      {active && modified ? modifiedMarker + summary.name : summary.name}
+                    </span>
                     <div class="item-actions">
                       {active && (
                         <>
@@ -206,6 +231,14 @@ export function ProgramManager({ store, program, writeDocument, maxDocumentBytes
           onCommit={() => void commitRename()}
           onCancel={() => setRenameOpen(false)}
         />
+      )}
+      {failure !== undefined && (
+        <div class="store-failure" role="alert">
+          <span>{failure}</span>
+          <button class="btn-icon" title="Dismiss" onClick={() => setFailure(undefined)}>
+            ×
+          </button>
+        </div>
       )}
       {newOpen && (
         <NameDialog

@@ -16,7 +16,20 @@ export function isOutsidePress(container: Node | null, target: EventTarget | nul
   return !(target instanceof Node && container.contains(target));
 }
 
-/** Writes a store failure to the console, naming the operation that failed. */
-export function reportStoreFailure(operation: string, failure: unknown): void {
-  console.error(`${operation} failed:`, failure instanceof Error ? failure.message : failure);
+/** The store operations whose failure the user is told of. */
+export type StoreOperation = 'list' | 'load' | 'save' | 'rename' | 'delete' | 'new';
+
+const failureSentences: Record<StoreOperation, string> = {
+  list: 'The stored programs could not be listed',
+  load: 'The program was not loaded',
+  save: 'The program was not saved',
+  rename: 'The program was not renamed',
+  delete: 'The program was not deleted',
+  new: 'The new program was loaded but not saved',
+};
+
+/** What the page tells the user when a store operation failed: what did not happen, and why. */
+export function storeFailureText(operation: StoreOperation, failure: unknown): string {
+  const reason = failure instanceof Error ? failure.message : String(failure);
+  return `${failureSentences[operation]}: ${reason}`;
 }

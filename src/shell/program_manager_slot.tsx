@@ -10,10 +10,16 @@ import { ProgramManager } from './program_manager';
  * page, the binding's program, and the core's document writer for the export.
  */
 export function programManagerSlot(
-  core: Pick<Core, 'engine' | 'documents' | 'maxDocumentBytes'>,
+  core: Pick<Core, 'engine' | 'documents' | 'maxDocumentBytes' | 'untitledProgram'>,
   store: ProgramStore = createProgramStore(core),
 ): (binding: EngineBinding) => ComponentChildren {
   return (binding) => (
-    <ProgramManager store={store} program={binding.program} writeDocument={core.documents.write} maxDocumentBytes={core.maxDocumentBytes} />
+    <ProgramManager
+      store={store}
+      program={binding.program}
+      modified={binding.modified}
+      writeDocument={core.documents.write}
+      maxDocumentBytes={core.maxDocumentBytes}
+    />
   );
 }

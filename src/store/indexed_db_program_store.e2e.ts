@@ -174,6 +174,25 @@ describe('loading, renaming, deleting, creating', () => {
     }
   });
 
+  test('renaming changes only the name: nothing is loaded again', async () => {
+    await edit(motor);
+    await save();
+    await rename('Renamed');
+    expect(await loadedNames()).toEqual(['Motor #2 (test)']);
+    expect(await editorProgram()).toEqual({ ...motor, name: 'Renamed' });
+  });
+
+  test('a save reports the very program it stored, not one edited meanwhile', async () => {
+    await edit(motor);
+    await page.evaluate(async () => {
+      const { store, holder } = window.storeHarness;
+      const saving = store.saveCurrentProgram();
+      holder.loadProgram({ ...holder.program!, cycleTime: 500 });
+      await saving;
+    });
+    expect(await page.evaluate(() => window.storeHarness.holder.saved)).toEqual([motor]);
+  });
+
   test('renaming keeps unsaved edits out of the store', async () => {
     await edit(motor);
     await save();
@@ -218,6 +237,28 @@ describe('loading, renaming, deleting, creating', () => {
     const id = await currentId();
     expect(await list()).toEqual([{ id, name: 'Conveyor' }]);
     expect(await editorProgram()).toEqual({ name: 'Conveyor', rungs: [{ id: 'rung-1', enabled: true, series: [] }], cycleTime: 100 });
+    expect(await loadedNames()).toEqual(['Conveyor']);
+  });
+
+  test('a new program is loaded in the same step, so a save right after stores it under its own entry', async () => {
+    await edit(motor);
+    await save();
+    const [motorEntry] = await list();
+    // One task: create, then an edit and a save before the creation's write has finished.
+    await page.evaluate(async () => {
+      const { store, holder } = window.storeHarness;
+      const creating = store.newProgram('Conveyor');
+      holder.loadProgram({ ...holder.program!, cycleTime: 250 });
+      await Promise.all([creating, store.saveCurrentProgram()]);
+    });
+    const entries = await list();
+    expect(entries.map((s) => s.name)).toEqual(['Motor #2 (test)', 'Conveyor']);
+    expect(await currentId()).toBe(entries[1]!.id);
+    await load(motorEntry!.id);
+    expect(await editorProgram()).toEqual(motor);
+    await load(entries[1]!.id);
+    expect((await editorProgram())?.cycleTime).toBe(250);
+    expect(await loadedNames()).not.toContain('Untitled Program');
   });
 });
 

@@ -112,6 +112,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       }
       await tx.done;
       this.current = key;
+      this.holder.markSaved(program);
     });
   }
 
@@ -142,28 +143,30 @@ export class IndexedDbProgramStore implements ProgramStore {
       const document = this.codec.write(renamed(reading.program, name));
       await tx.store.put({ ...reading.entry, name, document, savedAt: this.now() });
       await tx.done;
-      const loaded = this.holder.program;
-      if (loaded !== undefined && loaded.name !== name) this.holder.loadProgram(renamed(loaded, name));
+      // Only the name changes: a run goes on, and the tables and the selection stay.
+      if (this.holder.program !== undefined) this.holder.renameProgram(name);
     });
   }
 
   newProgram(name: string): Promise<void> {
+    // Built and loaded in one step, before anything else can happen in the editor: an edit or a
+    // "Save Current" from now on is one of the new program, and the operations queued after this
+    // one store it under its own entry. If the write fails, the program stays loaded, unsaved.
+    const program = this.newProgramTemplate(name);
+    const document = this.codec.write(program);
+    this.holder.loadProgram(program);
     return this.enqueue(async (db) => {
-      const program = this.newProgramTemplate(name);
       const createdAt = this.now();
-      let key: number;
       try {
         const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
-        key = await tx.store.add({ name: program.name, document: this.codec.write(program), createdAt, savedAt: createdAt });
+        const key = await tx.store.add({ name: program.name, document, createdAt, savedAt: createdAt });
         await tx.done;
+        this.current = key;
       } catch (failure) {
-        // The user still gets the new program, as an unsaved one that "Save Current" can store.
-        this.holder.loadProgram(program);
+        // The loaded program is no stored one: "Save Current" makes it a new entry.
         this.current = undefined;
-        throw new ProgramStoreError(`The new program "${name}" was loaded but could not be stored: ${String(failure)}`);
+        throw failure;
       }
-      this.holder.loadProgram(program);
-      this.current = key;
     });
   }
 

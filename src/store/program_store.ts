@@ -22,7 +22,10 @@ export interface ProgramStore {
   deleteProgramById(id: string): Promise<void>;
   /** Renames the current stored program (and the loaded one) to the name exactly as given. */
   renameCurrentProgram(name: string): Promise<void>;
-  /** Loads a new empty program under this name into the editor. The manager does not wait for it. */
+  /**
+   * Loads a new empty program under this name into the editor at once, then stores it; resolves
+   * once it is stored. The manager does not wait for it.
+   */
   newProgram(name: string): Promise<void>;
   /**
    * Reads a program document (an opened file), stores it as a new program, loads it and makes
@@ -40,10 +43,14 @@ export interface ProgramDocumentCodec {
   read(text: string): ProgramReading;
 }
 
-/** The part of the engine binding that a store uses: the loaded program and the way to load one. */
+/** The part of the editor that a store uses: the loaded program, loading one, and its saved state. */
 export interface ProgramHolder {
   readonly program: LadderProgram | undefined;
   loadProgram(program: LadderProgram): void;
+  /** Gives the loaded program another name without reloading it. */
+  renameProgram(name: string): void;
+  /** `program` has just been stored as it is. */
+  markSaved(program: LadderProgram): void;
 }
 
 /** A store operation that could not be carried out; the message says what and why. */

@@ -12,9 +12,17 @@ const { documents } = await loadCore();
 class RecordingHolder implements ProgramHolder {
   program: LadderProgram | undefined;
   readonly loaded: LadderProgram[] = [];
+  /** Every program the store reported as stored, in order. */
+  readonly saved: LadderProgram[] = [];
   loadProgram(program: LadderProgram): void {
     this.program = program;
     this.loaded.push(program);
+  }
+  renameProgram(name: string): void {
+    if (this.program !== undefined) this.program = { ...this.program, name };
+  }
+  markSaved(program: LadderProgram): void {
+    this.saved.push(program);
   }
 }
 
