@@ -26,31 +26,10 @@ namespace rungwerk::host {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using testing::downloadsFolder;
+using testing::openMessageDialog;
 using testing::readText;
 using testing::runUntil;
-
-void pump(std::chrono::milliseconds duration) {
-  runUntil([] { return false; }, duration);
-}
-
-// The first open dialog of the given GTK type, or null.
-template <typename Check>
-GtkWindow* findDialog(Check isWanted) {
-  GList* windows = gtk_window_list_toplevels();
-  GtkWindow* found = nullptr;
-  for (GList* item = windows; item != nullptr && found == nullptr; item = item->next) {
-    auto* window = GTK_WINDOW(item->data);
-    if (isWanted(window) && gtk_widget_get_visible(GTK_WIDGET(window))) found = window;
-  }
-  g_list_free(windows);
-  return found;
-}
-
-GtkWindow* openMessageDialog() {
-  return findDialog([](GtkWindow* w) { return GTK_IS_MESSAGE_DIALOG(w); });
-}
 
 class HostWindow : public ::testing::Test {
  protected:
@@ -241,6 +220,7 @@ TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
       std::distance(fs::directory_iterator(downloadsFolder()), fs::directory_iterator());
 
   testing::ChooserAnswer answer{GTK_RESPONSE_CANCEL};
+  const testing::DownloadWatch downloads(view());
   g_timeout_add(50, testing::answerFileChooser, &answer);
   evaluate(
       "(() => { const a = document.createElement('a'); a.href = "
@@ -248,7 +228,7 @@ TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
       " a.download = 'untitled_program.json'; document.body.appendChild(a); a.click(); a.remove();"
       " return 1; })()");
   ASSERT_TRUE(runUntil([&] { return answer.answered; }));
-  pump(500ms);
+  ASSERT_TRUE(runUntil([&] { return downloads.ended() == 1; })) << "the download never ended";
   EXPECT_EQ(readText(existing), "keep me");
   EXPECT_EQ(std::distance(fs::directory_iterator(downloadsFolder()), fs::directory_iterator()),
             entriesBefore)
@@ -309,8 +289,27 @@ TEST_F(HostWindow, OpenFileShowsTheFileChooserAndOpensTheChosenFile) {
 }
 
 TEST_F(HostWindow, NavigationAwayFromTheAppIsRefused) {
+  // The decision is made in the emission that the hook sees; once it has run, it has been made.
+  struct Asked {
+    std::string uri;
+  } asked;
+  const guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+  const gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      [](GSignalInvocationHint*, guint, const GValue* values, gpointer data) -> gboolean {
+        auto* decision = WEBKIT_POLICY_DECISION(g_value_get_object(&values[1]));
+        if (WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision)) {
+          WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+              WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+          static_cast<Asked*>(data)->uri =
+              webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        }
+        return TRUE;
+      },
+      &asked, nullptr);
   evaluate("(() => { location.href = 'https://example.com/'; return 1; })()");
-  pump(500ms);
+  EXPECT_TRUE(runUntil([&] { return asked.uri == "https://example.com/"; }));
+  g_signal_remove_emission_hook(signal, hook);
   EXPECT_STREQ(webkit_web_view_get_uri(view()), "app://localhost/index.html");
   EXPECT_EQ(evaluate("String(window.open('https://example.com/'))"), "null");
   EXPECT_STREQ(webkit_web_view_get_uri(view()), "app://localhost/index.html");

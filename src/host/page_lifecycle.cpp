@@ -27,7 +27,8 @@ void onClose(WebKitWebView*, gpointer data) {
 }
 
 gboolean onBeforeUnloadDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-  if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRMATION) {
+  if (webkit_script_dialog_get_dialog_type(dialog) !=
+      WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRMATION) {
     return FALSE;
   }
   auto* closing = static_cast<Closing*>(data);

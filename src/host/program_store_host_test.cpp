@@ -68,11 +68,12 @@ class ProgramStoreHost : public ::testing::Test {
     const fs::path target = downloadsFolder() / kRenamedFile;
     fs::remove(target);
     ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
+    const testing::DownloadWatch downloads(window_->webView());
     g_timeout_add(50, answerFileChooser, &answer);
     EXPECT_EQ(page("button('Export File').click(); return 'clicked';"), "clicked");
     EXPECT_TRUE(runUntil([&] { return answer.answered; }));
-    EXPECT_TRUE(runUntil([&] { return fs::exists(target) && !readText(target).empty(); }));
-    testing::runUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(runUntil([&] { return downloads.ended() == 1; }));
+    EXPECT_TRUE(fs::exists(target));
     return answer.currentName;
   }
 
@@ -101,11 +102,22 @@ TEST_F(ProgramStoreHost, SaveRenameAndExportBeforeRestart) {
             "No programs saved");
   EXPECT_EQ(page("button('Save Current').click(); return await until(activeRow);"), "Branch Demo");
 
-  // An edit, saved again into the same entry; then a rename through the dialog, by Enter.
-  EXPECT_EQ(page("button('+ Add Rung').click(); button('Save Current').click();"
-                 "await new Promise((r) => setTimeout(r, 300));"
-                 "return document.querySelectorAll('.list-item').length;"),
-            "1");
+  // An edit marks the program; saving it again (into the same entry) clears the mark.
+  EXPECT_EQ(page("button('+ Add Rung').click();"
+                 "return await until(() => activeRow()?.startsWith('• ') && activeRow());"),
+            "• Branch Demo");
+  EXPECT_EQ(page("button('Save Current').click();"
+                 "return await until(() => activeRow() === 'Branch Demo' && activeRow());"),
+            "Branch Demo");
+  // One entry (storedDocument checks it) holding the added rung: five rungs.
+  const std::string stored = storedDocument();
+  std::size_t rungs = 0;
+  for (auto at = stored.find("\"enabled\""); at != std::string::npos;
+       at = stored.find("\"enabled\"", at + 1)) {
+    ++rungs;
+  }
+  EXPECT_EQ(rungs, 5U) << stored;
+  // Then a rename through the dialog, by Enter.
   EXPECT_EQ(
       page("button('✏️').click();"
            "const field = await until(() => document.querySelector('.rename-dialog input'));"

@@ -72,15 +72,15 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpo
 
 // A write that failed (a read-only folder, a full disk) must not pass for a saved file.
 void onDownloadFailed(WebKitDownload* download, GError* error, gpointer data) {
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
+  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+    return;
   const char* destination = webkit_download_get_destination(download);
   const GString path(destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr)
                                             : nullptr);
   auto* window = GTK_WINDOW(data);
   GtkWidget* message = gtk_message_dialog_new(
       window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "The file %s was not saved",
-      path ? path.get() : "chosen");
+      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "The file %s was not saved", path ? path.get() : "chosen");
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", error->message);
   gtk_window_set_title(GTK_WINDOW(message), gtk_window_get_title(window));
   gtk_dialog_run(GTK_DIALOG(message));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace rungwerk::host::testing {
 
@@ -109,6 +110,12 @@ gboolean answerFileChooser(gpointer data) {
   // all (its recent files).
   const bool saving = gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE;
   if (folder == nullptr && saving) return G_SOURCE_CONTINUE;
+  if (!answer->answered && folder != nullptr && !answer->folder.empty() &&
+      fs::path(folder) != answer->folder) {
+    gtk_file_chooser_set_current_folder(chooser, answer->folder.c_str());
+    g_free(folder);
+    return G_SOURCE_CONTINUE;  // answered once the chooser shows that folder
+  }
   if (!answer->answered) {
     answer->action = gtk_file_chooser_get_action(chooser);
     if (!answer->select.empty()) {
@@ -135,6 +142,53 @@ gboolean answerFileChooser(gpointer data) {
   gtk_dialog_response(GTK_DIALOG(dialog), answer->button);
   return G_SOURCE_CONTINUE;
 }
+
+GtkWindow* openMessageDialog() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWindow* found = nullptr;
+  for (GList* item = windows; item != nullptr && found == nullptr; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(GTK_WIDGET(window))) {
+      found = window;
+    }
+  }
+  g_list_free(windows);
+  return found;
+}
+
+gboolean answerMessageDialog(gpointer data) {
+  auto* answer = static_cast<MessageAnswer*>(data);
+  GtkWindow* dialog = openMessageDialog();
+  if (dialog == nullptr) return G_SOURCE_CONTINUE;
+  char* text = nullptr;
+  char* secondary = nullptr;
+  g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
+  answer->text = text != nullptr ? text : "";
+  answer->secondaryText = secondary != nullptr ? secondary : "";
+  g_free(text);
+  g_free(secondary);
+  const char* title = gtk_window_get_title(dialog);
+  answer->title = title != nullptr ? title : "";
+  answer->modal = gtk_window_get_modal(dialog) && gtk_window_get_transient_for(dialog) != nullptr;
+  answer->answered = true;
+  gtk_dialog_response(GTK_DIALOG(dialog), answer->button);
+  return G_SOURCE_REMOVE;
+}
+
+DownloadWatch::DownloadWatch(WebKitWebView* view) : context_(webkit_web_view_get_context(view)) {
+  handler_ = g_signal_connect(
+      context_, "download-started",
+      G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer data) {
+        // "finished" follows "failed" too, so it marks every end.
+        g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer ended) {
+                           ++*static_cast<int*>(ended);
+                         }),
+                         data);
+      }),
+      &ended_);
+}
+
+DownloadWatch::~DownloadWatch() { g_signal_handler_disconnect(context_, handler_); }
 
 void useTestHome() {
   std::string home;

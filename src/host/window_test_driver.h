@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 // Driving the real window in tests: GTK's loop, scripts in the page, the Save dialog, and the
 // home folder the test process keeps its storage and downloads in.
@@ -29,12 +30,15 @@ std::string readText(const std::filesystem::path& path);
 
 // What the Save dialog offered, once answered.
 struct ChooserAnswer {
-  explicit ChooserAnswer(GtkResponseType answerWith) : button(answerWith) {}
+  explicit ChooserAnswer(GtkResponseType answerWith, std::filesystem::path into = {})
+      : button(answerWith), folder(std::move(into)) {}
 
   GtkResponseType button;
   // For an Open dialog: the file selected before the answer.
   std::filesystem::path select;
   GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_SAVE;
+  // Where to save instead of the offered folder (empty: the offered one).
+  std::filesystem::path folder;
   std::string currentName;
   std::string currentFolder;
   bool confirmsOverwrite = false;
@@ -44,6 +48,42 @@ struct ChooserAnswer {
 // A GLib timeout callback that answers the Save (or Open) dialog with `ChooserAnswer::button`
 // once it is open; repeats the answer until the dialog has closed.
 gboolean answerFileChooser(gpointer answer);
+
+// The first visible message dialog (a question, a confirmation, an error), or null.
+GtkWindow* openMessageDialog();
+
+// What a message dialog said, once answered.
+struct MessageAnswer {
+  explicit MessageAnswer(GtkResponseType answerWith) : button(answerWith) {}
+
+  GtkResponseType button;
+  std::string text;
+  std::string secondaryText;
+  std::string title;
+  bool modal = false;
+  bool answered = false;
+};
+
+// A GLib timeout callback that answers the next message dialog with `MessageAnswer::button`
+// and records what it said; removes itself once it has answered.
+gboolean answerMessageDialog(gpointer answer);
+
+// Counts the downloads of a web view's context that have ended (written, failed or cancelled),
+// so that a test can wait for the end instead of for a while.
+class DownloadWatch {
+ public:
+  explicit DownloadWatch(WebKitWebView* view);
+  ~DownloadWatch();
+  DownloadWatch(const DownloadWatch&) = delete;
+  DownloadWatch& operator=(const DownloadWatch&) = delete;
+
+  int ended() const { return ended_; }
+
+ private:
+  WebKitWebContext* context_;
+  gulong handler_;
+  int ended_ = 0;
+};
 
 // Points HOME and the XDG folders at RUNGWERK_TEST_HOME (shared between the processes of one
 // test command) or a fresh temporary folder; Downloads is the download folder. Call before GTK.

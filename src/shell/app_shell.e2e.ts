@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, Dialog, Page } from 'playwright-core';
 import { launchChromium } from '../diagram/harness/harness_server';
+import { fireIntervals, intervalPeriods, takeOverIntervals } from '../testing/page_intervals';
 import { framePage, servePages, type PageSite } from './page_site';
 
 // The real page in Chromium, as a user meets it.
@@ -13,11 +14,15 @@ const pageErrors: string[] = [];
 const text = (selector: string) => page.locator(selector).innerText();
 const cycle = async () => Number((await text('.footer .cycle')).replace('Cycle: ', ''));
 const rungCount = () => page.locator('svg text.ladder-rung-number').count();
+const button = (name: string) => page.getByRole('button', { name, exact: true });
+const marker = () => page.locator('.modified-marker').allInnerTexts();
+const activeRow = () => page.locator('.item-name.active').innerText();
 
 beforeAll(async () => {
   site = await servePages();
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await takeOverIntervals(page);
   page.on('pageerror', (error) => pageErrors.push(error.message));
   page.on('console', (message) => {
     // The browser asks for a favicon that the page does not have.
@@ -46,17 +51,16 @@ describe('the frame', () => {
     await page.screenshot({ path: '/tmp/rungwerk-frame-stopped.png' });
   });
 
-  test('"▶ Start" runs the scan about ten times a second', async () => {
+  test('"▶ Start" sets a 100 ms timer and scans once per tick', async () => {
+    expect(await intervalPeriods(page)).toEqual([]);
     await page.getByRole('button', { name: '▶ Start' }).click();
     await expect.poll(() => text('.footer .status')).toBe('Status: Running');
     expect(await page.locator('.header-controls button.btn-danger').innerText()).toBe('■ Stop');
     expect(await page.locator('.footer .status').getAttribute('class')).toBe('status running');
+    expect(await intervalPeriods(page)).toEqual([100]);
     const first = await cycle();
-    const startedAt = Date.now();
-    await page.waitForTimeout(2000);
-    const rate = ((await cycle()) - first) / ((Date.now() - startedAt) / 1000);
-    expect(rate).toBeGreaterThan(7);
-    expect(rate).toBeLessThan(12);
+    await fireIntervals(page, 10);
+    await expect.poll(cycle).toBe(first + 10);
     await page.screenshot({ path: '/tmp/rungwerk-frame-running.png' });
   });
 
@@ -67,7 +71,8 @@ describe('the frame', () => {
     expect(kept).toBeGreaterThan(0);
     expect(await page.locator('.header-controls button.btn-success').innerText()).toBe('▶ Start');
     expect(await rungCount()).toBe(5);
-    await page.waitForTimeout(500);
+    // The run's timer is gone, so nothing can count on.
+    expect(await intervalPeriods(page)).toEqual([]);
     expect(await cycle()).toBe(kept);
   });
 
@@ -79,6 +84,90 @@ describe('the frame', () => {
     // Rung 1 gains the contact; the selected contact is still selected.
     await expect.poll(() => page.locator('g.element-plate').count()).toBe(plates + 1);
     expect(await page.locator('.config-panel').isVisible()).toBe(true);
+    expect(pageErrors, pageErrors.join('\n')).toEqual([]);
+  });
+});
+
+describe('unsaved changes and the program store', () => {
+  test('the edits so far are marked; saving clears the mark in the header and the list', async () => {
+    expect(await marker()).toEqual(['• Branch Demo']);
+    await button('📁 Programs').click();
+    await button('Save Current').click();
+    await expect.poll(marker).toEqual([]);
+    await expect.poll(activeRow).toBe('Branch Demo');
+    await button('+ Add Rung').click();
+    await expect.poll(activeRow).toBe('• Branch Demo');
+    expect(await marker()).toEqual(['• Branch Demo']);
+    await page.screenshot({ path: '/tmp/rungwerk-modified-marker.png' });
+    await page.setViewportSize({ width: 800, height: 600 });
+    await page.screenshot({ path: '/tmp/rungwerk-modified-marker-narrow.png' });
+    await page.setViewportSize({ width: 1200, height: 800 });
+  });
+
+  test('reloading with unsaved changes asks first; staying keeps the edits', async () => {
+    const asked: string[] = [];
+    const stay = (dialog: Dialog) => {
+      asked.push(dialog.type());
+      void dialog.dismiss();
+    };
+    page.once('dialog', stay);
+    const rungs = await rungCount();
+    // The reload is refused, so its navigation never ends: do not wait for it.
+    void page.reload().catch(() => undefined);
+    await expect.poll(() => asked).toEqual(['beforeunload']);
+    expect(await rungCount()).toBe(rungs);
+    expect(await marker()).toEqual(['• Branch Demo']);
+  });
+
+  test('a save that the database refuses says so in the page and keeps the mark', async () => {
+    const cdp = await page.context().newCDPSession(page);
+    const origin = new URL(page.url()).origin;
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+    try {
+      if ((await page.locator('.program-list-dropdown').count()) === 0) await button('📁 Programs').click();
+      await button('Save Current').click();
+      await expect.poll(() => page.locator('.store-failure').count()).toBe(1);
+      expect(await page.locator('.store-failure span').innerText()).toMatch(/^The program was not saved: ./);
+      expect(await marker()).toEqual(['• Branch Demo']);
+      await page.screenshot({ path: '/tmp/rungwerk-store-failure.png' });
+      await page.locator('.store-failure button').click();
+      expect(await page.locator('.store-failure').count()).toBe(0);
+    } finally {
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+    }
+    // Logged as well, for whoever reads the console.
+    expect(pageErrors.splice(0)).toEqual([expect.stringMatching(/^The program was not saved: /)]);
+  });
+
+  test('a rename while running changes only the name: the run, the tables and the selection stay', async () => {
+    await page.locator('g.element-plate').first().click();
+    expect(await page.locator('.config-panel').isVisible()).toBe(true);
+    await button('▶ Start').click();
+    await fireIntervals(page, 3);
+    const running = await cycle();
+    if ((await page.locator('.program-list-dropdown').count()) === 0) await button('📁 Programs').click();
+    await button('✏️').click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('Motor #2');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => page.locator('.rename-dialog').count()).toBe(0);
+    await expect.poll(activeRow).toBe('• Motor #2');
+    expect(await text('.footer .status')).toBe('Status: Running');
+    expect(await intervalPeriods(page)).toEqual([100]);
+    await fireIntervals(page, 2);
+    await expect.poll(cycle).toBe(running + 2);
+    expect(await page.locator('.config-panel').isVisible()).toBe(true);
+    expect(await marker()).toEqual(['• Motor #2']);
+    await button('■ Stop').click();
+  });
+
+  test('a new program is loaded at once under its name and stored; then nothing is unsaved', async () => {
+    await button('+ New').click();
+    await page.keyboard.type('Conveyor');
+    await page.keyboard.press('Enter');
+    await expect.poll(activeRow).toBe('Conveyor');
+    expect(await marker()).toEqual([]);
+    expect(await rungCount()).toBe(1);
     expect(pageErrors, pageErrors.join('\n')).toEqual([]);
   });
 });

@@ -126,6 +126,61 @@ describe('the frame', () => {
     expect(root.querySelector('.footer .status')?.textContent).toBe('Status: Stopped');
   });
 
+  test('unsaved changes: marked in the header and guarding the unload until saved; absent before', async () => {
+    await showFrame();
+    const header = () => [...root.querySelector('.header')!.children].map((child) => child.className || child.tagName);
+    const unloadAsks = () => {
+      const event = new Event('beforeunload', { cancelable: true });
+      window.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    expect(header()).toEqual(['H1', 'header-controls']);
+    expect(unloadAsks()).toBe(false);
+
+    await clickInstruction('I:0/0');
+    await act(() => panel!.onUpdate({ ...panel!.element, address: 'I:7/7' }));
+    expect(header()).toEqual(['H1', 'modified-marker', 'header-controls']);
+    expect(root.querySelector('.modified-marker')?.textContent).toBe('• Branch Demo');
+    expect(unloadAsks()).toBe(true);
+
+    // Taking the change back by hand leaves nothing to save.
+    await act(() => panel!.onUpdate({ ...panel!.element, address: 'I:0/0' }));
+    expect(header()).toEqual(['H1', 'header-controls']);
+    await act(() => panel!.onUpdate({ ...panel!.element, address: 'I:7/7' }));
+    await act(() => core.engine.markSaved(program()));
+    expect(header()).toEqual(['H1', 'header-controls']);
+    expect(unloadAsks()).toBe(false);
+    // A rename is no change to save; an edit after it is, under the new name.
+    await act(() => core.engine.renameProgram('Motor'));
+    expect(header()).toEqual(['H1', 'header-controls']);
+    await act(() => toolClick('contact-no'));
+    expect(root.querySelector('.modified-marker')?.textContent).toBe('• Motor');
+    // A load starts unmodified.
+    await act(() => core.engine.loadProgram({ name: 'Other', cycleTime: 100, rungs: [] }));
+    expect(header()).toEqual(['H1', 'header-controls']);
+  });
+
+  test('a rename changes only the name: the run goes on and the selection stays', async () => {
+    await showFrame();
+    await clickInstruction('Q:0/4');
+    const selected = panel!.element;
+    await act(() => void core.engine.start());
+    const rungs = program().rungs;
+    await act(() => core.engine.renameProgram('Renamed'));
+    expect(program().name).toBe('Renamed');
+    expect(program().rungs[0]).toBe(rungs[0]);
+    expect(root.querySelector('.footer .status')?.className).toBe('status running');
+    expect(panelShown()).toBe(true);
+    expect(panel!.element).toBe(selected);
+  });
+
+  test('the new-program template comes from the core without being loaded', () => {
+    const before = core.engine.getProgram();
+    const template = core.untitledProgram(1765432100000);
+    expect(core.engine.getProgram()).toBe(before);
+    expect(template).toEqual({ name: 'Untitled Program', rungs: [{ id: 'rung-1765432100000', enabled: true, series: [] }], cycleTime: 100 });
+  });
+
   test('an element the core cannot take leaves the program and the selection as they were', async () => {
     await showFrame();
     await clickInstruction('I:0/0');

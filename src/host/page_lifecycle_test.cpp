@@ -1,0 +1,159 @@
+// How the real window ends and recovers (under Xvfb): closing asks first only when the page has
+// unsaved work, a failed export says so, and a crashed page comes back.
+
+#include "host/page_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/asset_table.h"
+#include "host/host_configuration.h"
+#include "host/main_window.h"
+#include "host/window_test_driver.h"
+
+namespace rungwerk::host {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MessageAnswer;
+using testing::openMessageDialog;
+using testing::runUntil;
+
+constexpr const char* kWaitForDemo =
+    "new Promise(resolve => { const check = () => "
+    "document.querySelectorAll('svg text.ladder-rung-number').length >= 4 ? resolve('drawn') "
+    ": setTimeout(check, 20); check(); })";
+
+// The web processes this process started (WebKit's renderers of our pages).
+std::vector<pid_t> webProcesses() {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, command, state;
+    pid_t parent = 0;
+    if (stat >> pid >> command >> state >> parent && parent == getpid() &&
+        command.find("WebKitWebProces") != std::string::npos) {
+      found.push_back(std::stoi(pid));
+    }
+  }
+  return found;
+}
+
+class PageLifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.emplace(nullptr, configuration_, assets_);
+    g_signal_connect(window_->window(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer closed) {
+                       *static_cast<bool*>(closed) = true;
+                     }),
+                     &closed_);
+    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(view()); }));
+    ASSERT_EQ(evaluate(kWaitForDemo), "drawn");
+  }
+  void TearDown() override {
+    if (!closed_) gtk_widget_destroy(GTK_WIDGET(window_->window()));
+    window_.reset();
+  }
+
+  WebKitWebView* view() const { return window_->webView(); }
+  std::string evaluate(const std::string& body) { return testing::evaluate(view(), body); }
+  // What the user does to close: the window manager's close button.
+  void closeWindow() { gtk_window_close(window_->window()); }
+
+  // An edit by a press on "+ Add Rung"; the header then shows the marker.
+  void editProgram() {
+    EXPECT_EQ(evaluate("(() => { [...document.querySelectorAll('button')]"
+                       ".find(b => b.textContent === '+ Add Rung').click(); return 1; })()"),
+              "1");
+    EXPECT_EQ(evaluate("new Promise(resolve => { const check = () => { const m = "
+                       "document.querySelector('.modified-marker'); m ? resolve(m.textContent) "
+                       ": setTimeout(check, 20); }; check(); })"),
+              "• Branch Demo");
+  }
+
+  const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
+  const AssetTable assets_{compiledAssets()};
+  std::optional<MainWindow> window_;
+  bool closed_ = false;
+};
+
+TEST_F(PageLifecycle, ClosingWithNothingUnsavedAsksNothing) {
+  MessageAnswer answer{GTK_RESPONSE_CANCEL};
+  const guint watcher = g_timeout_add(10, testing::answerMessageDialog, &answer);
+  closeWindow();
+  EXPECT_TRUE(runUntil([&] { return closed_; }));
+  EXPECT_FALSE(answer.answered) << "asked: " << answer.text;
+  if (!answer.answered) g_source_remove(watcher);
+}
+
+TEST_F(PageLifecycle, ClosingWithUnsavedChangesAsksFirstCancelKeepsDiscardCloses) {
+  editProgram();
+  MessageAnswer cancel{GTK_RESPONSE_CANCEL};
+  g_timeout_add(10, testing::answerMessageDialog, &cancel);
+  closeWindow();
+  ASSERT_TRUE(runUntil([&] { return cancel.answered; }));
+  EXPECT_EQ(cancel.text, "Discard changes to Branch Demo?");
+  EXPECT_EQ(cancel.title, "Rungwerk");
+  EXPECT_TRUE(cancel.modal);
+  // Kept open, with the edit: the page still answers and still has five rungs.
+  EXPECT_EQ(evaluate("document.querySelectorAll('svg text.ladder-rung-number').length"), "5");
+  EXPECT_FALSE(closed_);
+
+  MessageAnswer discard{GTK_RESPONSE_ACCEPT};
+  g_timeout_add(10, testing::answerMessageDialog, &discard);
+  closeWindow();
+  ASSERT_TRUE(runUntil([&] { return discard.answered; }));
+  EXPECT_TRUE(runUntil([&] { return closed_; }));
+}
+
+TEST_F(PageLifecycle, AnExportThatCannotBeWrittenIsReportedNamingTheFile) {
+  // A folder that cannot be written even with every permission: a read-only file system.
+  const fs::path readOnly = "/sys";
+  testing::ChooserAnswer save{GTK_RESPONSE_ACCEPT, readOnly};
+  MessageAnswer error{GTK_RESPONSE_OK};
+  g_timeout_add(50, testing::answerFileChooser, &save);
+  g_timeout_add(50, testing::answerMessageDialog, &error);
+  evaluate(
+      "(() => { const a = document.createElement('a');"
+      " a.href = 'data:text/json;charset=utf-8,%7B%7D'; a.download = 'branch_demo.json';"
+      " document.body.appendChild(a); a.click(); a.remove(); return 1; })()");
+  ASSERT_TRUE(runUntil([&] { return error.answered; }));
+  EXPECT_EQ(error.text, "The file /sys/branch_demo.json was not saved");
+  EXPECT_FALSE(error.secondaryText.empty());
+  EXPECT_TRUE(error.modal);
+  EXPECT_FALSE(fs::exists(readOnly / "branch_demo.json"));
+}
+
+TEST_F(PageLifecycle, ACrashedPageIsReportedAndLoadedAgain) {
+  const std::vector<pid_t> processes = webProcesses();
+  ASSERT_EQ(processes.size(), 1U);
+  MessageAnswer told{GTK_RESPONSE_OK};
+  int loads = 0;
+  g_signal_connect(view(), "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
+                     if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(count);
+                   }),
+                   &loads);
+  g_timeout_add(10, testing::answerMessageDialog, &told);
+  ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
+  ASSERT_TRUE(runUntil([&] { return told.answered; }));
+  EXPECT_EQ(told.text, "The editor stopped unexpectedly");
+  EXPECT_NE(told.secondaryText.find("crashed"), std::string::npos) << told.secondaryText;
+  EXPECT_TRUE(told.modal);
+  // A new web process loads the page again and draws the start-up program.
+  ASSERT_TRUE(runUntil([&] { return loads == 1; }));
+  EXPECT_EQ(evaluate(kWaitForDemo), "drawn");
+  EXPECT_EQ(webProcesses().size(), 1U);
+  EXPECT_FALSE(closed_);
+}
+
+}  // namespace
+}  // namespace rungwerk::host
