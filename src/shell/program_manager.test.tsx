@@ -73,11 +73,21 @@ const summaries: ProgramSummary[] = [
 let root: HTMLElement;
 let store: ScriptedStore;
 let consoleErrors: string[];
+/** What the page tells the user of a failed store operation, if anything. */
+const shownFailure = () => document.querySelector('.store-failure span')?.textContent;
 
 /** Renders the manager; `null` stands for a binding without a program. */
-async function show(program: LadderProgram | null = demo, list: ProgramSummary[] = summaries) {
+async function show(program: LadderProgram | null = demo, list: ProgramSummary[] = summaries, modified = false) {
   await act(() => {
-    render(<ProgramManager store={store} program={program ?? undefined} writeDocument={(p) => `{\n  "name": "${p.name}"\n}`} />, root);
+    render(
+      <ProgramManager
+        store={store}
+        program={program ?? undefined}
+        modified={modified}
+        writeDocument={(p) => `{\n  "name": "${p.name}"\n}`}
+      />,
+      root,
+    );
   });
   await store.settle('listPrograms', { value: list });
 }
@@ -139,6 +149,16 @@ describe('the drop-down and its list', () => {
     expect(store.calls).toEqual(['listPrograms']);
   });
 
+  test.each([
+    ['marks the current row only', '2', [['item-name', 'Conveyor'], ['item-name active', '• Branch Demo✏️🗑️'], ['item-name', 'Mixer']]],
+    ['marks no row without a current id', undefined, [['item-name', 'Conveyor'], ['item-name', 'Branch Demo'], ['item-name', 'Mixer']]],
+  ])('unsaved changes: %s', async (_, current, rows) => {
+    store.current = current;
+    await show(demo, summaries, true);
+    await openDropDown();
+    expect(rowNames()).toEqual(rows);
+  });
+
   test('an empty store shows "No programs saved"', async () => {
     await show(demo, []);
     await openDropDown();
@@ -166,7 +186,8 @@ describe('the drop-down and its list', () => {
     expect(store.calls).toEqual(['listPrograms', 'loadProgramById(1)', 'loadProgramById(2)']);
     expect($('.program-list-dropdown')).not.toBeNull();
     await store.settle('loadProgramById', { error: 'entry 1 is unreadable' });
-    expect(consoleErrors).toEqual(['Loading the stored program failed: entry 1 is unreadable']);
+    expect(consoleErrors).toEqual(['The program was not loaded: entry 1 is unreadable']);
+    expect(shownFailure()).toBe('The program was not loaded: entry 1 is unreadable');
   });
 
   test('the last fetch to complete gives the shown list', async () => {
@@ -192,7 +213,8 @@ describe('the drop-down and its list', () => {
     await store.settle('saveCurrentProgram', {});
     await store.settle('listPrograms', { error: 'database closed' });
     expect(rowNames().map(([, name]) => name)).toEqual(['Conveyor', 'Branch Demo', 'Mixer']);
-    expect(consoleErrors).toEqual(['Listing the stored programs failed: database closed']);
+    expect(consoleErrors).toEqual(['The stored programs could not be listed: database closed']);
+    expect(shownFailure()).toBe('The stored programs could not be listed: database closed');
   });
 });
 
@@ -217,10 +239,12 @@ describe('the footer', () => {
     expect(store.calls).toEqual(['listPrograms', 'saveCurrentProgram', 'listPrograms']);
     await store.settle('listPrograms', { value: summaries });
 
+    expect(shownFailure()).toBeUndefined();
     await click(button('Save Current'));
     await store.settle('saveCurrentProgram', { error: 'quota exceeded' });
     expect(store.calls.at(-1)).toBe('saveCurrentProgram');
-    expect(consoleErrors).toEqual(['Saving the current program failed: quota exceeded']);
+    expect(consoleErrors).toEqual(['The program was not saved: quota exceeded']);
+    expect(shownFailure()).toBe('The program was not saved: quota exceeded');
   });
 
   test('Export File offers the written document under the name made from the program name', async () => {
@@ -284,7 +308,8 @@ describe('rename', () => {
     await store.settle('renameCurrentProgram', { error: 'entry 2 is gone' });
     expect($('.rename-dialog')).not.toBeNull();
     expect(store.calls).toEqual(['listPrograms', 'renameCurrentProgram(Branch Demo)']);
-    expect(consoleErrors).toEqual(['Renaming the program failed: entry 2 is gone']);
+    expect(consoleErrors).toEqual(['The program was not renamed: entry 2 is gone']);
+    expect(shownFailure()).toBe('The program was not renamed: entry 2 is gone');
   });
 
   test('without a current id a commit does nothing and the dialog stays; Cancel closes it', async () => {
@@ -328,7 +353,8 @@ describe('delete', () => {
     await click(button('🗑️'));
     await store.settle('deleteProgramById', { error: 'read-only' });
     expect(store.calls.at(-1)).toBe('deleteProgramById(2)');
-    expect(consoleErrors).toEqual(['Deleting the program failed: read-only']);
+    expect(consoleErrors).toEqual(['The program was not deleted: read-only']);
+    expect(shownFailure()).toBe('The program was not deleted: read-only');
   });
 });
 
@@ -372,7 +398,8 @@ describe('new program', () => {
     expect($('.rename-dialog')).toBeNull();
     expect(store.calls).toEqual(['listPrograms', 'newProgram(Pump)']);
     await store.settle('newProgram', { error: 'disk full' });
-    expect(consoleErrors).toEqual(['Creating the new program failed: disk full']);
+    expect(consoleErrors).toEqual(['The new program was loaded but not saved: disk full']);
+    expect(shownFailure()).toBe('The new program was loaded but not saved: disk full');
     expect(store.calls).toEqual(['listPrograms', 'newProgram(Pump)']);
   });
 });
