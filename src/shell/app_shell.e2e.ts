@@ -17,6 +17,10 @@ const rungCount = () => page.locator('svg text.ladder-rung-number').count();
 const button = (name: string) => page.getByRole('button', { name, exact: true });
 const marker = () => page.locator('.modified-marker').allInnerTexts();
 const activeRow = () => page.locator('.item-name.active').innerText();
+/** Opens the program list unless it is open (a press elsewhere closes it). */
+async function openPrograms(): Promise<void> {
+  if ((await page.locator('.program-list-dropdown').count()) === 0) await button('📁 Programs').click();
+}
 
 beforeAll(async () => {
   site = await servePages();
@@ -91,11 +95,12 @@ describe('the frame', () => {
 describe('unsaved changes and the program store', () => {
   test('the edits so far are marked; saving clears the mark in the header and the list', async () => {
     expect(await marker()).toEqual(['• Branch Demo']);
-    await button('📁 Programs').click();
+    await openPrograms();
     await button('Save Current').click();
     await expect.poll(marker).toEqual([]);
     await expect.poll(activeRow).toBe('Branch Demo');
     await button('+ Add Rung').click();
+    await openPrograms();
     await expect.poll(activeRow).toBe('• Branch Demo');
     expect(await marker()).toEqual(['• Branch Demo']);
     await page.screenshot({ path: '/tmp/rungwerk-modified-marker.png' });
@@ -120,23 +125,35 @@ describe('unsaved changes and the program store', () => {
   });
 
   test('a save that the database refuses says so in the page and keeps the mark', async () => {
-    const cdp = await page.context().newCDPSession(page);
-    const origin = new URL(page.url()).origin;
-    await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+    // The database refuses every write as a full quota does: the write fails with that error.
+    await page.evaluate(() => {
+      const refuse = () => {
+        throw new DOMException('', 'QuotaExceededError');
+      };
+      const store = IDBObjectStore.prototype as unknown as Record<string, unknown>;
+      (window as unknown as { keptWrites: unknown[] }).keptWrites = [store.put, store.add];
+      store.put = refuse;
+      store.add = refuse;
+    });
     try {
-      if ((await page.locator('.program-list-dropdown').count()) === 0) await button('📁 Programs').click();
+      await openPrograms();
       await button('Save Current').click();
       await expect.poll(() => page.locator('.store-failure').count()).toBe(1);
-      expect(await page.locator('.store-failure span').innerText()).toMatch(/^The program was not saved: ./);
+      expect(await page.locator('.store-failure span').innerText()).toBe(
+        'The program was not saved: the storage for programs is full',
+      );
       expect(await marker()).toEqual(['• Branch Demo']);
       await page.screenshot({ path: '/tmp/rungwerk-store-failure.png' });
       await page.locator('.store-failure button').click();
       expect(await page.locator('.store-failure').count()).toBe(0);
     } finally {
-      await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+      await page.evaluate(() => {
+        const store = IDBObjectStore.prototype as unknown as Record<string, unknown>;
+        [store.put, store.add] = (window as unknown as { keptWrites: unknown[] }).keptWrites;
+      });
     }
     // Logged as well, for whoever reads the console.
-    expect(pageErrors.splice(0)).toEqual([expect.stringMatching(/^The program was not saved: /)]);
+    expect(pageErrors.splice(0)).toEqual(['The program was not saved: the storage for programs is full']);
   });
 
   test('a rename while running changes only the name: the run, the tables and the selection stay', async () => {
@@ -145,7 +162,7 @@ describe('unsaved changes and the program store', () => {
     await button('▶ Start').click();
     await fireIntervals(page, 3);
     const running = await cycle();
-    if ((await page.locator('.program-list-dropdown').count()) === 0) await button('📁 Programs').click();
+    await openPrograms();
     await button('✏️').click();
     await page.keyboard.press('Control+A');
     await page.keyboard.type('Motor #2');
@@ -162,6 +179,7 @@ describe('unsaved changes and the program store', () => {
   });
 
   test('a new program is loaded at once under its name and stored; then nothing is unsaved', async () => {
+    await openPrograms();
     await button('+ New').click();
     await page.keyboard.type('Conveyor');
     await page.keyboard.press('Enter');

@@ -28,8 +28,16 @@ const failureSentences: Record<StoreOperation, string> = {
   new: 'The new program was loaded but not saved',
 };
 
+/** Why, in words: the failure's message, or what its kind means when it brings none. */
+function failureReason(failure: unknown): string {
+  if (!(failure instanceof Error)) return String(failure);
+  if (failure.message !== '') return failure.message;
+  // The browser's storage reports a full quota by name alone.
+  if (failure.name === 'QuotaExceededError') return 'the storage for programs is full';
+  return failure.name;
+}
+
 /** What the page tells the user when a store operation failed: what did not happen, and why. */
 export function storeFailureText(operation: StoreOperation, failure: unknown): string {
-  const reason = failure instanceof Error ? failure.message : String(failure);
-  return `${failureSentences[operation]}: ${reason}`;
+  return `${failureSentences[operation]}: ${failureReason(failure)}`;
 }
