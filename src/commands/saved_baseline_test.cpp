@@ -37,7 +37,7 @@ TEST_P(SavedBaselineCases, TellWhetherTheHeldProgramDiffers) {
   SavedBaseline baseline;
   baseline.reset(loaded());
   EXPECT_FALSE(baseline.isModified(loaded()));
-  EXPECT_EQ(baseline.isModified(GetParam().edit(baseline)), GetParam().modified);
+  EXPECT_EQ(baseline.isModified(GetParam().edit(baseline)), GetParam().modified) << GetParam().what;
 }
 
 Program addedContact() { return addElement(loaded(), "contact-no", 1, kNow); }
@@ -75,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return Program(addedContact()->withField("name", "Other"));
                      },
                      true},
-        BaselineCase{"no program held", [](SavedBaseline&) { return Program(); }, false}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+        BaselineCase{"no program held", [](SavedBaseline&) { return Program(); }, false}));
 
 TEST(SavedBaseline, SavingTheHeldProgramClearsTheMarkAtOnce) {
   SavedBaseline baseline;

@@ -6,9 +6,9 @@
 namespace rungwerk::host {
 
 // How the window ends and how it recovers, so that no work is lost without a word:
-//  - closing the window first asks the page (WebKit runs its `beforeunload`); a page with unsaved
-//    work puts its question in a native dialog of the window (Discard / Cancel), a page without
-//    closes at once;
+//  - closing the window first asks the page's unload guard; a page with unsaved work has its
+//    question put in a native dialog of the window (Discard / Cancel), a page without closes at
+//    once; a reload that the page questions is asked the same way;
 //  - a web process that ends unexpectedly is reported in a dialog and the page is loaded again.
 void attachPageLifecycle(WebKitWebView* view, GtkWindow* window);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -68,11 +69,31 @@ class PageLifecycle : public ::testing::Test {
   // What the user does to close: the window manager's close button.
   void closeWindow() { gtk_window_close(window_->window()); }
 
-  // An edit by a press on "+ Add Rung"; the header then shows the marker.
+  // An edit by a real press on "+ Add Rung" (a page asks before unloading only after the user
+  // has done something in it); the header then shows the marker.
   void editProgram() {
-    EXPECT_EQ(evaluate("(() => { [...document.querySelectorAll('button')]"
-                       ".find(b => b.textContent === '+ Add Rung').click(); return 1; })()"),
-              "1");
+    const std::string at = evaluate(
+        "(() => { const r = [...document.querySelectorAll('button')]"
+        ".find(b => b.textContent === '+ Add Rung').getBoundingClientRect();"
+        " return Math.round(r.x + r.width / 2) + ' ' + Math.round(r.y + r.height / 2); })()");
+    int x = 0;
+    int y = 0;
+    ASSERT_EQ(std::sscanf(at.c_str(), "%d %d", &x, &y), 2) << at;
+    GtkWidget* widget = GTK_WIDGET(view());
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+      GdkEvent* event = gdk_event_new(type);
+      event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+      event->button.send_event = TRUE;
+      event->button.time = GDK_CURRENT_TIME;
+      event->button.x = x;
+      event->button.y = y;
+      event->button.button = 1;
+      gdk_event_set_device(event, pointer);
+      gtk_widget_event(widget, event);
+      gdk_event_free(event);
+    }
     EXPECT_EQ(evaluate("new Promise(resolve => { const check = () => { const m = "
                        "document.querySelector('.modified-marker'); m ? resolve(m.textContent) "
                        ": setTimeout(check, 20); }; check(); })"),
@@ -86,18 +107,15 @@ class PageLifecycle : public ::testing::Test {
 };
 
 TEST_F(PageLifecycle, ClosingWithNothingUnsavedAsksNothing) {
-  MessageAnswer answer{GTK_RESPONSE_CANCEL};
-  const guint watcher = g_timeout_add(10, testing::answerMessageDialog, &answer);
+  const MessageAnswer answer{GTK_RESPONSE_CANCEL};
   closeWindow();
   EXPECT_TRUE(runUntil([&] { return closed_; }));
   EXPECT_FALSE(answer.answered) << "asked: " << answer.text;
-  if (!answer.answered) g_source_remove(watcher);
 }
 
 TEST_F(PageLifecycle, ClosingWithUnsavedChangesAsksFirstCancelKeepsDiscardCloses) {
   editProgram();
-  MessageAnswer cancel{GTK_RESPONSE_CANCEL};
-  g_timeout_add(10, testing::answerMessageDialog, &cancel);
+  const MessageAnswer cancel{GTK_RESPONSE_CANCEL};
   closeWindow();
   ASSERT_TRUE(runUntil([&] { return cancel.answered; }));
   EXPECT_EQ(cancel.text, "Discard changes to Branch Demo?");
@@ -107,8 +125,7 @@ TEST_F(PageLifecycle, ClosingWithUnsavedChangesAsksFirstCancelKeepsDiscardCloses
   EXPECT_EQ(evaluate("document.querySelectorAll('svg text.ladder-rung-number').length"), "5");
   EXPECT_FALSE(closed_);
 
-  MessageAnswer discard{GTK_RESPONSE_ACCEPT};
-  g_timeout_add(10, testing::answerMessageDialog, &discard);
+  const MessageAnswer discard{GTK_RESPONSE_ACCEPT};
   closeWindow();
   ASSERT_TRUE(runUntil([&] { return discard.answered; }));
   EXPECT_TRUE(runUntil([&] { return closed_; }));
@@ -118,9 +135,8 @@ TEST_F(PageLifecycle, AnExportThatCannotBeWrittenIsReportedNamingTheFile) {
   // A folder that cannot be written even with every permission: a read-only file system.
   const fs::path readOnly = "/sys";
   testing::ChooserAnswer save{GTK_RESPONSE_ACCEPT, readOnly};
-  MessageAnswer error{GTK_RESPONSE_OK};
+  const MessageAnswer error{GTK_RESPONSE_OK};
   g_timeout_add(50, testing::answerFileChooser, &save);
-  g_timeout_add(50, testing::answerMessageDialog, &error);
   evaluate(
       "(() => { const a = document.createElement('a');"
       " a.href = 'data:text/json;charset=utf-8,%7B%7D'; a.download = 'branch_demo.json';"
@@ -135,14 +151,13 @@ TEST_F(PageLifecycle, AnExportThatCannotBeWrittenIsReportedNamingTheFile) {
 TEST_F(PageLifecycle, ACrashedPageIsReportedAndLoadedAgain) {
   const std::vector<pid_t> processes = webProcesses();
   ASSERT_EQ(processes.size(), 1U);
-  MessageAnswer told{GTK_RESPONSE_OK};
+  const MessageAnswer told{GTK_RESPONSE_OK};
   int loads = 0;
   g_signal_connect(view(), "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer count) {
                      if (event == WEBKIT_LOAD_FINISHED) ++*static_cast<int*>(count);
                    }),
                    &loads);
-  g_timeout_add(10, testing::answerMessageDialog, &told);
   ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
   ASSERT_TRUE(runUntil([&] { return told.answered; }));
   EXPECT_EQ(told.text, "The editor stopped unexpectedly");

@@ -156,22 +156,29 @@ GtkWindow* openMessageDialog() {
   return found;
 }
 
-gboolean answerMessageDialog(gpointer data) {
-  auto* answer = static_cast<MessageAnswer*>(data);
+MessageAnswer::MessageAnswer(GtkResponseType answerWith)
+    : button(answerWith), source_(g_timeout_add(10, &MessageAnswer::answer, this)) {}
+
+MessageAnswer::~MessageAnswer() {
+  if (!answered) g_source_remove(source_);
+}
+
+gboolean MessageAnswer::answer(gpointer self) {
+  auto* out = static_cast<MessageAnswer*>(self);
   GtkWindow* dialog = openMessageDialog();
   if (dialog == nullptr) return G_SOURCE_CONTINUE;
   char* text = nullptr;
   char* secondary = nullptr;
   g_object_get(dialog, "text", &text, "secondary-text", &secondary, nullptr);
-  answer->text = text != nullptr ? text : "";
-  answer->secondaryText = secondary != nullptr ? secondary : "";
+  out->text = text != nullptr ? text : "";
+  out->secondaryText = secondary != nullptr ? secondary : "";
   g_free(text);
   g_free(secondary);
   const char* title = gtk_window_get_title(dialog);
-  answer->title = title != nullptr ? title : "";
-  answer->modal = gtk_window_get_modal(dialog) && gtk_window_get_transient_for(dialog) != nullptr;
-  answer->answered = true;
-  gtk_dialog_response(GTK_DIALOG(dialog), answer->button);
+  out->title = title != nullptr ? title : "";
+  out->modal = gtk_window_get_modal(dialog) && gtk_window_get_transient_for(dialog) != nullptr;
+  out->answered = true;
+  gtk_dialog_response(GTK_DIALOG(dialog), out->button);
   return G_SOURCE_REMOVE;
 }
 

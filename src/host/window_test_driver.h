@@ -52,9 +52,14 @@ gboolean answerFileChooser(gpointer answer);
 // The first visible message dialog (a question, a confirmation, an error), or null.
 GtkWindow* openMessageDialog();
 
-// What a message dialog said, once answered.
-struct MessageAnswer {
-  explicit MessageAnswer(GtkResponseType answerWith) : button(answerWith) {}
+// Answers the next message dialog that opens with `button` and records what it said; stops
+// watching when it goes out of scope, answered or not.
+class MessageAnswer {
+ public:
+  explicit MessageAnswer(GtkResponseType answerWith);
+  ~MessageAnswer();
+  MessageAnswer(const MessageAnswer&) = delete;
+  MessageAnswer& operator=(const MessageAnswer&) = delete;
 
   GtkResponseType button;
   std::string text;
@@ -62,11 +67,11 @@ struct MessageAnswer {
   std::string title;
   bool modal = false;
   bool answered = false;
-};
 
-// A GLib timeout callback that answers the next message dialog with `MessageAnswer::button`
-// and records what it said; removes itself once it has answered.
-gboolean answerMessageDialog(gpointer answer);
+ private:
+  static gboolean answer(gpointer self);
+  guint source_;
+};
 
 // Counts the downloads of a web view's context that have ended (written, failed or cancelled),
 // so that a test can wait for the end instead of for a while.

@@ -12,22 +12,37 @@ export function discardQuestion(name: string): string {
 }
 
 /**
- * The page's `beforeunload` answer: asks (with the question as the event's text, which the desktop
- * host shows in its own dialog) while there are unsaved changes, and lets the page go otherwise.
+ * The event by which the desktop host asks before it closes the window: a cancelable
+ * `CustomEvent` whose `detail` takes the question, which the host shows in its own dialog.
  */
-export function guardUnload(event: BeforeUnloadEvent, unsavedName: string | undefined): void {
+export const unsavedChangesProbe = 'unsaved-changes-probe';
+
+/**
+ * The page's answer to `beforeunload` and to the host's probe: asks while there are unsaved
+ * changes and lets the page go otherwise.
+ */
+export function guardUnload(event: Event, unsavedName: string | undefined): void {
   if (unsavedName === undefined) return;
   event.preventDefault();
-  // Browsers that still show the page's own text read it from here.
-  event.returnValue = discardQuestion(unsavedName);
+  const question = discardQuestion(unsavedName);
+  if (event instanceof CustomEvent && typeof event.detail === 'object' && event.detail !== null) {
+    (event.detail as { question?: string }).question = question;
+  } else if ('returnValue' in event && typeof event.returnValue !== 'boolean') {
+    // A browser's own unload event; some still show the page's text.
+    (event as BeforeUnloadEvent).returnValue = question;
+  }
 }
 
 /** Keeps the unload guard on the window while there are unsaved changes to `name`. */
 export function useUnloadGuard(unsavedName: string | undefined): void {
   useEffect(() => {
     if (unsavedName === undefined) return undefined;
-    const onBeforeUnload = (event: BeforeUnloadEvent) => guardUnload(event, unsavedName);
+    const onBeforeUnload = (event: Event) => guardUnload(event, unsavedName);
     window.addEventListener('beforeunload', onBeforeUnload);
-    return () => window.removeEventListener('beforeunload', onBeforeUnload);
+    window.addEventListener(unsavedChangesProbe, onBeforeUnload);
+    return () => {
+      window.removeEventListener('beforeunload', onBeforeUnload);
+      window.removeEventListener(unsavedChangesProbe, onBeforeUnload);
+    };
   }, [unsavedName]);
 }
