@@ -1,4 +1,4 @@
-import { useEffect } from 'preact/hooks';
+import { useLayoutEffect } from 'preact/hooks';
 
 // What the frame shows and asks while the loaded program differs from what was last loaded or
 // saved (the core keeps that state: `CoreEngine.isModified`). Nothing of it shows otherwise.
@@ -33,9 +33,12 @@ export function guardUnload(event: Event, unsavedName: string | undefined): void
   }
 }
 
-/** Keeps the unload guard on the window while there are unsaved changes to `name`. */
+/**
+ * Keeps the unload guard on the window while there are unsaved changes to `name`; attached in
+ * the same task as the marker is drawn, so that a close right after the mark is seen still asks.
+ */
 export function useUnloadGuard(unsavedName: string | undefined): void {
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (unsavedName === undefined) return undefined;
     const onBeforeUnload = (event: Event) => guardUnload(event, unsavedName);
     window.addEventListener('beforeunload', onBeforeUnload);
