@@ -139,13 +139,13 @@ TEST_F(PageLifecycle, AnExportThatCannotBeWrittenIsReportedNamingTheFile) {
   g_timeout_add(50, testing::answerFileChooser, &save);
   evaluate(
       "(() => { const a = document.createElement('a');"
-      " a.href = 'data:text/json;charset=utf-8,%7B%7D'; a.download = 'branch_demo.json';"
+      " a.href = 'data:text/json;charset=utf-8,%7B%7D'; a.download = 'read_only_target.json';"
       " document.body.appendChild(a); a.click(); a.remove(); return 1; })()");
   ASSERT_TRUE(runUntil([&] { return error.answered; }));
-  EXPECT_EQ(error.text, "The file /sys/branch_demo.json was not saved");
+  EXPECT_EQ(error.text, "The file /sys/read_only_target.json was not saved");
   EXPECT_FALSE(error.secondaryText.empty());
   EXPECT_TRUE(error.modal);
-  EXPECT_FALSE(fs::exists(readOnly / "branch_demo.json"));
+  EXPECT_FALSE(fs::exists(readOnly / "read_only_target.json"));
 }
 
 TEST_F(PageLifecycle, ACrashedPageIsReportedAndLoadedAgain) {
