@@ -264,19 +264,7 @@ TEST_F(HostWindow, OpenFileShowsTheFileChooserAndOpensTheChosenFile) {
                                   " return `${r.x + r.width / 2} ${r.y + r.height / 2}`; })()");
   double x = 0, y = 0;
   ASSERT_EQ(std::sscanf(at.c_str(), "%lf %lf", &x, &y), 2) << at;
-  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view()))));
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = 1;
-    event->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
-                                    gdk_window_get_display(event->button.window))));
-    gtk_widget_event(GTK_WIDGET(view()), event);
-    gdk_event_free(event);
-    pump(50ms);
-  }
+  testing::click(view(), x, y);
   ASSERT_TRUE(runUntil([&] { return asked; }));
   ASSERT_TRUE(runUntil([&] { return answer.answered; }));
   EXPECT_EQ(answer.action, GTK_FILE_CHOOSER_ACTION_OPEN);

@@ -79,21 +79,7 @@ class PageLifecycle : public ::testing::Test {
     int x = 0;
     int y = 0;
     ASSERT_EQ(std::sscanf(at.c_str(), "%d %d", &x, &y), 2) << at;
-    GtkWidget* widget = GTK_WIDGET(view());
-    GdkDevice* pointer =
-        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-      GdkEvent* event = gdk_event_new(type);
-      event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-      event->button.send_event = TRUE;
-      event->button.time = GDK_CURRENT_TIME;
-      event->button.x = x;
-      event->button.y = y;
-      event->button.button = 1;
-      gdk_event_set_device(event, pointer);
-      gtk_widget_event(widget, event);
-      gdk_event_free(event);
-    }
+    testing::click(view(), x, y);
     EXPECT_EQ(evaluate("new Promise(resolve => { const check = () => { const m = "
                        "document.querySelector('.modified-marker'); m ? resolve(m.textContent) "
                        ": setTimeout(check, 20); }; check(); })"),

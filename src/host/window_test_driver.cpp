@@ -50,31 +50,41 @@ std::string evaluate(WebKitWebView* view, const std::string& body) {
   return result.text;
 }
 
-void doubleClick(WebKitWebView* view, double x, double y) {
+namespace {
+
+// `count` presses and releases of the first button, in quick succession at one place.
+void pressButton(WebKitWebView* view, double x, double y, int count) {
   GtkWidget* widget = GTK_WIDGET(view);
   GdkWindow* window = gtk_widget_get_window(widget);
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(widget));
   auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
   // The web view counts clicks itself, by time and distance; the double-press event that the
   // window system adds would count as a third press when it is not queued behind the second.
-  for (const GdkEventType type :
-       {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(window));
-    event->button.send_event = TRUE;
-    event->button.time = time;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = 1;
-    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-    gtk_widget_event(widget, event);
-    gdk_event_free(event);
-    time += 20;
-    // Each event is handled by the web process before the next arrives, as with a real mouse.
-    runUntil([] { return false; }, std::chrono::milliseconds(30));
+  for (int press = 0; press < count; ++press) {
+    for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+      GdkEvent* event = gdk_event_new(type);
+      event->button.window = GDK_WINDOW(g_object_ref(window));
+      event->button.send_event = TRUE;
+      event->button.time = time;
+      event->button.x = x;
+      event->button.y = y;
+      event->button.button = 1;
+      event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+      gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+      gtk_widget_event(widget, event);
+      gdk_event_free(event);
+      time += 20;
+      // Each event is handled by the web process before the next arrives, as with a real mouse.
+      runUntil([] { return false; }, std::chrono::milliseconds(30));
+    }
   }
 }
+
+}  // namespace
+
+void click(WebKitWebView* view, double x, double y) { pressButton(view, x, y, 1); }
+
+void doubleClick(WebKitWebView* view, double x, double y) { pressButton(view, x, y, 2); }
 
 fs::path downloadsFolder() { return fs::path(g_get_home_dir()) / "Downloads"; }
 

@@ -21,6 +21,8 @@ bool runUntil(const std::function<bool()>& done,
 // result as text; a script error or a time-out is a test failure and gives "".
 std::string evaluate(WebKitWebView* view, const std::string& body);
 
+// A click of the primary button at (x, y) of the web view, as a user's press and release.
+void click(WebKitWebView* view, double x, double y);
 // A double click of the primary button at (x, y) of the web view: two presses and releases in
 // quick succession at the same place.
 void doubleClick(WebKitWebView* view, double x, double y);
