@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
+import { focusedKeys } from './simulation_keys';
 
 /** What a key of the editor does; the frame maps each to a command. */
 export type EditKeyAction =
@@ -66,9 +67,7 @@ export const shortcutText = {
 
 /** A field that takes typed text: the keys leave it alone. */
 export function isTextField(target: EventTarget | null): boolean {
-  if (!(target instanceof HTMLElement)) return false;
-  if (target.isContentEditable || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return true;
-  return target instanceof HTMLInputElement && !['checkbox', 'radio', 'button', 'submit', 'reset', 'file'].includes(target.type);
+  return focusedKeys(target) === 'all';
 }
 
 const sameKey = (binding: string, pressed: string) =>
