@@ -35,7 +35,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -187,8 +186,12 @@ class ScreenWatch {
 pid_t spawnInGroup(const std::string& program) {
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
   posix_spawnattr_setpgroup(&attributes, 0);
+  // This process blocks SIGCHLD to wait for it; the program starts with no signal blocked.
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
   const int error = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, environ);
@@ -211,7 +214,14 @@ void endGroup(pid_t group) {
       kill(-group, SIGKILL);
       killed = true;
     }
-    std::this_thread::sleep_for(milliseconds(10));
+    // Until the next child ends, or until it is time to kill what is left.
+    const auto left = killed ? kExitLimit : std::max(deadline - Clock::now(), Clock::duration{});
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{nanoseconds / 1'000'000'000, nanoseconds % 1'000'000'000};
+    sigset_t childEnded;
+    sigemptyset(&childEnded);
+    sigaddset(&childEnded, SIGCHLD);
+    sigtimedwait(&childEnded, nullptr, &timeout);
   }
 }
 
@@ -322,6 +332,11 @@ int main(int argc, char** argv) {
     unsetenv(variable);
   }
   prctl(PR_SET_CHILD_SUBREAPER, 1);
+  // Blocked, so that an ending child is waited for as a pending signal, never missed.
+  sigset_t childEnded;
+  sigemptyset(&childEnded);
+  sigaddset(&childEnded, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &childEnded, nullptr);
 
   bool allDrew = true;
   try {
