@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, CDPSession, Page } from 'playwright-core';
 import { launchChromium } from '../diagram/harness/harness_server';
 import { frameHarnessPage, servePages, type PageSite } from './page_site';
+import { takeOverIntervals } from '../testing/page_intervals';
 
 // Figures, not pass or fail: the wall time of one scan notification end to end in the page
 // (the core's scan, the crossing, the binding's new state record and the frame's redraw), and the
@@ -26,18 +27,12 @@ beforeAll(async () => {
   site = await servePages();
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await takeOverIntervals(page);
   await page.addInitScript(() => {
-    const ticks = new Map<number, () => void>();
-    let next = 1;
-    window.setInterval = ((tick: () => void) => {
-      ticks.set(next, tick);
-      return next++;
-    }) as unknown as typeof window.setInterval;
-    window.clearInterval = ((id: number) => void ticks.delete(id)) as typeof window.clearInterval;
     window.driveTicks = async (count, redraw) => {
       const started = performance.now();
       for (let i = 0; i < count; i++) {
-        for (const tick of [...ticks.values()]) tick();
+        window.pageIntervals.fire(1);
         // The frame redraws in the microtask that the binding's new state queued.
         if (redraw) {
           await Promise.resolve();

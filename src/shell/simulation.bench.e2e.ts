@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from '../diagram/harness/harness_server';
 import { frameHarnessPage, servePages, type PageSite } from './page_site';
+import { takeOverIntervals } from '../testing/page_intervals';
 
 // Figures, not pass or fail: with 1,000 rungs running, the time from a scan's notification to
 // the frame drawn again (the diagram, and the data drawer when it is open), style and layout
@@ -23,19 +24,13 @@ beforeAll(async () => {
   site = await servePages();
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await takeOverIntervals(page);
   await page.addInitScript(() => {
-    const ticks = new Map<number, () => void>();
-    let next = 1;
-    window.setInterval = ((tick: () => void) => {
-      ticks.set(next, tick);
-      return next++;
-    }) as unknown as typeof window.setInterval;
-    window.clearInterval = ((id: number) => void ticks.delete(id)) as typeof window.clearInterval;
     window.timeTicks = async (count) => {
       const times: number[] = [];
       for (let i = 0; i < count; i++) {
         const started = performance.now();
-        for (const tick of [...ticks.values()]) tick();
+        window.pageIntervals.fire(1);
         // The frame redraws in the microtasks that the binding's new state queued.
         await Promise.resolve();
         await Promise.resolve();
