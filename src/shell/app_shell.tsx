@@ -56,7 +56,10 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   const commands = engine.commands;
 
   // After a structural change the selection follows its instruction, or goes when it is gone.
-  useEffect(() => {
+  // Before the next event: the render after a change comes in a microtask, its layout effects
+  // with it, while a plain effect would wait for the next frame. Until then a key would act on
+  // the old place, and a follow-up against an older program would drop a newer selection.
+  useLayoutEffect(() => {
     setSelection((current) => (current !== undefined && program !== undefined ? followSelection(current, program) : current));
     setRungSelection((current) => (current !== undefined && program !== undefined ? followRungSelection(current, program) : current));
   }, [program]);
