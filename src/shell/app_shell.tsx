@@ -178,6 +178,8 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   };
   const onEditKey = (action: EditKeyAction): boolean | void => {
     setNotice(undefined);
+    // Like any context menu, the rung menu goes at a key; the key still acts on the selected rung.
+    setRungMenu(undefined);
     switch (action) {
       case 'undo':
         return void commands.undo();
@@ -185,8 +187,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         return void commands.redo();
       case 'escape':
         setSelection(undefined);
-        setRungSelection(undefined);
-        return setRungMenu(undefined);
+        return setRungSelection(undefined);
       case 'delete':
         return deleteSelected();
       case 'copy':

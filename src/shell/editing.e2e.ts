@@ -151,7 +151,8 @@ describe('rungs', () => {
     await page.screenshot({ path: '/tmp/rungwerk-rung-menu-1200.png' });
     await page.keyboard.press('Alt+ArrowDown');
     await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([1, 0]);
-    // The moved rung stays selected, and the header marks the program as modified.
+    // The moved rung stays selected, its menu is gone, and the header marks the program as modified.
+    expect(await page.locator('.rung-menu').count()).toBe(0);
     expect(await page.locator('.header .modified-marker').textContent()).toBe('• Branch Demo');
     await page.screenshot({ path: '/tmp/rungwerk-rung-moved-1200.png' });
     await page.setViewportSize({ width: 800, height: 700 });
