@@ -93,6 +93,21 @@ describe('the frame', () => {
     expect(panel!.element).toBe(program().rungs[2]!.series[2]);
   });
 
+  test('changes that come faster than the frames keep the panel on its instruction', async () => {
+    await showFrame();
+    await clickInstruction('I:0/0');
+    // Each change is drawn (a microtask later) before the next one comes, but no frame passes
+    // in between: what follows the selection must not lag behind the program.
+    for (const address of ['I:0/0A', 'I:0/0AB', 'I:0/0A']) {
+      panel!.onUpdate({ ...panel!.element, address } as LadderElement);
+      await Promise.resolve();
+    }
+    await act(() => undefined);
+    expect(panelShown()).toBe(true);
+    expect(panel!.element).toMatchObject({ address: 'I:0/0A' });
+    expect(panel!.element).toBe(program().rungs[0]!.series[0]);
+  });
+
   test('a nested instruction is updated and deleted inside its path; Delete and Close hide the panel', async () => {
     await showFrame();
     await clickInstruction('I:0/4');

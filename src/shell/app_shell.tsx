@@ -56,7 +56,10 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   const commands = engine.commands;
 
   // After a structural change the selection follows its instruction, or goes when it is gone.
-  useEffect(() => {
+  // Before the next event: the render after a change comes in a microtask, its layout effects
+  // with it, while a plain effect would wait for the next frame. Until then a key would act on
+  // the old place, and a follow-up against an older program would drop a newer selection.
+  useLayoutEffect(() => {
     setSelection((current) => (current !== undefined && program !== undefined ? followSelection(current, program) : current));
     setRungSelection((current) => (current !== undefined && program !== undefined ? followRungSelection(current, program) : current));
   }, [program]);
@@ -175,6 +178,8 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   };
   const onEditKey = (action: EditKeyAction): boolean | void => {
     setNotice(undefined);
+    // Like any context menu, the rung menu goes at a key; the key still acts on the selected rung.
+    setRungMenu(undefined);
     switch (action) {
       case 'undo':
         return void commands.undo();
@@ -182,8 +187,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         return void commands.redo();
       case 'escape':
         setSelection(undefined);
-        setRungSelection(undefined);
-        return setRungMenu(undefined);
+        return setRungSelection(undefined);
       case 'delete':
         return deleteSelected();
       case 'copy':

@@ -1,5 +1,4 @@
 import { useEffect, useRef } from 'preact/hooks';
-import { focusedKeys } from './simulation_keys';
 
 /** What a key of the editor does; the frame maps each to a command. */
 export type EditKeyAction =
@@ -18,7 +17,12 @@ export type EditKeyAction =
   | 'selectLeft'
   | 'selectRight'
   | 'selectUp'
-  | 'selectDown';
+  | 'selectDown'
+  | 'toggleSelected'
+  | 'step';
+
+/** What the focused element does with keys: takes them all (text), takes Space (controls), or none. */
+type FocusedKeys = 'all' | 'space' | 'none';
 
 interface KeyBinding {
   /** `KeyboardEvent.key`, compared without case for letters. */
@@ -27,8 +31,11 @@ interface KeyBinding {
   readonly shift?: boolean;
   readonly alt?: boolean;
   readonly action: EditKeyAction;
-  /** Also acts while a text field has the focus. */
-  readonly inFields?: boolean;
+  /**
+   * What the key leaves to the focused element: by default (`'all'`) a text field keeps it;
+   * `'none'`: it acts in text fields too; `'space'`: a focused button or switch keeps it as well.
+   */
+  readonly yieldsTo?: FocusedKeys;
 }
 
 /** The editor's keys, one line each. Ctrl stands for Ctrl or Cmd. */
@@ -38,8 +45,8 @@ const keyBindings: readonly KeyBinding[] = [
   { key: 'y', ctrl: true, action: 'redo' },
   { key: 'Delete', action: 'delete' },
   { key: 'Backspace', action: 'delete' },
-  { key: 'Escape', action: 'escape', inFields: true },
-  { key: 's', ctrl: true, action: 'save', inFields: true },
+  { key: 'Escape', action: 'escape', yieldsTo: 'none' },
+  { key: 's', ctrl: true, action: 'save', yieldsTo: 'none' },
   { key: 'o', ctrl: true, action: 'openPrograms' },
   { key: 'c', ctrl: true, action: 'copy' },
   { key: 'x', ctrl: true, action: 'cut' },
@@ -51,6 +58,9 @@ const keyBindings: readonly KeyBinding[] = [
   { key: 'ArrowRight', action: 'selectRight' },
   { key: 'ArrowUp', action: 'selectUp' },
   { key: 'ArrowDown', action: 'selectDown' },
+  // The simulation's keys: Space flips the selected contact's input, F10 runs one scan.
+  { key: ' ', action: 'toggleSelected', yieldsTo: 'space' },
+  { key: 'F10', action: 'step' },
 ];
 
 /** The shortcut texts that tooltips show. */
@@ -65,16 +75,37 @@ export const shortcutText = {
   moveRungDown: 'Alt+↓',
 } as const;
 
+const pressables = new Set(['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'color', 'range']);
+
+function focusedKeys(target: EventTarget | null): FocusedKeys {
+  if (target === null || typeof (target as Element).tagName !== 'string') return 'none';
+  const element = target as HTMLElement;
+  const tag = element.tagName.toLowerCase();
+  if (tag === 'textarea' || tag === 'select' || element.isContentEditable) return 'all';
+  if (tag === 'input') return pressables.has((element as HTMLInputElement).type) ? 'space' : 'all';
+  if (tag === 'button' || tag === 'summary' || element.getAttribute('role') === 'button') return 'space';
+  return 'none';
+}
+
 /** A field that takes typed text: the keys leave it alone. */
 export function isTextField(target: EventTarget | null): boolean {
   return focusedKeys(target) === 'all';
 }
 
+/** Whether a key that leaves `yieldsTo` to the focused element acts while `focused` has the focus. */
+const actsWith = (yieldsTo: FocusedKeys, focused: FocusedKeys) =>
+  yieldsTo === 'none' || focused === 'none' || (yieldsTo === 'all' && focused === 'space');
+
 const sameKey = (binding: string, pressed: string) =>
   binding.length === 1 ? binding === pressed.toLowerCase() : binding === pressed;
 
-/** The action of a key press, or none; nothing acts in a text field but Escape and Ctrl+S. */
-export function editKeyAction(event: KeyboardEvent): EditKeyAction | undefined {
+/**
+ * The action of a key press, or none; nothing acts in a text field but Escape and Ctrl+S, and
+ * Space leaves a focused button or switch to work as it does.
+ */
+export function editKeyAction(
+  event: Pick<KeyboardEvent, 'key' | 'target' | 'ctrlKey' | 'altKey' | 'metaKey' | 'shiftKey'>,
+): EditKeyAction | undefined {
   const ctrl = event.ctrlKey || event.metaKey;
   const binding = keyBindings.find(
     (candidate) =>
@@ -84,14 +115,13 @@ export function editKeyAction(event: KeyboardEvent): EditKeyAction | undefined {
       (candidate.alt ?? false) === event.altKey,
   );
   if (binding === undefined) return undefined;
-  if (!binding.inFields && isTextField(event.target)) return undefined;
-  return binding.action;
+  return actsWith(binding.yieldsTo ?? 'all', focusedKeys(event.target)) ? binding.action : undefined;
 }
 
 /**
  * Runs the editor's keys on the window while the view is shown; `handle` may change freely.
  * A key keeps its default (an arrow scrolls, Ctrl+V pastes through the clipboard's event) when
- * `handle` returns false.
+ * `handle` returns false; so a view returns false for the actions it leaves to others.
  */
 export function useEditKeys(handle: (action: EditKeyAction) => boolean | void): void {
   const latest = useRef(handle);

@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import { readFile } from 'node:fs/promises';
+import { readFile, truncate, writeFile } from 'node:fs/promises';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { launchChromium } from '../diagram/harness/harness_server';
 import { drag, type Point } from '../testing/pointer_drag';
@@ -81,8 +81,7 @@ describe('undo and redo', () => {
     await expect.poll(plates).toBe(before + 1);
   });
 
-  // Known fault, open: after Backspace in the field the drawing keeps the text from before it.
-  test.skip('typing into one panel field is one step; keys do not act in the field', async () => {
+  test('typing into one panel field is one step; keys do not act in the field', async () => {
     await page.mouse.click(...(Object.values(await plateOf('I:0/0')) as [number, number]));
     const field = page.locator('.config-panel input[type="text"]').first();
     await field.click();
@@ -101,16 +100,64 @@ describe('undo and redo', () => {
   });
 });
 
+describe('the selection through undo and redo', () => {
+  test('a selected rung and a selected instruction follow their records when undo and redo move them', async () => {
+    // The rung: moved down, back up by Ctrl+Z, down again by Ctrl+Y; Delete then takes that very rung.
+    const rung1 = await badge(0);
+    await page.mouse.click(rung1.x, rung1.y);
+    await page.keyboard.press('Escape');
+    await page.mouse.click(rung1.x, rung1.y);
+    await page.keyboard.press('Alt+ArrowDown');
+    await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([1, 0]);
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([0, 1]);
+    await page.keyboard.press('Alt+ArrowDown');
+    await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([1, 0]);
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([0, 1]);
+    await page.keyboard.press('Control+y');
+    await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([1, 0]);
+    await page.keyboard.press('Delete');
+    await expect.poll(rungCount).toBe(3);
+    expect(await rungsOf(['I:0/0', 'I:0/1'])).toEqual([-1, 0]);
+    await page.keyboard.press('Control+z');
+    await expect.poll(rungCount).toBe(4);
+
+    // The instruction: its rung dragged to the top and back by Ctrl+Z; the panel still shows it
+    // and Delete removes it, not what now stands at its old place.
+    await page.mouse.click(...(Object.values(await plateOf('I:0/9')) as [number, number]));
+    expect(await page.locator('.config-panel input[type="text"]').first().inputValue()).toBe('I:0/9');
+    const before = await rungsOf(['I:0/9']);
+    await drag(page, await badge(before[0]!), await badge(0));
+    await expect.poll(() => rungsOf(['I:0/9'])).toEqual([0]);
+    await page.keyboard.press('Control+z');
+    await expect.poll(() => rungsOf(['I:0/9'])).toEqual(before);
+    await page.keyboard.press('Control+y');
+    await expect.poll(() => rungsOf(['I:0/9'])).toEqual([0]);
+    expect(await page.locator('.config-panel input[type="text"]').first().inputValue()).toBe('I:0/9');
+    const count = await plates();
+    await page.keyboard.press('Delete');
+    await expect.poll(plates).toBe(count - 1);
+    expect(await rungsOf(['I:0/9', 'I:0/0', 'I:0/1'])).toEqual([-1, 2, 1]);
+    expect(pageErrors).toEqual([]);
+  });
+});
+
 describe('rungs', () => {
-  // Known fault, open: after Alt+↓ the rung selection stays at the old index, so Delete removes
-  // the rung that moved up instead of the selected one.
-  test.skip('a badge click selects the rung and opens its menu; Delete, Alt+arrows and the menu edit it', async () => {
+  test('a badge click selects the rung and opens its menu; Delete, Alt+arrows and the menu edit it', async () => {
     const rung1 = await badge(0);
     await page.mouse.click(rung1.x, rung1.y);
     expect(await page.locator('.rung-menu').isVisible()).toBe(true);
     await page.screenshot({ path: '/tmp/rungwerk-rung-menu-1200.png' });
     await page.keyboard.press('Alt+ArrowDown');
     await expect.poll(() => rungsOf(['I:0/0', 'I:0/1'])).toEqual([1, 0]);
+    // The moved rung stays selected, its menu is gone, and the header marks the program as modified.
+    expect(await page.locator('.rung-menu').count()).toBe(0);
+    expect(await page.locator('.header .modified-marker').textContent()).toBe('• Branch Demo');
+    await page.screenshot({ path: '/tmp/rungwerk-rung-moved-1200.png' });
+    await page.setViewportSize({ width: 800, height: 700 });
+    await page.screenshot({ path: '/tmp/rungwerk-rung-moved-800.png' });
+    await page.setViewportSize({ width: 1200, height: 800 });
     await page.keyboard.press('Delete');
     await expect.poll(rungCount).toBe(3);
     await expect.poll(() => rungsOf(['I:0/0'])).toEqual([-1]);
@@ -201,7 +248,7 @@ describe('opening a file', () => {
     await button('📁 Programs').click();
     const first = await exportFile();
     const path = '/tmp/rungwerk-open-file-e2e.json';
-    await (await import('node:fs/promises')).writeFile(path, first);
+    await writeFile(path, first);
     // Another program in the editor, then the file opened.
     await page.keyboard.press('Control+z');
     await openFile(path);
@@ -221,6 +268,16 @@ describe('opening a file', () => {
       .toBe('Cannot open broken.json. The file is not a program that can be opened: line 3, column 13: expected a value');
     await openFile({ name: 'foreign.json', mimeType: 'application/json', buffer: Buffer.from('{"hello": "world"}') });
     await expect.poll(() => page.locator('.open-file-message').textContent()).toContain('"name" is missing');
+    expect(await page.locator('.list-item').count()).toBe(rows);
+    expect(await rungCount()).toBe(4);
+    // Many megabytes are refused before they are read (a sparse file: no disk is filled).
+    const large = '/tmp/rungwerk-open-file-large.json';
+    await writeFile(large, '');
+    await truncate(large, 64 * 1024 * 1024 + 1);
+    await openFile(large);
+    await expect
+      .poll(() => page.locator('.open-file-message').textContent())
+      .toBe('Cannot open rungwerk-open-file-large.json: the file is larger than 64 MiB, the most a program document may hold.');
     expect(await page.locator('.list-item').count()).toBe(rows);
     expect(await rungCount()).toBe(4);
     await page.setViewportSize({ width: 800, height: 700 });

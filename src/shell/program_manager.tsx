@@ -142,8 +142,10 @@ export function ProgramManager({
   };
 
   useEditKeys((action) => {
-    if (action === 'save' && program !== undefined) void saveCurrent();
-    else if (action === 'openPrograms') setDropDownOpen(true);
+    if (action === 'save') {
+      if (program !== undefined) void saveCurrent();
+    } else if (action === 'openPrograms') setDropDownOpen(true);
+    else return false;
   });
 
   const exportFile = () => {

@@ -6,8 +6,8 @@ import type { EngineState } from '../core/engine_state';
 import type { LadderElement } from '../core/records';
 import { isContact } from '../diagram/element_kind';
 import { DataDrawer } from './data_drawer/data_drawer';
+import { useEditKeys } from './edit_keys';
 import type { Selection } from './selection';
-import { useSimulationKeys } from './simulation_keys';
 
 /** What the frame shows and wires for driving the simulation by hand. */
 export interface SimulationControls {
@@ -42,12 +42,12 @@ export function useSimulationControls(
   const step = () => {
     if (!engine.getState().running) simulation.step();
   };
-  useSimulationKeys({
-    toggleSelected: () => {
-      const selected = selection.current;
-      if (selected !== undefined) toggleContact(selected.element);
-    },
-    step,
+  // Space would scroll the canvas and F10 open the browser's menu: both lose their default.
+  useEditKeys((action) => {
+    if (action === 'step') return step();
+    if (action !== 'toggleSelected') return false;
+    const selected = selection.current;
+    if (selected !== undefined) toggleContact(selected.element);
   });
 
   const canvasState = useMemo(() => (paused ? { ...state, running: true } : state), [paused, state]);
