@@ -10,7 +10,7 @@ import { HistoryButtons } from './history_buttons';
 import { NoProgramView } from './no_program_view';
 import { RungMenu } from './rung_menu';
 import { followRungSelection, neighbourSelection, type RungSelection } from './rung_selection';
-import { followSelection, toolTargetRung, type Selection } from './selection';
+import { followSelection, selectionAfterHistoryStep, toolTargetRung, type Selection } from './selection';
 import { useSimulationControls } from './simulation_controls';
 import { modifiedMarker, useUnloadGuard } from './unsaved_changes';
 
@@ -146,6 +146,14 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     return () => document.removeEventListener('focusin', onFocusIn);
   }, []);
 
+  const stepHistory = (step: () => boolean) => {
+    const before = latestSelection.current;
+    if (!step() || before === undefined) return;
+    const after = engine.getProgram();
+    const next = after === undefined ? undefined : selectionAfterHistoryStep(before, after);
+    latestSelection.current = next;
+    setSelection(next);
+  };
   const rungCommand = (run: (rungIdx: number) => boolean) => {
     if (rungSelection !== undefined) run(rungSelection.rungIdx);
   };
@@ -182,9 +190,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     setRungMenu(undefined);
     switch (action) {
       case 'undo':
-        return void commands.undo();
+        return stepHistory(() => commands.undo());
       case 'redo':
-        return void commands.redo();
+        return stepHistory(() => commands.redo());
       case 'escape':
         setSelection(undefined);
         return setRungSelection(undefined);
@@ -240,7 +248,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         <div class="header-controls">
           {simulation.buttons}
           {programManager?.(binding)}
-          <HistoryButtons actions={commands.history()} onUndo={() => void commands.undo()} onRedo={() => void commands.redo()} />
+          <HistoryButtons actions={commands.history()} onUndo={() => stepHistory(() => commands.undo())} onRedo={() => stepHistory(() => commands.redo())} />
           <button class="btn" onClick={addRung}>
             + Add Rung
           </button>

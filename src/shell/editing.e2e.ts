@@ -141,6 +141,26 @@ describe('the selection through undo and redo', () => {
     expect(await rungsOf(['I:0/9', 'I:0/0', 'I:0/1'])).toEqual([-1, 2, 1]);
     expect(pageErrors).toEqual([]);
   });
+
+  test('taking back a change made in the panel keeps the panel on that instruction', async () => {
+    await page.mouse.click(...(Object.values(await plateOf('I:0/0')) as [number, number]));
+    const field = page.locator('.config-panel input[type="text"]').first();
+    await field.click();
+    await field.press('End');
+    await page.keyboard.type('Z');
+    await expect.poll(() => page.locator('svg text:text-is("I:0/0Z")').count()).toBe(1);
+    await button('↶').click();
+    await expect.poll(() => page.locator('svg text:text-is("I:0/0")').count()).toBe(1);
+    expect(await field.inputValue()).toBe('I:0/0');
+    await button('↷').click();
+    await expect.poll(() => field.inputValue()).toBe('I:0/0Z');
+    // The panel still edits the instruction it shows: Delete removes it and nothing else.
+    const count = await plates();
+    await page.getByRole('button', { name: 'Delete', exact: true }).click();
+    await expect.poll(plates).toBe(count - 1);
+    expect(await page.locator('svg text:text-is("I:0/0Z")').count()).toBe(0);
+    expect(pageErrors).toEqual([]);
+  });
 });
 
 describe('rungs', () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LadderElement, LadderProgram, Rung } from '../core/records';
-import { followSelection, toolTargetRung } from './selection';
+import { followSelection, selectionAfterHistoryStep, toolTargetRung } from './selection';
 
 const contact = (address: string): LadderElement => ({ type: 'contact', contactType: 'NO', address });
 const coil = (address: string): LadderElement => ({ type: 'coil', coilType: 'OTE', address });
@@ -33,6 +33,26 @@ describe('the selection follows its instruction', () => {
     const replaced = program(rung('r0', a, or1, coil('A')), rung('r1'));
     expect(followSelection({ rungIdx: 0, elIdx: 2, element: A }, replaced)).toBeUndefined();
     expect(followSelection({ rungIdx: 0, elIdx: 2, element: A }, program())).toBeUndefined();
+  });
+
+  it('finds a replaced version of its instruction by id, when exactly one record carries it', () => {
+    const named: LadderElement = { type: 'timer', timerType: 'TON', id: 't-1', address: 'T4:0', preset: 1000 };
+    const earlier: LadderElement = { ...named, preset: 500 };
+    const selected = { rungIdx: 0, elIdx: 1, element: named };
+    expect(followSelection(selected, program(rung('r0', a, earlier)))).toEqual({ ...selected, element: earlier });
+    const inBranch: LadderElement = { type: 'branch', id: 'or-2', logic: 'OR', paths: [[earlier]] };
+    expect(followSelection(selected, program(rung('r0', a), rung('r1', inBranch)))).toEqual({ rungIdx: 1, elIdx: 0, element: earlier });
+    expect(followSelection(selected, program(rung('r0', earlier, { ...earlier })))).toBeUndefined();
+    expect(followSelection(selected, program(rung('r0', a, { ...earlier, id: 't-2' })))).toBeUndefined();
+  });
+
+  it('after an undo or redo, takes the version of the instruction now at its place', () => {
+    const earlier = coil('A');
+    const step = (after: LadderProgram) => selectionAfterHistoryStep({ rungIdx: 0, elIdx: 2, element: A }, after);
+    expect(step(program(rung('r0', a, or1, A)))).toEqual({ rungIdx: 0, elIdx: 2, element: A });
+    expect(step(program(rung('r0', a, or1, earlier)))).toEqual({ rungIdx: 0, elIdx: 2, element: earlier });
+    expect(step(program(rung('r0', a, or1, contact('A'))))).toBeUndefined();
+    expect(step(program(rung('r0', a, or1)))).toBeUndefined();
   });
 
   it('a tool click adds to the selected rung, else to the first', () => {

@@ -18,22 +18,49 @@ export function holdsInstruction(element: LadderElement, target: LadderElement):
 }
 
 /**
- * The selection in a new program: where its instruction (the very record) stands now, or nothing
- * when the program no longer holds it. Edits share every untouched record, so an instruction
- * that an edit moved (the coil-last rule, a drag, a shift after a deletion) is found at its new
- * place, and Update and Delete keep reaching the instruction the panel shows.
+ * The selection in a new program: where its instruction (the very record) stands now. Edits share
+ * every untouched record, so an instruction that an edit moved (the coil-last rule, a drag, a
+ * shift after a deletion) is found at its new place, and Update and Delete keep reaching the
+ * instruction the panel shows. When the record itself is gone (an undone or redone change of its
+ * fields put another version in its place) the instruction is found by its `id`, if exactly one
+ * record carries it; otherwise the selection goes.
  */
 export function followSelection(selection: Selection, program: LadderProgram): Selection | undefined {
   const { rungIdx, elIdx, element } = selection;
   const atPlace = program.rungs[rungIdx]?.series[elIdx];
   if (atPlace !== undefined && holdsInstruction(atPlace, element)) return selection;
-  for (let r = 0; r < program.rungs.length; r++) {
-    const series = program.rungs[r]!.series;
-    for (let k = 0; k < series.length; k++) {
-      if (holdsInstruction(series[k]!, element)) return { rungIdx: r, elIdx: k, element };
+  const sameRecord = findInstruction(program, (candidate) => candidate === element);
+  if (sameRecord.length > 0) return sameRecord[0];
+  const id = element.id;
+  if (id === undefined || id === '') return undefined;
+  const sameId = findInstruction(program, (candidate) => candidate.id === id);
+  return sameId.length === 1 ? sameId[0] : undefined;
+}
+
+/**
+ * The selection after an undo or redo: its instruction followed as after any change, or else the
+ * instruction of the same kind now standing at its place (the earlier or later version of the
+ * record that the step put back), so that taking back a change in the panel keeps the panel open.
+ */
+export function selectionAfterHistoryStep(selection: Selection, program: LadderProgram): Selection | undefined {
+  const followed = followSelection(selection, program);
+  if (followed !== undefined) return followed;
+  const atPlace = program.rungs[selection.rungIdx]?.series[selection.elIdx];
+  return atPlace?.type === selection.element.type ? { ...selection, element: atPlace } : undefined;
+}
+
+/** Every instruction that `matches`, top-level or inside branch paths, with its place. */
+function findInstruction(program: LadderProgram, matches: (element: LadderElement) => boolean): Selection[] {
+  const found: Selection[] = [];
+  const visit = (rungIdx: number, elIdx: number, element: LadderElement): void => {
+    if (matches(element)) found.push({ rungIdx, elIdx, element });
+    if (!isBranch(element)) return;
+    for (const path of element.paths) {
+      if (Array.isArray(path)) for (const inner of path) visit(rungIdx, elIdx, inner);
     }
-  }
-  return undefined;
+  };
+  program.rungs.forEach((rung, r) => rung.series.forEach((element, k) => visit(r, k, element)));
+  return found;
 }
 
 /** The rung that a tool click adds to: the selected one, else the first. */
