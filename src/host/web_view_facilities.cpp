@@ -76,7 +76,7 @@ void onDownloadFailed(WebKitDownload* download, GError* error, gpointer data) {
     return;
   const char* destination = webkit_download_get_destination(download);
   const GCharPtr path(destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr)
-                                            : nullptr);
+                                             : nullptr);
   auto* window = GTK_WINDOW(data);
   GtkWidget* message = gtk_message_dialog_new(
       window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
