@@ -206,10 +206,9 @@ bool ScanEngine::runRung(const CompiledProgram& compiled, const CompiledRung& ru
   return result;
 }
 
-// Flattened: the plain contacts, the jumps, the table reads and the fault bookkeeping are inlined
-// into this one loop, which is where a scan spends its time. The other instructions are calls
-// into their families' files; beside their bodies the call does not show in the scan throughput
-// figure of the 1,000-rung mixed program (engine_scan_throughput).
+// Flattened: the instruction bodies, the table reads and the fault bookkeeping are inlined into
+// this one loop, which is where a scan spends its time. The families' files compile with this
+// one as a single unit (see CMakeLists.txt), so their rules are inlined here too.
 [[gnu::flatten]] bool ScanEngine::walk(const CompiledCode& code, std::uint32_t begin,
                                        std::uint32_t end, bool prev, double timeStep,
                                        bool integerMode) {
