@@ -22,7 +22,7 @@ if [[ $(printf '%s\n%s\n' "$node_needed" "$node_found" | sort -V | head -n1) != 
 fi
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config libfmt-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   emscripten
   fonts-noto-color-emoji

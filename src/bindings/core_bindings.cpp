@@ -10,6 +10,23 @@ EMSCRIPTEN_BINDINGS(rungwerk_core) {
   using rungwerk::bindings::EngineSession;
   emscripten::function("coreVersion", &rungwerk::model::coreVersion);
   emscripten::constant("maxDocumentBytes", static_cast<double>(rungwerk::model::kMaxDocumentBytes));
+  // The tables' numbers and row strides: the one definition the page reads.
+  emscripten::enum_<EngineSession::TableId>("TableId")
+      .value("Inputs", EngineSession::TableId::Inputs)
+      .value("Outputs", EngineSession::TableId::Outputs)
+      .value("Memory", EngineSession::TableId::Memory)
+      .value("Timers", EngineSession::TableId::Timers)
+      .value("Counters", EngineSession::TableId::Counters)
+      .value("Previous", EngineSession::TableId::Previous);
+  static_assert(EngineSession::kTableCount == 6, "one element below per table");
+  emscripten::value_array<EngineSession::RowStrides>("RowStrides")
+      .element(emscripten::index<0>())
+      .element(emscripten::index<1>())
+      .element(emscripten::index<2>())
+      .element(emscripten::index<3>())
+      .element(emscripten::index<4>())
+      .element(emscripten::index<5>());
+  emscripten::constant("tableStrides", EngineSession::kRowStrides);
   emscripten::class_<EngineSession>("EngineSession")
       .constructor<emscripten::val>()
       .function("header", &EngineSession::header)

@@ -166,20 +166,23 @@ void EngineSession::observeTables() {
   keysRevision_ = revision;
 }
 
-// Strides: inputs [value, flags (1 number, 2 has a raw value), raw value]; outputs [value,
-// flags, lastUpdated]; memory and previous values [value, flags]; timers [accumulated, element
-// changed, status (`TimerStatus` bits)]; counters [current, ov, und (-1 absent, 0, 1), element
-// changed].
-val EngineSession::table(int tableId) {
-  if (tableId < 0 || static_cast<std::size_t>(tableId) >= kTableCount) return val::null();
-  const auto table = static_cast<TableId>(tableId);
-  TableMirror& mirror = tables_[static_cast<std::size_t>(tableId)];
+// Rows (of `kRowStrides` numbers): inputs [value, flags (1 number, 2 has a raw value), raw
+// value]; outputs [value, flags, lastUpdated]; memory and previous values [value, flags]; timers
+// [accumulated, element changed, status (`TimerStatus` bits)]; counters [current, ov, und (-1
+// absent, 0, 1), element changed].
+val EngineSession::table(TableId table) {
+  const auto index = static_cast<std::size_t>(table);
+  if (index >= kTableCount) return val::null();
+  TableMirror& mirror = tables_[index];
   const engine::EngineState& state = engine_.getState();
   std::vector<double>& frame = mirror.frame;
   frame.clear();
   frame.push_back(mirror.epoch);
   frame.push_back(0);
-  std::size_t rows = 0;
+  // Rows written so far, and so the index of the row being written.
+  const auto rows = [&frame, stride = static_cast<std::size_t>(kRowStrides[index])] {
+    return (frame.size() - 2) / stride;
+  };
   const auto elementChanged = [&mirror](std::size_t row, const model::LadderElement& element) {
     if (row < mirror.elements.size() && mirror.elements[row] == element.sharedFields()) return 0.0;
     if (row >= mirror.elements.size()) mirror.elements.resize(row + 1);
@@ -192,56 +195,51 @@ val EngineSession::table(int tableId) {
         frame.insert(frame.end(),
                      {numberOf(point.value), flagsOf(point.value) + (point.rawValue ? 2 : 0),
                       point.rawValue.value_or(0)});
-        ++rows;
       }
       break;
     case TableId::Outputs:
       for (const engine::OutputPoint& point : state.outputs()) {
         frame.insert(frame.end(), {numberOf(point.value), flagsOf(point.value), point.lastUpdated});
-        ++rows;
       }
       break;
     case TableId::Memory:
       for (const engine::MemoryCell& cell : state.memory()) {
         frame.insert(frame.end(), {numberOf(cell.value), flagsOf(cell.value)});
-        ++rows;
       }
       break;
     case TableId::Timers:
       for (const auto& [instanceId, timer] : state.timers()) {
-        frame.insert(frame.end(), {timer.accumulated, elementChanged(rows, timer.element),
-                                   static_cast<double>(state.timerStatus(rows))});
-        ++rows;
+        const std::size_t row = rows();
+        frame.insert(frame.end(), {timer.accumulated, elementChanged(row, timer.element),
+                                   static_cast<double>(state.timerStatus(row))});
       }
       break;
     case TableId::Counters:
       for (const auto& [instanceId, counter] : state.counters()) {
         frame.insert(frame.end(), {counter.current, tristate(counter.ov), tristate(counter.und),
-                                   elementChanged(rows, counter.element)});
-        ++rows;
+                                   elementChanged(rows(), counter.element)});
       }
       break;
     case TableId::Previous:
       for (const auto& [address, value] : state.previousInputs()) {
         frame.insert(frame.end(), {numberOf(value), flagsOf(value)});
-        ++rows;
       }
       break;
   }
-  frame[1] = static_cast<double>(rows);
+  frame[1] = static_cast<double>(rows());
   return arrayView(frame);
 }
 
-val EngineSession::tableKeys(int tableId, int from) const {
+val EngineSession::tableKeys(TableId table, int from) const {
   val keys = val::array();
-  if (tableId < 0 || static_cast<std::size_t>(tableId) >= kTableCount || from < 0) return keys;
+  if (static_cast<std::size_t>(table) >= kTableCount || from < 0) return keys;
   const engine::EngineState& state = engine_.getState();
   const auto start = static_cast<std::size_t>(from);
   std::size_t row = 0;
   const auto add = [&](const std::string& key) {
     if (row++ >= start) keys.call<void>("push", key);
   };
-  switch (static_cast<TableId>(tableId)) {
+  switch (table) {
     case TableId::Inputs:
       for (const auto& point : state.inputs()) add(point.address);
       break;
@@ -264,14 +262,14 @@ val EngineSession::tableKeys(int tableId, int from) const {
   return keys;
 }
 
-std::string EngineSession::instanceElement(int tableId, int row) const {
+std::string EngineSession::instanceElement(TableId table, int row) const {
   if (row < 0) return "null";
   const engine::EngineState& state = engine_.getState();
   const auto index = static_cast<std::size_t>(row);
-  if (tableId == static_cast<int>(TableId::Timers)) {
+  if (table == TableId::Timers) {
     const auto timers = state.timers();
     if (index < timers.size()) return model::writeJson(timers[index].second.element.toValue());
-  } else if (tableId == static_cast<int>(TableId::Counters)) {
+  } else if (table == TableId::Counters) {
     const auto counters = state.counters();
     if (index < counters.size()) return model::writeJson(counters[index].second.element.toValue());
   }

@@ -31,9 +31,13 @@ namespace rungwerk::bindings {
 // engine's state, and the timer calls of `BrowserScheduler`.
 class EngineSession {
  public:
-  // The tables as the page numbers them.
+  // The tables as the page numbers them, and the numbers in each row of a table (in `TableId`
+  // order; what each number is: see `table` in the .cpp). Both cross to the page through the
+  // bindings, which are the page's only definition of them.
   enum class TableId : std::uint8_t { Inputs, Outputs, Memory, Timers, Counters, Previous };
   static constexpr std::size_t kTableCount = 6;
+  using RowStrides = std::array<int, kTableCount>;
+  static constexpr RowStrides kRowStrides{3, 3, 2, 3, 4, 2};
 
   explicit EngineSession(emscripten::val host);
   ~EngineSession();
@@ -49,13 +53,13 @@ class EngineSession {
   std::string programText();
   // The current program's JSON document (the export's text); "" when there is none.
   std::string programDocument() const;
-  // One table: [epoch, count, then `count` rows of the table's stride] (see the .cpp for each
-  // stride). A new epoch means the table was emptied since the last read.
-  emscripten::val table(int tableId);
+  // One table: [epoch, count, then `count` rows of the table's stride] (see the .cpp for what
+  // each row holds). A new epoch means the table was emptied since the last read.
+  emscripten::val table(TableId table);
   // The keys of rows `from` and later, as an array of strings.
-  emscripten::val tableKeys(int tableId, int from) const;
+  emscripten::val tableKeys(TableId table, int from) const;
   // The element record behind a timer or counter row, as JSON (rows flagged as changed).
-  std::string instanceElement(int tableId, int row) const;
+  std::string instanceElement(TableId table, int row) const;
 
   // --- loading and running ---
   // Every load of a whole program (a document, a published record, the demonstration or the

@@ -4,35 +4,12 @@
 #include <utility>
 
 #include "model/json_writer.h"
-#include "model/number_text.h"
 
 namespace rungwerk::bindings {
 
 namespace {
 
 using model::Value;
-
-// The JSON of a value that holds no records, without the layout's white space.
-void appendPlain(std::string& text, const Value& value) {
-  switch (value.kind()) {
-    case Value::Kind::NullValue:
-      text += "null";
-      return;
-    case Value::Kind::BooleanValue:
-      text += *value.asBoolean() ? "true" : "false";
-      return;
-    case Value::Kind::NumberValue:
-      text += model::formatNumber(*value.asNumber());
-      return;
-    case Value::Kind::StringValue:
-      model::appendJsonString(text, *value.asString());
-      return;
-    case Value::Kind::ArrayValue:
-    case Value::Kind::ObjectValue:
-      text += model::writeJson(value);
-      return;
-  }
-}
 
 // The record list held by a field, when it is one: an array of objects only.
 const model::Array* recordList(const Value& value) {
@@ -59,26 +36,47 @@ bool isBranch(const model::Object& fields) {
   return type && type->asString() == std::string_view("branch");
 }
 
+// Where records sit below a record: the one field that holds them, their kind, and whether the
+// field is a list of record lists (a branch's paths) rather than a record list.
+template <class Kind>
+struct Placement {
+  std::string_view field;
+  Kind kind;
+  bool nested;
+
+  // Whether a member is the placed field with records in it.
+  bool holds(const model::Member& member) const {
+    return member.name == field && (nested ? pathLists(member.value) : recordList(member.value));
+  }
+};
+
+template <class Kind>
+std::optional<Placement<Kind>> placementBelow(const model::Object& fields, Kind kind) {
+  switch (kind) {
+    case Kind::Program:
+      return Placement<Kind>{"rungs", Kind::Rung, false};
+    case Kind::Rung:
+      return Placement<Kind>{"series", Kind::Element, false};
+    case Kind::Element:
+      if (isBranch(fields)) return Placement<Kind>{"paths", Kind::Element, true};
+      break;
+  }
+  return std::nullopt;
+}
+
 // Calls `visit(child, kind)` for every record directly below `fields`, in document order.
 template <class Kind, class Visit>
 void forEachChild(const model::Object& fields, Kind kind, Visit&& visit) {
+  const auto placement = placementBelow(fields, kind);
+  if (!placement) return;
   for (const model::Member& member : fields.members()) {
-    if (kind == Kind::Program && member.name == "rungs") {
-      if (const model::Array* rungs = recordList(member.value)) {
-        for (const Value& rung : *rungs) visit(rung.sharedObject(), Kind::Rung);
+    if (!placement->holds(member)) continue;
+    for (const Value& item : *member.value.asArray()) {
+      if (!placement->nested) {
+        visit(item.sharedObject(), placement->kind);
+        continue;
       }
-    } else if (kind == Kind::Rung && member.name == "series") {
-      if (const model::Array* series = recordList(member.value)) {
-        for (const Value& element : *series) visit(element.sharedObject(), Kind::Element);
-      }
-    } else if (kind == Kind::Element && member.name == "paths" && isBranch(fields)) {
-      if (const model::Array* paths = pathLists(member.value)) {
-        for (const Value& path : *paths) {
-          for (const Value& element : *path.asArray()) {
-            visit(element.sharedObject(), Kind::Element);
-          }
-        }
-      }
+      for (const Value& element : *item.asArray()) visit(element.sharedObject(), placement->kind);
     }
   }
 }
@@ -138,47 +136,39 @@ void RecordRegistry::write(std::string& text, const std::shared_ptr<const model:
   text += '[';
   text += std::to_string(number);
   text += ",{";
+  const auto placement = placementBelow(*record, kind);
   bool first = true;
   for (const model::Member& member : record->members()) {
     if (!first) text += ',';
     first = false;
     model::appendJsonString(text, member.name);
     text += ':';
-    const bool holdsRecords =
-        (kind == RecordKind::Program && member.name == "rungs" && recordList(member.value)) ||
-        (kind == RecordKind::Rung && member.name == "series" && recordList(member.value));
-    const bool holdsPaths = kind == RecordKind::Element && member.name == "paths" &&
-                            isBranch(*record) && pathLists(member.value);
-    if (holdsRecords) {
-      const RecordKind childKind =
-          kind == RecordKind::Program ? RecordKind::Rung : RecordKind::Element;
+    if (!placement || !placement->holds(member)) {
+      model::appendJson(text, member.value, model::JsonLayout::Compact);
+      continue;
+    }
+    const auto writeList = [&](const Value& list) {
       text += '[';
       bool firstItem = true;
-      for (const Value& item : *member.value.asArray()) {
+      for (const Value& item : *list.asArray()) {
         if (!firstItem) text += ',';
         firstItem = false;
-        write(text, item.sharedObject(), childKind, next);
+        write(text, item.sharedObject(), placement->kind, next);
       }
       text += ']';
-    } else if (holdsPaths) {
-      text += '[';
-      bool firstPath = true;
-      for (const Value& path : *member.value.asArray()) {
-        if (!firstPath) text += ',';
-        firstPath = false;
-        text += '[';
-        bool firstItem = true;
-        for (const Value& item : *path.asArray()) {
-          if (!firstItem) text += ',';
-          firstItem = false;
-          write(text, item.sharedObject(), RecordKind::Element, next);
-        }
-        text += ']';
-      }
-      text += ']';
-    } else {
-      appendPlain(text, member.value);
+    };
+    if (!placement->nested) {
+      writeList(member.value);
+      continue;
     }
+    text += '[';
+    bool firstPath = true;
+    for (const Value& path : *member.value.asArray()) {
+      if (!firstPath) text += ',';
+      firstPath = false;
+      writeList(path);
+    }
+    text += ']';
   }
   text += "}]";
 }

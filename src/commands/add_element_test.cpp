@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/add_rung.h"
-#include "commands/command_fixtures.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -41,30 +42,28 @@ INSTANTIATE_TEST_SUITE_P(
     AddElement, CoilLastRule,
     ::testing::Values(
         CoilLastCase{
-            "contact before a coil", {contact("a"), coil("A")}, "contact-no", {"a", "I:0.0", "A"}},
+            "contact before a coil", {no("a"), out("A")}, "contact-no", {"a", "I:0.0", "A"}},
         CoilLastCase{"new coil, old coil moves last",
-                     {contact("a"), coil("A")},
+                     {no("a"), out("A")},
                      "coil-output",
                      {"a", "Q:0.0", "A"}},
         CoilLastCase{"only the first coil moves",
-                     {coil("A"), contact("a"), coil("B")},
+                     {out("A"), no("a"), out("B")},
                      "contact-no",
                      {"a", "B", "I:0.0", "A"}},
         CoilLastCase{"coil into an empty rung", {}, "coil-output", {"Q:0.0"}},
-        CoilLastCase{"contact before a lone coil", {coil("A")}, "contact-no", {"I:0.0", "A"}},
+        CoilLastCase{"contact before a lone coil", {out("A")}, "contact-no", {"I:0.0", "A"}},
         CoilLastCase{"coil inside a path never moves",
-                     {contact("a"), branch("b", {{contact("p"), coil("P")}})},
+                     {no("a"), branch("OR", {{no("p"), out("P")}}, "b")},
                      "contact-no",
                      {"a", "b", "I:0.0"}},
-        CoilLastCase{"a timer goes before the coil",
-                     {contact("a"), coil("A")},
-                     "timer-ton",
-                     {"a", "?", "A"}}),
+        CoilLastCase{
+            "a timer goes before the coil", {no("a"), out("A")}, "timer-ton", {"a", "?", "A"}}),
     [](const auto& testCase) { return testName(testCase.param.what); });
 
 TEST(AddElement, SharesEveryOtherRungAndTheProgramMembers) {
   const model::LadderProgram before =
-      program({rung("r0", {contact("a")}), rung("r1", {coil("A")}), rung("r2", {})});
+      program({rung("r0", {no("a")}), rung("r1", {out("A")}), rung("r2", {})});
   const auto after = addElement(before, "contact-nc", 2, kNow);
   ASSERT_TRUE(after);
   EXPECT_TRUE(rungAt(*after, 0).sameAs(rungAt(before, 0)));
@@ -85,7 +84,7 @@ TEST(AddElement, DoesNothingWithoutAProgramOrForAnUnknownTool) {
 }
 
 TEST(AddElement, ARungIndexThatNamesNoRungReloadsTheProgramUnchanged) {
-  const model::LadderProgram before = program({rung("r", {contact("a")})});
+  const model::LadderProgram before = program({rung("r", {no("a")})});
   const auto after = addElement(before, "contact-no", 3, kNow);
   ASSERT_TRUE(after);
   EXPECT_TRUE(after->sameAs(before));
@@ -95,7 +94,7 @@ TEST(AddElement, ARungIndexThatNamesNoRungReloadsTheProgramUnchanged) {
 }
 
 TEST(AddRung, AppendsAnEmptyRungSharingTheOthers) {
-  const model::LadderProgram before = program({rung("r0", {contact("a")})});
+  const model::LadderProgram before = program({rung("r0", {no("a")})});
   const model::LadderProgram after = addRung(before, kNow);
   ASSERT_EQ(after.rungs()->size(), 2u);
   EXPECT_TRUE(rungAt(after, 0).sameAs(rungAt(before, 0)));

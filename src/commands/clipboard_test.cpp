@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_fixtures.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -21,12 +22,12 @@ Record readAs(std::string_view text) {
 }
 
 TEST(ClipboardText, AnInstructionAndARungReadBackAsWhatWasCopied) {
-  const model::LadderElement element = branch("b", {{contact("p")}, {}});
+  const model::LadderElement element = branch("OR", {{no("p")}, {}}, "b");
   const std::string elementText = clipboardText(element);
   EXPECT_EQ(readAs<model::LadderElement>(elementText), element);
   EXPECT_EQ(clipboardText(readAs<model::LadderElement>(elementText)), elementText);
 
-  const model::Rung copied = rung("r", {contact("x"), coil("y")});
+  const model::Rung copied = rung("r", {no("x"), out("y")});
   EXPECT_EQ(readAs<model::Rung>(clipboardText(copied)), copied);
   EXPECT_EQ(clipboardText(copied).substr(0, 10), "{\n  \"id\": ");
 }
@@ -77,7 +78,7 @@ class PasteInstruction : public ::testing::TestWithParam<PasteCase> {};
 TEST_P(PasteInstruction, GoesAfterTheSelectionThenTheCoilLastRule) {
   const PasteCase& c = GetParam();
   const model::LadderProgram before =
-      program({rung("r0", {contact("a"), coil("A")}), rung("r1", {contact("b"), contact("c")})});
+      program({rung("r0", {no("a"), out("A")}), rung("r1", {no("b"), no("c")})});
   const auto after = paste(before, c.pasted, c.target, kNow);
   ASSERT_TRUE(std::holds_alternative<model::LadderProgram>(after));
   const auto& pasted = std::get<model::LadderProgram>(after);
@@ -90,36 +91,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PasteCase{"no selection: end of the first rung, before its coil",
                   std::nullopt,
-                  contact("n"),
+                  no("n"),
                   {"a", "n", "A"},
                   {"b", "c"}},
         PasteCase{"after the selected instruction",
                   PasteTarget{1, 0},
-                  contact("n"),
+                  no("n"),
                   {"a", "A"},
                   {"b", "n", "c"}},
         PasteCase{"after the selected coil the coil stays last",
                   PasteTarget{0, 1},
-                  contact("n"),
+                  no("n"),
                   {"a", "n", "A"},
                   {"b", "c"}},
         PasteCase{"a selected rung takes it at its end",
                   PasteTarget{1, std::nullopt},
-                  contact("n"),
+                  no("n"),
                   {"a", "A"},
                   {"b", "c", "n"}},
         PasteCase{
-            "a pasted coil goes last", PasteTarget{1, 0}, coil("N"), {"a", "A"}, {"b", "c", "N"}},
+            "a pasted coil goes last", PasteTarget{1, 0}, out("N"), {"a", "A"}, {"b", "c", "N"}},
         PasteCase{"a branch gets a fresh id",
                   PasteTarget{1, 1},
-                  branch("b-old", {{}}),
+                  branch("OR", {{}}, "b-old"),
                   {"a", "A"},
                   {"b", "c", "branch-1765432100000"}}),
     [](const auto& testCase) { return testName(testCase.param.what); });
 
 TEST(PasteRung, GoesAfterTheSelectedRungOrLastWithAFreshId) {
   const model::LadderProgram before = program({rung("r0", {}), rung("r1", {})});
-  const model::Rung copied = rung("r0", {contact("a")});
+  const model::Rung copied = rung("r0", {no("a")});
   const auto rungIds = [](const auto& result) {
     Names ids;
     const model::RungList rungs = *std::get<model::LadderProgram>(result).rungs();
@@ -134,11 +135,11 @@ TEST(PasteRung, GoesAfterTheSelectedRungOrLastWithAFreshId) {
 }
 
 TEST(Paste, RefusesWhenThereIsNoRungToTakeIt) {
-  const auto intoNothing = paste(program({}), contact("a"), std::nullopt, kNow);
+  const auto intoNothing = paste(program({}), no("a"), std::nullopt, kNow);
   ASSERT_TRUE(std::holds_alternative<model::DocumentError>(intoNothing));
   EXPECT_EQ(std::get<model::DocumentError>(intoNothing).message,
             "There is no rung to paste the instruction into.");
-  const auto gone = paste(program({rung("r", {})}), contact("a"), PasteTarget{4, 0}, kNow);
+  const auto gone = paste(program({rung("r", {})}), no("a"), PasteTarget{4, 0}, kNow);
   EXPECT_TRUE(std::holds_alternative<model::DocumentError>(gone));
 }
 

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "commands/command_fixtures.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -133,7 +134,7 @@ TEST(EditHistory, ClearForgetsEveryStep) {
 
 TEST(EditHistory, StepsShareTheRecordsOfThePrograms) {
   EditHistory history;
-  const model::LadderProgram before = program({rung("a", {contact("x")})});
+  const model::LadderProgram before = program({rung("a", {no("x")})});
   history.record("Add Rung", before);
   const auto restored = history.undo(version(1));
   ASSERT_TRUE(restored);

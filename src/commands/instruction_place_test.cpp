@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_fixtures.h"
 #include "commands/delete_element.h"
 #include "commands/update_element.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -14,16 +15,15 @@ using Names = std::vector<std::string>;
 
 // Rung 0: [a, or-1 {path 0: [p, P]; path 1: [q, and-1 {path 0: [deep]}]}, A]; rung 1: [b, B].
 struct NestedProgram {
-  model::LadderElement a = contact("a");
-  model::LadderElement p = contact("p");
-  model::LadderElement P = coil("P");
-  model::LadderElement q = contact("q");
-  model::LadderElement deep = contact("deep");
-  model::LadderElement and1 = branch("and-1", {{deep}});
-  model::LadderElement or1 = branch("or-1", {{p, P}, {q, and1}});
-  model::LadderElement A = coil("A");
-  model::LadderProgram value =
-      program({rung("r0", {a, or1, A}), rung("r1", {contact("b"), coil("B")})});
+  model::LadderElement a = no("a");
+  model::LadderElement p = no("p");
+  model::LadderElement P = out("P");
+  model::LadderElement q = no("q");
+  model::LadderElement deep = no("deep");
+  model::LadderElement and1 = branch("OR", {{deep}}, "and-1");
+  model::LadderElement or1 = branch("OR", {{p, P}, {q, and1}}, "or-1");
+  model::LadderElement A = out("A");
+  model::LadderProgram value = program({rung("r0", {a, or1, A}), rung("r1", {no("b"), out("B")})});
 };
 
 std::vector<model::Series> pathsOf(const model::LadderElement& element) { return *element.paths(); }
@@ -77,7 +77,7 @@ TEST(UpdateElement, ChangesNothingWhenThePlaceDoesNotHoldTheShownInstruction) {
   EXPECT_FALSE(updateElement(before.value, {0, 0, before.A}, changed)) << "another instruction";
   EXPECT_FALSE(updateElement(before.value, {0, 3, before.A}, changed)) << "beyond the series";
   EXPECT_FALSE(updateElement(before.value, {2, 0, before.A}, changed)) << "no such rung";
-  EXPECT_FALSE(updateElement(before.value, {1, 1, coil("A")}, changed)) << "equal, not same";
+  EXPECT_FALSE(updateElement(before.value, {1, 1, out("A")}, changed)) << "equal, not same";
   EXPECT_FALSE(updateElement(before.value, {0, 0, before.P}, changed)) << "nested elsewhere";
 }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/command_fixtures.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -12,9 +13,8 @@ using Names = std::vector<std::string>;
 
 // Rung 0: [a, b, c]; rung 1: [x, y, z]; rung 2: [k].
 model::LadderProgram threeRungs() {
-  return program({rung("r0", {contact("a"), contact("b"), contact("c")}),
-                  rung("r1", {contact("x"), contact("y"), contact("z")}),
-                  rung("r2", {contact("k")})});
+  return program({rung("r0", {no("a"), no("b"), no("c")}), rung("r1", {no("x"), no("y"), no("z")}),
+                  rung("r2", {no("k")})});
 }
 
 struct MoveCase {
@@ -75,9 +75,9 @@ TEST(MoveElement, DoesNothingForPlacesThatHoldNothing) {
 }
 
 TEST(MoveElement, AMovedBranchKeepsItsPaths) {
-  const model::LadderElement inner = contact("p");
-  const model::LadderElement or1 = branch("or-1", {{inner}, {}});
-  const model::LadderProgram before = program({rung("r0", {or1, coil("A")}), rung("r1", {})});
+  const model::LadderElement inner = no("p");
+  const model::LadderElement or1 = branch("OR", {{inner}, {}}, "or-1");
+  const model::LadderProgram before = program({rung("r0", {or1, out("A")}), rung("r1", {})});
   const auto after = moveElement(before, 0, 0, 1, 0);
   ASSERT_TRUE(after);
   EXPECT_EQ(names(seriesAt(*after, 0)), Names{"A"});

@@ -4,7 +4,8 @@
 
 #include <functional>
 
-#include "commands/command_fixtures.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -22,7 +23,7 @@ Ids rungIds(const model::LadderProgram& program) {
 }
 
 const model::LadderProgram kThree =
-    program({rung("a", {contact("x")}), rung("b", {}), rung("c", {coil("y")})});
+    program({rung("a", {no("x")}), rung("b", {}), rung("c", {out("y")})});
 
 using RungCommand = std::function<std::optional<model::LadderProgram>(const model::LadderProgram&)>;
 
@@ -93,9 +94,9 @@ TEST(DuplicateRung, CopiesEveryRecordWithFreshBranchIdsAndKeepsInstanceIds) {
                                                  {"instanceId", "T4:0"},
                                                  {"preset", 500},
                                                  {"accumulated", 0}});
-  const model::LadderElement inner = branch("b-inner", {{contact("p")}});
+  const model::LadderElement inner = branch("OR", {{no("p")}}, "b-inner");
   const model::LadderProgram before =
-      program({rung("a", {branch("b-outer", {{inner, contact("q")}, {timer}}), coil("y")})});
+      program({rung("a", {branch("OR", {{inner, no("q")}, {timer}}, "b-outer"), out("y")})});
   const auto after = duplicateRung(before, 0, kNow);
   ASSERT_TRUE(after);
   const model::Series original = seriesAt(*after, 0);

@@ -6,8 +6,9 @@
 
 #include "commands/add_element.h"
 #include "commands/add_rung.h"
-#include "commands/command_fixtures.h"
 #include "commands/delete_element.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -19,7 +20,7 @@ constexpr std::int64_t kNow = 1765432100000;
 
 const model::LadderProgram& loaded() {
   static const model::LadderProgram value =
-      program({rung("r1", {contact("I1"), coil("Q1")}), rung("r2", {contact("I2")})});
+      program({rung("r1", {no("I1"), out("Q1")}), rung("r2", {no("I2")})});
   return value;
 }
 

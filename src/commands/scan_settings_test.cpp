@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_fixtures.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 
 namespace rungwerk::commands {
 namespace {
@@ -22,7 +23,7 @@ std::vector<std::string> memberNames(const model::LadderProgram& program) {
 }
 
 TEST(ScanSettings, ReplacesTheCycleTimeInItsPlaceAndSharesEveryRung) {
-  const model::LadderProgram before = program({rung("a", {contact("I1")}), rung("b", {})});
+  const model::LadderProgram before = program({rung("a", {no("I1")}), rung("b", {})});
   const auto after = changeScanSettings(before, ScanSettings{50.0, std::nullopt});
   ASSERT_TRUE(after);
   EXPECT_EQ(after->cycleTime(), 50);

@@ -1,4 +1,4 @@
-import createCoreModule, { type RawCoreModule, type RawEngineSession } from 'rungwerk-core-module';
+import createCoreModule, { type RawCoreModule, type RawEngineSession, type RawTableId } from 'rungwerk-core-module';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
 import { PublishedProgram } from './published_program';
@@ -175,15 +175,6 @@ export class ProgramRejected extends Error {
   override readonly name = 'ProgramRejected';
 }
 
-enum TableId {
-  Inputs = 0,
-  Outputs = 1,
-  Memory = 2,
-  Timers = 3,
-  Counters = 4,
-  Previous = 5,
-}
-
 const valueOf = (number: number, flags: number): DataValue => ((flags & 1) !== 0 ? number : number !== 0);
 
 const sameValue = (a: DataValue, b: DataValue) => a === b || (Number.isNaN(a) && Number.isNaN(b));
@@ -212,7 +203,7 @@ const readMemory: RowReader<MemoryCell> = (address, rows, at, _row, previous) =>
 /** Timers and counters are copies of the element that made them: its fields cross only when it changes. */
 function instanceReader<V>(
   session: RawEngineSession,
-  table: TableId,
+  table: RawTableId,
   changedAt: number,
   build: (element: object, rows: Float64Array, at: number, previous: V | undefined) => V,
 ): RowReader<V> {
@@ -286,17 +277,17 @@ export async function loadCore(): Promise<Core> {
     },
   });
 
-  const source = (table: TableId): TableSource => ({
+  const source = (table: RawTableId): TableSource => ({
     notifications: () => notifications,
     rows: () => session.table(table).slice(),
     keys: (from) => session.tableKeys(table, from),
+    stride: raw.tableStrides[table.value]!,
   });
 
   const timerStatuses = new Map<string, TimerStatus>();
   const timers = new LiveTable<TimerState>(
-    source(TableId.Timers),
-    3,
-    instanceReader(session, TableId.Timers, 1, (element, rows, at, previous) => {
+    source(raw.TableId.Timers),
+    instanceReader(session, raw.TableId.Timers, 1, (element, rows, at, previous) => {
       const accumulated = rows[at]!;
       const bits = rows[at + 2]!;
       const instanceId = (element as { instanceId?: unknown }).instanceId;
@@ -306,9 +297,8 @@ export async function loadCore(): Promise<Core> {
     }),
   );
   const counters = new LiveTable<CounterState>(
-    source(TableId.Counters),
-    4,
-    instanceReader(session, TableId.Counters, 3, (element, rows, at, previous) => {
+    source(raw.TableId.Counters),
+    instanceReader(session, raw.TableId.Counters, 3, (element, rows, at, previous) => {
       const current = rows[at]!;
       const ov = flagOf(rows[at + 1]!);
       const und = flagOf(rows[at + 2]!);
@@ -319,7 +309,7 @@ export async function loadCore(): Promise<Core> {
       return Object.freeze(state as CounterState);
     }),
   );
-  const previousValues = new LiveTable<DataValue>(source(TableId.Previous), 2, (_key, rows, at, _row, previous) => {
+  const previousValues = new LiveTable<DataValue>(source(raw.TableId.Previous), (_key, rows, at, _row, previous) => {
     const value = valueOf(rows[at]!, rows[at + 1]!);
     return previous !== undefined && sameValue(previous, value) ? previous : value;
   });
@@ -331,9 +321,9 @@ export async function loadCore(): Promise<Core> {
     get running() {
       return running;
     },
-    inputs: new LiveTable<InputPoint>(source(TableId.Inputs), 3, readInput),
-    outputs: new LiveTable<OutputPoint>(source(TableId.Outputs), 3, readOutput),
-    memory: new LiveTable<MemoryCell>(source(TableId.Memory), 2, readMemory),
+    inputs: new LiveTable<InputPoint>(source(raw.TableId.Inputs), readInput),
+    outputs: new LiveTable<OutputPoint>(source(raw.TableId.Outputs), readOutput),
+    memory: new LiveTable<MemoryCell>(source(raw.TableId.Memory), readMemory),
     timers,
     counters,
     previousInputs: previousValues,

@@ -8,14 +8,29 @@ declare module 'rungwerk-core-module' {
     cancelTimer(timer: number): void;
   }
 
+  /** A table's number, as the core's `TableId` enumeration gives it. */
+  export interface RawTableId {
+    readonly value: number;
+  }
+
+  /** The engine's tables by name. */
+  export interface RawTableIds {
+    readonly Inputs: RawTableId;
+    readonly Outputs: RawTableId;
+    readonly Memory: RawTableId;
+    readonly Timers: RawTableId;
+    readonly Counters: RawTableId;
+    readonly Previous: RawTableId;
+  }
+
   /** A handle on the page's engine in the core: delete() it when done. */
   export interface RawEngineSession {
     header(): Float64Array;
     programText(): string;
     programDocument(): string;
-    table(tableId: number): Float64Array;
-    tableKeys(tableId: number, from: number): string[];
-    instanceElement(tableId: number, row: number): string;
+    table(table: RawTableId): Float64Array;
+    tableKeys(table: RawTableId, from: number): string[];
+    instanceElement(table: RawTableId, row: number): string;
     loadDocument(text: string): string;
     loadPublished(record: number): boolean;
     loadDemoProgram(): void;
@@ -66,6 +81,9 @@ declare module 'rungwerk-core-module' {
     coreVersion(): string;
     /** The largest program document the core's reader takes, in bytes. */
     readonly maxDocumentBytes: number;
+    readonly TableId: RawTableIds;
+    /** The numbers in each row of a table, by the table's number. */
+    readonly tableStrides: readonly number[];
     /** The module's linear memory, as emscripten exposes it. */
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;

@@ -12,6 +12,8 @@ export interface TableSource {
   rows(): Float64Array;
   /** Keys of the rows from `from` on. */
   keys(from: number): readonly string[];
+  /** The numbers in each row. */
+  readonly stride: number;
 }
 
 /** Builds a row's entry; returns `previous` when the row shows nothing new. */
@@ -25,7 +27,6 @@ export class LiveTable<V> implements ReadonlyMap<string, V> {
 
   constructor(
     private readonly source: TableSource,
-    private readonly stride: number,
     private readonly readRow: RowReader<V>,
   ) {}
 
@@ -45,7 +46,7 @@ export class LiveTable<V> implements ReadonlyMap<string, V> {
     for (let row = 0; row < count; row++) {
       const key = this.#keys[row]!;
       const previous = this.#entries.get(key);
-      const next = this.readRow(key, rows, 2 + row * this.stride, row, previous);
+      const next = this.readRow(key, rows, 2 + row * this.source.stride, row, previous);
       if (next !== previous) this.#entries.set(key, next);
     }
     return this.#entries;

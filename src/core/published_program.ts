@@ -25,16 +25,37 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
-/** Calls `visit` for each record directly below `record`, by the placement rules above. */
-function forEachChild(record: JsonObject, kind: RecordKind, visit: (child: unknown, kind: RecordKind) => void): void {
-  if (kind === 'program' && Array.isArray(record.rungs)) {
-    for (const rung of record.rungs) visit(rung, 'rung');
-  } else if (kind === 'rung' && Array.isArray(record.series)) {
-    for (const element of record.series) visit(element, 'element');
-  } else if (kind === 'element' && record.type === 'branch' && Array.isArray(record.paths)) {
-    for (const path of record.paths) {
-      if (Array.isArray(path)) for (const element of path) visit(element, 'element');
-    }
+/** Where records sit below a record of `kind`: the one field that holds them, their kind, and
+ * whether the field is a list of record lists (a branch's paths) rather than a record list. */
+interface Placement {
+  readonly field: string;
+  readonly kind: RecordKind;
+  readonly nested: boolean;
+}
+
+function placementBelow(record: JsonObject, kind: RecordKind): Placement | undefined {
+  switch (kind) {
+    case 'program':
+      return { field: 'rungs', kind: 'rung', nested: false };
+    case 'rung':
+      return { field: 'series', kind: 'element', nested: false };
+    case 'element':
+      return record.type === 'branch' ? { field: 'paths', kind: 'element', nested: true } : undefined;
+  }
+}
+
+/** A placed field's value with every record in it replaced by `place(record)`, lists frozen. */
+function mapRecords(value: unknown, nested: boolean, place: (record: unknown) => unknown): unknown {
+  if (!Array.isArray(value)) return deepFreeze(value);
+  return Object.freeze(value.map((item) => (nested ? mapRecords(item, false, place) : place(item))));
+}
+
+/** Calls `visit` for every record in a placed field's value. */
+function forEachRecord(value: unknown, nested: boolean, visit: (record: unknown) => void): void {
+  if (!Array.isArray(value)) return;
+  for (const item of value) {
+    if (nested) forEachRecord(item, false, visit);
+    else visit(item);
   }
 }
 
@@ -78,17 +99,10 @@ export class PublishedProgram {
     }
     const number = node[0];
     const fields = node[1];
+    const placement = placementBelow(fields, kind);
     for (const [name, value] of Object.entries(fields)) {
-      if (kind === 'program' && name === 'rungs' && Array.isArray(value)) {
-        fields[name] = Object.freeze(value.map((rung) => this.#decode(rung, 'rung', next)));
-      } else if (kind === 'rung' && name === 'series' && Array.isArray(value)) {
-        fields[name] = Object.freeze(value.map((element) => this.#decode(element, 'element', next)));
-      } else if (kind === 'element' && name === 'paths' && fields.type === 'branch' && Array.isArray(value)) {
-        fields[name] = Object.freeze(
-          value.map((path) =>
-            Array.isArray(path) ? Object.freeze(path.map((element) => this.#decode(element, 'element', next))) : deepFreeze(path),
-          ),
-        );
+      if (name === placement?.field) {
+        fields[name] = mapRecords(value, placement.nested, (record) => this.#decode(record, placement.kind, next));
       } else {
         deepFreeze(value);
       }
@@ -104,8 +118,10 @@ export class PublishedProgram {
     const number = this.#numbers.get(record);
     if (number === undefined || next.get(number) === record) return;
     next.set(number, record);
-    forEachChild(record, kind, (child, childKind) => {
-      if (isObject(child)) this.#keep(child, childKind, next);
+    const placement = placementBelow(record, kind);
+    if (placement === undefined) return;
+    forEachRecord(record[placement.field], placement.nested, (child) => {
+      if (isObject(child)) this.#keep(child, placement.kind, next);
     });
   }
 }

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "engine/testing/ladder_builders.h"
-#include "engine/testing/scan_scenario.h"
 #include "model/builtin_programs.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/scan_scenario.h"
 
 namespace rungwerk::engine {
 namespace {

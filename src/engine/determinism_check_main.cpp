@@ -5,10 +5,11 @@
 
 #include "engine/manual_scheduler.h"
 #include "engine/scan_engine.h"
-#include "engine/testing/state_hash.h"
+#include "testing/cpp/state_hash.h"
 
 int main() {
   using namespace rungwerk::engine;
+  namespace testing = rungwerk::testing;
   ManualScheduler scheduler;
   int errors = 0;
   ScanEngine engine(scheduler, [&errors](std::string_view, const LoggedError&) { ++errors; });

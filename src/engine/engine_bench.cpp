@@ -7,8 +7,8 @@
 
 #include "engine/manual_scheduler.h"
 #include "engine/scan_engine.h"
-#include "engine/testing/mixed_program.h"
 #include "model/builtin_programs.h"
+#include "testing/cpp/mixed_program.h"
 
 namespace rungwerk::engine {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/testing/engine_harness.h"
-#include "engine/testing/state_hash.h"
+#include "testing/cpp/engine_harness.h"
+#include "testing/cpp/state_hash.h"
 
 namespace rungwerk::engine {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scan_engine.h"
-#include "engine/testing/engine_harness.h"
-#include "engine/testing/ladder_builders.h"
+#include "testing/cpp/engine_harness.h"
+#include "testing/cpp/ladder_builders.h"
 
 namespace rungwerk::engine {
 namespace {

@@ -86,38 +86,6 @@ std::vector<std::pair<std::string, DataValue>> EngineState::previousInputs() con
   return entries;
 }
 
-namespace {
-
-void fillTable(const DataTables& tables, Table table, StateFrame::TableValues& out) {
-  const auto& order = tables.order(table);
-  out.values.resize(order.size());
-  out.isBoolean.resize(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const TableValue value = tables.cell(order[i]).get(table);
-    out.values[i] = value.number;
-    out.isBoolean[i] = value.isBoolean ? 1 : 0;
-  }
-}
-
-}  // namespace
-
-void EngineState::fillFrame(StateFrame& frame) const {
-  frame.cycle = cycle_;
-  frame.running = running_;
-  frame.keysRevision = keysRevision();
-  fillTable(tables_, Table::Inputs, frame.inputs);
-  fillTable(tables_, Table::Outputs, frame.outputs);
-  fillTable(tables_, Table::Memory, frame.memory);
-  frame.timerAccumulated.resize(timers_.order().size());
-  for (std::size_t i = 0; i < timers_.order().size(); ++i) {
-    frame.timerAccumulated[i] = timers_.values(timers_.order()[i]).accumulated;
-  }
-  frame.counterCurrent.resize(counters_.order().size());
-  for (std::size_t i = 0; i < counters_.order().size(); ++i) {
-    frame.counterCurrent[i] = counters_.values(counters_.order()[i]).current;
-  }
-}
-
 std::optional<InputPoint> EngineState::input(std::string_view address) const {
   const auto slot = tables_.find(address);
   if (!slot || !tables_.cell(*slot).holds(Table::Inputs)) return std::nullopt;

@@ -11,26 +11,6 @@
 
 namespace rungwerk::engine {
 
-// Every value a view draws from, in each table's entry order, with the scan counters: what a
-// binding copies out after each notification. Filling reuses the vectors, so a binding that
-// keeps one frame allocates nothing per scan once the tables have stopped growing. The entry
-// keys are not in it: they change only when `keysRevision` does, and are read then through the
-// table accessors (same order).
-struct StateFrame {
-  struct TableValues {
-    std::vector<double> values;  // booleans as 0 or 1
-    std::vector<std::uint8_t> isBoolean;
-  };
-  double cycle = 0;
-  bool running = false;
-  std::uint64_t keysRevision = 0;
-  TableValues inputs;
-  TableValues outputs;
-  TableValues memory;
-  std::vector<double> timerAccumulated;
-  std::vector<double> counterCurrent;
-};
-
 // The engine's data tables and scan counters. Callers read it through the accessors below,
 // which give the entries keyed by address (or instance id) in the order they were first added,
 // exactly as the scan left them; only the engine changes it.
@@ -59,7 +39,6 @@ class EngineState {
   std::uint64_t keysRevision() const {
     return tables_.keysRevision() + timers_.revision() + counters_.revision();
   }
-  void fillFrame(StateFrame& frame) const;
 
   std::size_t inputCount() const { return tables_.order(Table::Inputs).size(); }
   std::size_t outputCount() const { return tables_.order(Table::Outputs).size(); }

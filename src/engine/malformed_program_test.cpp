@@ -3,8 +3,8 @@
 // be evaluated is logged and passed over, the rest runs.
 #include <gtest/gtest.h>
 
-#include "engine/testing/ladder_builders.h"
-#include "engine/testing/scan_scenario.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/scan_scenario.h"
 
 namespace rungwerk::engine {
 namespace {

@@ -1,33 +1,6 @@
 #include "engine/scan_engine.h"
 
-#include <cmath>
-#include <limits>
-
 namespace rungwerk::engine {
-
-namespace {
-
-// Math.min and Math.max: a NaN operand gives NaN, so a NaN result "stays NaN".
-double minOf(double a, double b) {
-  if (a != a || b != b) return std::numeric_limits<double>::quiet_NaN();
-  return a < b ? a : b;
-}
-
-double maxOf(double a, double b) {
-  if (a != a || b != b) return std::numeric_limits<double>::quiet_NaN();
-  return a > b ? a : b;
-}
-
-constexpr double kInt32Min = -2147483648.0;
-constexpr double kInt32Max = 2147483647.0;
-constexpr double kCounterCeiling = 9999;
-
-// The tag of a math element's errors: its operator text, or "none" when it has none.
-std::string_view operatorTag(const model::LadderElement& element) {
-  return element.mathOperator().value_or("none");
-}
-
-}  // namespace
 
 double runPeriodOf(const model::LadderProgram& program) {
   constexpr double kFloor = 10;
@@ -194,26 +167,6 @@ void ScanEngine::stop() {
 
 // ---------------------------------------------------------------- the scan
 
-void ScanEngine::runCounterResets(const CompiledProgram& compiled) {
-  DataTables& tables = state_.tables_;
-  for (const CounterReset& reset : compiled.counterResets) {
-    if (!tables.anyTableTruth(reset.resetAddress)) continue;
-    state_.counters_.put(reset.counter, compiled.code.elements[reset.element], CounterValues{});
-  }
-}
-
-void ScanEngine::runTimerResets(const CompiledProgram& compiled) {
-  DataTables& tables = state_.tables_;
-  for (const TimerReset& reset : compiled.timerResets) {
-    if (!tables.anyTableTruth(reset.resetAddress)) continue;
-    if (state_.timers_.held(reset.timer)) {
-      state_.timers_.values(reset.timer).accumulated = 0;
-    } else {
-      state_.timers_.put(reset.timer, compiled.code.elements[reset.element], TimerValues{});
-    }
-  }
-}
-
 // Flattened like the walk: the per-rung steps (previous result, coil, result) are part of the
 // same loop.
 [[gnu::flatten]] void ScanEngine::scanRungs(const CompiledProgram& compiled) {
@@ -254,7 +207,8 @@ bool ScanEngine::runRung(const CompiledProgram& compiled, const CompiledRung& ru
 }
 
 // Flattened: the instruction bodies, the table reads and the fault bookkeeping are inlined into
-// this one loop, which is where a scan spends its time.
+// this one loop, which is where a scan spends its time. The families' files compile with this
+// one as a single unit (see CMakeLists.txt), so their rules are inlined here too.
 [[gnu::flatten]] bool ScanEngine::walk(const CompiledCode& code, std::uint32_t begin,
                                        std::uint32_t end, bool prev, double timeStep,
                                        bool integerMode) {
@@ -328,222 +282,35 @@ bool ScanEngine::runRung(const CompiledProgram& compiled, const CompiledRung& ru
 
 std::optional<bool> ScanEngine::execute(const CompiledCode& code, const Instruction& instruction,
                                         bool power, bool prev, double timeStep, bool integerMode) {
-  DataTables& tables = state_.tables_;
+  const DataTables& tables = state_.tables_;
   switch (instruction.op) {
     case Op::ContactNO:
       return tables.firstHolderTruth(instruction.a);
     case Op::ContactNC:
       return !tables.firstHolderTruth(instruction.a);
-    case Op::Contact: {
-      const auto value = tables.firstHolder(instruction.a);
-      const bool now = value && value->truth();
-      bool base = now;
-      if (instruction.sub & contact_mode::HasCondition) {
-        double reading = 0;
-        if (const auto raw = tables.rawValue(instruction.a)) {
-          reading = *raw;
-        } else if (value && !value->isBoolean) {
-          reading = value->number;
-        } else {
-          return false;  // not a number: false before inversion and edge test
-        }
-        base = compareWith(reading, static_cast<CompareOp>(instruction.b), instruction.k);
-      }
-      const bool level = (instruction.sub & contact_mode::NormallyClosed) ? !base : base;
-      const auto edge = static_cast<EdgeKind>((instruction.sub >> contact_mode::EdgeShift) & 7);
-      const bool before = tables.previousTruth(instruction.a);
-      switch (edge) {
-        case EdgeKind::Rising:
-          return level && now && !before;
-        case EdgeKind::Falling:
-          return level && !now && before;
-        case EdgeKind::Both:
-          return level && now != before;
-        case EdgeKind::None:
-        case EdgeKind::Level:
-          return level;
-      }
-      return level;
-    }
-    case Op::Gate: {
-      const std::uint32_t* inputs = code.operands.data() + instruction.a;
-      const std::uint32_t count = instruction.b;
-      std::uint32_t trueCount = 0;
-      for (std::uint32_t i = 0; i < count; ++i) trueCount += tables.firstHolderTruth(inputs[i]);
-      switch (static_cast<GateKind>(instruction.sub)) {
-        case GateKind::And:
-          return trueCount == count;
-        case GateKind::Or:
-          return trueCount > 0;
-        case GateKind::Xor:
-          return (trueCount & 1) != 0;
-        case GateKind::Not:
-          return count == 0 || !tables.firstHolderTruth(inputs[0]);
-        case GateKind::Nand:
-          return trueCount != count;
-        case GateKind::Nor:
-          return trueCount == 0;
-        case GateKind::Never:
-          return false;
-      }
-      return false;
-    }
-    case Op::Timer: {
-      auto& timers = state_.timers_;
-      if (!timers.held(instruction.a)) {
-        timers.put(instruction.a, code.elements[instruction.element], TimerValues{});
-      }
-      TimerValues& timer = timers.values(instruction.a);
-      double& accumulated = timer.accumulated;
-      const double preset = instruction.k;
-      bool done = false;
-      bool timing = false;
-      switch (static_cast<TimerKind>(instruction.sub)) {
-        case TimerKind::OnDelay:
-          accumulated = power ? minOf(accumulated + timeStep, preset) : 0;
-          done = accumulated >= preset;
-          timing = power && !done;
-          break;
-        case TimerKind::OffDelay:
-          accumulated = power ? 0 : minOf(accumulated + timeStep, preset);
-          done = power || accumulated < preset;
-          timing = !power && done;
-          break;
-        case TimerKind::Pulse:
-          if (power && !prev) {
-            accumulated = preset;  // the pulse starts, or restarts
-          } else if (accumulated > 0) {
-            accumulated = maxOf(accumulated - timeStep, 0);
-          }
-          done = accumulated > 0;
-          timing = done;
-          break;
-        case TimerKind::Retentive: {
-          const bool reset = instruction.b != kNoSlot && tables.anyTableTruth(instruction.b);
-          if (reset) {
-            accumulated = 0;
-          } else if (power) {
-            accumulated = minOf(accumulated + timeStep, preset);
-          }
-          done = accumulated >= preset;
-          timing = power && !reset && !done;
-          break;
-        }
-        case TimerKind::Inert:
-          break;
-      }
-      timer.status = static_cast<std::uint8_t>(
-          (power ? kTimerEnabled : 0) | (timing ? kTimerTiming : 0) | (done ? kTimerDone : 0));
-      return done;
-    }
-    case Op::Counter: {
-      auto& counters = state_.counters_;
-      if (!counters.held(instruction.a)) {
-        counters.put(instruction.a, code.elements[instruction.element], CounterValues{});
-      }
-      CounterValues& counter = counters.values(instruction.a);
-      if (instruction.b != kNoSlot && tables.anyTableTruth(instruction.b)) {
-        counter.current = 0;
-        counter.ov = 0;
-        counter.und = 0;
-        return false;
-      }
-      const auto kind = static_cast<CounterKind>(instruction.sub);
-      if (power && !prev) {
-        if (kind == CounterKind::Up) {
-          counter.current += 1;
-          if (counter.current > kCounterCeiling) {
-            counter.ov = 1;
-            counter.current = kCounterCeiling;
-          }
-        } else if (kind == CounterKind::Down) {
-          counter.current -= 1;
-          if (counter.current < 0) {
-            counter.und = 1;
-            counter.current = 0;
-          }
-        }
-      }
-      if (kind == CounterKind::Up) return counter.current >= instruction.k;
-      if (kind == CounterKind::Down) return counter.current <= 0;
-      return false;
-    }
-    case Op::Math: {
+    case Op::Contact:
+      return runContact(instruction);
+    case Op::Gate:
+      return runGate(code, instruction);
+    case Op::OneShot:
       if (!power) return false;
-      const auto a = resolve(instruction.a, instruction.element);
-      if (!a) return std::nullopt;
-      const auto b = resolve(instruction.b, instruction.element);
-      if (!b) return std::nullopt;
-      const model::LadderElement& element = code.elements[instruction.element];
-      if (a->isBoolean || b->isBoolean) {
-        return failMath(instruction.element, operatorTag(element), "Inputs must be numbers");
-      }
-      double result = 0;
-      switch (static_cast<MathKind>(instruction.sub)) {
-        case MathKind::Add:
-          result = a->number + b->number;
-          break;
-        case MathKind::Sub:
-          result = a->number - b->number;
-          break;
-        case MathKind::Mul:
-          result = a->number * b->number;
-          break;
-        case MathKind::Div:
-          if (b->number == 0) {
-            return failMath(instruction.element, operatorTag(element), "Division by zero");
-          }
-          result = a->number / b->number;
-          break;
-        case MathKind::Unknown:
-          return failMath(instruction.element, operatorTag(element), "Unknown operator");
-      }
-      if (integerMode) result = std::trunc(result);
-      if (result < kInt32Min) result = kInt32Min;
-      if (result > kInt32Max) result = kInt32Max;
-      tables.storeResult(instruction.c, TableValue::numeric(result), state_.cycle_);
-      return true;
-    }
-    case Op::Move: {
+      return runOneShot(instruction);
+    case Op::Timer:
+      return runTimer(code, instruction, power, prev, timeStep);
+    case Op::Counter:
+      return runCounter(code, instruction, power, prev);
+    case Op::Math:
       if (!power) return false;
-      const auto value = resolve(instruction.a, instruction.element);
-      if (!value) return std::nullopt;
-      tables.storeResult(instruction.c, *value, state_.cycle_);
-      return true;
-    }
-    case Op::Scale: {
+      return runMath(code, instruction, integerMode);
+    case Op::Move:
       if (!power) return false;
-      const auto x = resolve(instruction.a, instruction.element);
-      if (!x) return std::nullopt;
-      if (x->isBoolean) return failMath(instruction.element, "SLC", "Input must be a number");
-      const auto& [inMin, inMax, outMin, outMax] = code.ranges[instruction.b];
-      const double span = inMax - inMin;
-      double y = outMin;
-      if (span != 0) y = outMin + ((x->number - inMin) / span) * (outMax - outMin);
-      y = maxOf(outMin, minOf(outMax, y));
-      tables.storeResult(instruction.c, TableValue::numeric(y), state_.cycle_);
-      return true;
-    }
-    case Op::Compare: {
+      return runMove(instruction);
+    case Op::Scale:
       if (!power) return false;
-      const auto a = resolve(instruction.a, instruction.element);
-      if (!a) return std::nullopt;
-      const auto b = resolve(instruction.b, instruction.element);
-      if (!b) return std::nullopt;
-      if (a->isBoolean || b->isBoolean) {
-        return failMath(instruction.element, "CMP", "Both inputs must be numbers");
-      }
-      const bool result =
-          compareWith(a->number, static_cast<CompareOp>(instruction.sub), b->number);
-      tables.storeResult(instruction.c, TableValue::boolean(result), state_.cycle_);
-      return result;
-    }
-    case Op::OneShot: {
+      return runScale(code, instruction);
+    case Op::Compare:
       if (!power) return false;
-      const bool now = tables.anyTableTruth(instruction.a);
-      const bool before = tables.previousTruth(instruction.a);
-      return instruction.sub ? (now && !before) : (!now && before);
-    }
+      return runCompare(instruction);
     case Op::Fault:
       fault_ = Fault{FaultKind::Malformed, instruction.b, instruction.element, {}, {}};
       return std::nullopt;
@@ -554,48 +321,6 @@ std::optional<bool> ScanEngine::execute(const CompiledCode& code, const Instruct
       break;  // handled by the walk
   }
   return power;
-}
-
-bool ScanEngine::driveCoil(const CompiledCoil& coil, bool power, bool prev) {
-  DataTables& tables = state_.tables_;
-  const DataTables::Cell& cell = tables.cell(coil.address);
-  // The current output value comes from the output table only.
-  const TableValue current =
-      cell.holds(Table::Outputs) ? cell.get(Table::Outputs) : TableValue::boolean(false);
-  TableValue next;
-  switch (coil.kind) {
-    case CoilKind::Output:
-      next =
-          coil.hasValue ? TableValue{coil.value, coil.valueIsBoolean} : TableValue::boolean(power);
-      break;
-    case CoilKind::Latch:
-      next = power ? TableValue::boolean(true) : current;
-      break;
-    case CoilKind::Unlatch:
-      next = power ? TableValue::boolean(false) : current;
-      break;
-    case CoilKind::Toggle:
-      if (!power || prev) return false;  // writes only in the scan in which it flips
-      next = TableValue::boolean(!current.truth());
-      break;
-    case CoilKind::FollowPower:
-      next = TableValue::boolean(power);
-      break;
-  }
-  tables.writeOutput(coil.address, next, state_.cycle_);
-  return true;
-}
-
-std::optional<TableValue> ScanEngine::resolve(std::uint32_t slot, std::uint32_t element) {
-  if (const auto value = state_.tables_.firstHolder(slot)) return value;
-  fault_ = Fault{FaultKind::InvalidAddress, slot, element, {}, {}};
-  return std::nullopt;
-}
-
-std::optional<bool> ScanEngine::failMath(std::uint32_t element, std::string_view tag,
-                                         std::string_view detail) {
-  fault_ = Fault{FaultKind::Math, 0, element, detail, tag};
-  return std::nullopt;
 }
 
 std::unique_ptr<LadderError> ScanEngine::faultError(const CompiledCode& code) const {

@@ -133,8 +133,24 @@ class ScanEngine {
   // nothing when it failed (the fault is in fault_).
   std::optional<bool> execute(const CompiledCode& code, const Instruction& instruction, bool power,
                               bool prev, double timeStep, bool integerMode);
-  bool driveCoil(const CompiledCoil& coil, bool power, bool prev);
 
+  // The instruction families, each in the file beside its tests. The data instructions give
+  // nothing when they fail (the fault is in fault_) and run only with the power on.
+  // bit_instructions.cpp
+  bool runContact(const Instruction& instruction) const;
+  bool runGate(const CompiledCode& code, const Instruction& instruction) const;
+  bool runOneShot(const Instruction& instruction) const;
+  bool driveCoil(const CompiledCoil& coil, bool power, bool prev);
+  // timers_counters.cpp
+  bool runTimer(const CompiledCode& code, const Instruction& instruction, bool power, bool prev,
+                double timeStep);
+  bool runCounter(const CompiledCode& code, const Instruction& instruction, bool power, bool prev);
+  // data_instructions.cpp
+  std::optional<bool> runMath(const CompiledCode& code, const Instruction& instruction,
+                              bool integerMode);
+  std::optional<bool> runMove(const Instruction& instruction);
+  std::optional<bool> runScale(const CompiledCode& code, const Instruction& instruction);
+  std::optional<bool> runCompare(const Instruction& instruction);
   std::optional<TableValue> resolve(std::uint32_t slot, std::uint32_t element);
   std::optional<bool> failMath(std::uint32_t element, std::string_view tag,
                                std::string_view detail);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/testing/engine_harness.h"
-#include "engine/testing/ladder_builders.h"
+#include "testing/cpp/engine_harness.h"
+#include "testing/cpp/ladder_builders.h"
 
 namespace rungwerk::engine {
 namespace {
@@ -271,7 +271,7 @@ namespace {
 
 using namespace testing;  // NOLINT: the builders read as a small language
 
-TEST(StateFrames, CarryEveryValueInEntryOrderAndFlagNewKeys) {
+TEST(KeysRevision, MovesWithNewKeysAndEmptiedTablesNotWithValues) {
   EngineHarness harness;
   harness.engine.loadProgram(program({rung("r", {no("I1"), timer("TON", "T1", 1000), out("Q1")}),
                                       rung("c", {no("I1"), counter("CTU", "C1", 5)}),
@@ -279,22 +279,9 @@ TEST(StateFrames, CarryEveryValueInEntryOrderAndFlagNewKeys) {
   harness.engine.setInput("I1", true);
   harness.engine.setMemory("M1", 1.5);
   harness.engine.scan();
-  StateFrame frame;
-  harness.engine.getState().fillFrame(frame);
-  EXPECT_EQ(frame.cycle, 1);
-  EXPECT_EQ(frame.inputs.values, std::vector<double>{1});
-  EXPECT_EQ(frame.inputs.isBoolean, std::vector<std::uint8_t>{1});
-  EXPECT_EQ(frame.memory.values, (std::vector<double>{1.5, 3}));
-  EXPECT_EQ(frame.memory.isBoolean, (std::vector<std::uint8_t>{0, 0}));
-  EXPECT_EQ(frame.outputs.values, std::vector<double>{0});
-  EXPECT_EQ(frame.timerAccumulated, std::vector<double>{100});
-  EXPECT_EQ(frame.counterCurrent, std::vector<double>{1});
-
-  const std::uint64_t keys = frame.keysRevision;
+  const std::uint64_t keys = harness.engine.getState().keysRevision();
   harness.engine.scan();  // values move, keys do not
-  harness.engine.getState().fillFrame(frame);
-  EXPECT_EQ(frame.keysRevision, keys);
-  EXPECT_EQ(frame.timerAccumulated, std::vector<double>{200});
+  EXPECT_EQ(harness.engine.getState().keysRevision(), keys);
   harness.engine.setMemory("M3", true);  // a new key
   EXPECT_NE(harness.engine.getState().keysRevision(), keys);
   const std::uint64_t beforeLoad = harness.engine.getState().keysRevision();

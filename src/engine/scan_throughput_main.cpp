@@ -9,10 +9,11 @@
 
 #include "engine/manual_scheduler.h"
 #include "engine/scan_engine.h"
-#include "engine/testing/mixed_program.h"
+#include "testing/cpp/mixed_program.h"
 
 int main(int argc, char** argv) {
   using namespace rungwerk::engine;
+  namespace testing = rungwerk::testing;
   ManualScheduler scheduler;
   std::size_t logged = 0;
   ScanEngine engine(scheduler, [&logged](std::string_view, const LoggedError&) { ++logged; });

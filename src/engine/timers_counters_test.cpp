@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/testing/ladder_builders.h"
-#include "engine/testing/scan_scenario.h"
+#include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/scan_scenario.h"
 
 namespace rungwerk::engine {
 namespace {

@@ -42,6 +42,6 @@ struct GFreeDeleter {
   void operator()(void* memory) const { g_free(memory); }
 };
 // A string GLib allocated and we must free.
-using GString = std::unique_ptr<char, GFreeDeleter>;
+using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 
 }  // namespace rungwerk::host

@@ -120,7 +120,7 @@ TEST(InstalledApplication, HasADesktopEntryMetadataAndAnIconForEverySize) {
   ASSERT_TRUE(entry) << entryPath;
   EXPECT_STREQ(g_app_info_get_executable(G_APP_INFO(entry.get())), "rungwerk");
   EXPECT_STREQ(g_desktop_app_info_get_startup_wm_class(entry.get()), identifier.c_str());
-  const GString icon(g_desktop_app_info_get_string(entry.get(), "Icon"));
+  const GCharPtr icon(g_desktop_app_info_get_string(entry.get(), "Icon"));
   EXPECT_STREQ(icon.get(), identifier.c_str());
   EXPECT_TRUE(fs::exists(kPrefix / "share/metainfo" / (identifier + ".metainfo.xml")));
   EXPECT_TRUE(fs::exists(kPrefix / "bin/rungwerk"));

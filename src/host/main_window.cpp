@@ -12,7 +12,7 @@ namespace rungwerk::host {
 namespace {
 
 std::string underUserDirectory(const char* base, const std::string& identifier) {
-  const GString path(g_build_filename(base, identifier.c_str(), nullptr));
+  const GCharPtr path(g_build_filename(base, identifier.c_str(), nullptr));
   return path.get();
 }
 

@@ -61,7 +61,7 @@ void onProbed(GObject* source, GAsyncResult* result, gpointer data) {
     if (windowGone) return;
   }
   auto* closing = static_cast<Closing*>(data);
-  const GString question(value != nullptr ? jsc_value_to_string(value) : nullptr);
+  const GCharPtr question(value != nullptr ? jsc_value_to_string(value) : nullptr);
   if (value != nullptr) g_object_unref(value);
   // A page that cannot answer (it has gone) has nothing to lose.
   if (!question || *question == '\0' || confirmDiscard(closing->window, question.get())) {

@@ -55,11 +55,11 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggestedName, gpo
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   gtk_file_chooser_set_current_folder(files, downloads != nullptr ? downloads : g_get_home_dir());
-  const GString name(g_path_get_basename(suggestedName != nullptr ? suggestedName : "download"));
+  const GCharPtr name(g_path_get_basename(suggestedName != nullptr ? suggestedName : "download"));
   gtk_file_chooser_set_current_name(files, name.get());
 
   if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-    const GString destination(gtk_file_chooser_get_uri(files));
+    const GCharPtr destination(gtk_file_chooser_get_uri(files));
     // The chooser has already asked before replacing an existing file.
     webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, destination.get());
@@ -75,8 +75,8 @@ void onDownloadFailed(WebKitDownload* download, GError* error, gpointer data) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
     return;
   const char* destination = webkit_download_get_destination(download);
-  const GString path(destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr)
-                                            : nullptr);
+  const GCharPtr path(destination != nullptr ? g_filename_from_uri(destination, nullptr, nullptr)
+                                             : nullptr);
   auto* window = GTK_WINDOW(data);
   GtkWidget* message = gtk_message_dialog_new(
       window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),

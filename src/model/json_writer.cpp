@@ -10,14 +10,22 @@ namespace {
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 constexpr std::size_t kIndentStep = 2;
 
-void appendValue(std::string& text, const Value& value, std::size_t indent);
+// Where the writer stands: the layout and, when indented, the depth of the current line.
+struct Cursor {
+  JsonLayout layout;
+  std::size_t indent;
 
-void appendLineStart(std::string& text, std::size_t indent) {
-  text.push_back('\n');
-  text.append(indent, ' ');
-}
+  Cursor deeper() const { return {layout, indent + kIndentStep}; }
+  void lineStart(std::string& text) const {
+    if (layout == JsonLayout::Compact) return;
+    text.push_back('\n');
+    text.append(indent, ' ');
+  }
+};
 
-void appendArray(std::string& text, const Array& items, std::size_t indent) {
+void appendValue(std::string& text, const Value& value, Cursor at);
+
+void appendArray(std::string& text, const Array& items, Cursor at) {
   if (items.empty()) {
     text += "[]";
     return;
@@ -27,14 +35,14 @@ void appendArray(std::string& text, const Array& items, std::size_t indent) {
   for (const Value& item : items) {
     if (!first) text.push_back(',');
     first = false;
-    appendLineStart(text, indent + kIndentStep);
-    appendValue(text, item, indent + kIndentStep);
+    at.deeper().lineStart(text);
+    appendValue(text, item, at.deeper());
   }
-  appendLineStart(text, indent);
+  at.lineStart(text);
   text.push_back(']');
 }
 
-void appendObject(std::string& text, const Object& fields, std::size_t indent) {
+void appendObject(std::string& text, const Object& fields, Cursor at) {
   if (fields.empty()) {
     text += "{}";
     return;
@@ -44,16 +52,16 @@ void appendObject(std::string& text, const Object& fields, std::size_t indent) {
   for (const Member& member : fields.members()) {
     if (!first) text.push_back(',');
     first = false;
-    appendLineStart(text, indent + kIndentStep);
+    at.deeper().lineStart(text);
     appendJsonString(text, member.name);
-    text += ": ";
-    appendValue(text, member.value, indent + kIndentStep);
+    text += at.layout == JsonLayout::Compact ? ":" : ": ";
+    appendValue(text, member.value, at.deeper());
   }
-  appendLineStart(text, indent);
+  at.lineStart(text);
   text.push_back('}');
 }
 
-void appendValue(std::string& text, const Value& value, std::size_t indent) {
+void appendValue(std::string& text, const Value& value, Cursor at) {
   switch (value.kind()) {
     case Value::Kind::NullValue:
       text += "null";
@@ -68,10 +76,10 @@ void appendValue(std::string& text, const Value& value, std::size_t indent) {
       appendJsonString(text, *value.asString());
       return;
     case Value::Kind::ArrayValue:
-      appendArray(text, *value.asArray(), indent);
+      appendArray(text, *value.asArray(), at);
       return;
     case Value::Kind::ObjectValue:
-      appendObject(text, *value.asObject(), indent);
+      appendObject(text, *value.asObject(), at);
       return;
   }
 }
@@ -135,9 +143,13 @@ void appendJsonString(std::string& text, std::string_view string) {
   text.push_back('"');
 }
 
-std::string writeJson(const Value& value) {
+void appendJson(std::string& text, const Value& value, JsonLayout layout) {
+  appendValue(text, value, Cursor{layout, 0});
+}
+
+std::string writeJson(const Value& value, JsonLayout layout) {
   std::string text;
-  appendValue(text, value, 0);
+  appendJson(text, value, layout);
   return text;
 }
 

@@ -25,6 +25,14 @@ TEST(JsonWriterTest, IndentsTwoSpacesPerLevelAndKeepsEmptyContainersOnOneLine) {
             "}");
 }
 
+TEST(JsonWriterTest, CompactLayoutWritesNoWhiteSpaceAtAnyDepth) {
+  const Value value(Object{{"a", Array{}},
+                           {"b", Object{}},
+                           {"c", Array{1, Array{true, nullptr}, Object{{"d e", "f g"}}}}});
+  EXPECT_EQ(writeJson(value, JsonLayout::Compact),
+            R"({"a":[],"b":{},"c":[1,[true,null],{"d e":"f g"}]})");
+}
+
 TEST(JsonWriterTest, WritesScalarsAtTopLevelWithoutLineBreak) {
   EXPECT_EQ(writeJson(Value()), "null");
   EXPECT_EQ(writeJson(Value(false)), "false");

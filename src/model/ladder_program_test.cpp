@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/cpp/ladder_builders.h"
+
 namespace rungwerk::model {
 namespace {
 
-LadderElement contactAt(std::string_view address) {
-  return LadderElement(Object{{"type", "contact"}, {"contactType", "NO"}, {"address", address}});
-}
+using namespace testing;  // NOLINT: the builders read as a small language
 
 LadderProgram twoRungProgram() {
-  const LadderElement branch(
-      Object{{"type", "branch"},
-             {"id", "branch-1"},
-             {"logic", "OR"},
-             {"paths", Array{Series{contactAt("I:0/2")}.toValue(), Series{}.toValue()}}});
-  const Rung first(Object{{"id", "rung-1"},
-                          {"enabled", true},
-                          {"series", Series{contactAt("I:0/0"), branch}.toValue()}});
-  const Rung second(Object{
-      {"id", "rung-2"}, {"enabled", true}, {"series", Series{contactAt("I:0/1")}.toValue()}});
-  return LadderProgram(
-      Object{{"name", "Two"}, {"cycleTime", 100}, {"rungs", RungList{first, second}.toValue()}});
+  return program({rung("rung-1", {no("I:0/0"), branch("OR", {{no("I:0/2")}, {}})}),
+                  rung("rung-2", {no("I:0/1")})})
+      .withField("name", "Two");
 }
 
 TEST(LadderProgramTest, ChangedFieldKeepsItsPlaceAndNewFieldGoesLast) {
@@ -55,8 +46,8 @@ TEST(LadderProgramTest, NewProgramSharesEveryUntouchedRungAndElement) {
   const LadderProgram program = twoRungProgram();
   const RungList rungs = *program.rungs();
   const Series series = *rungs[0].series();
-  const LadderProgram edited = program.withRungs(
-      rungs.replaced(0, rungs[0].withSeries(series.replaced(0, contactAt("I:9/9")))));
+  const LadderProgram edited =
+      program.withRungs(rungs.replaced(0, rungs[0].withSeries(series.replaced(0, no("I:9/9")))));
 
   const RungList editedRungs = *edited.rungs();
   EXPECT_FALSE(editedRungs[0].sameAs(rungs[0]));

@@ -1,9 +1,10 @@
 #include "model/number_text.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,12 +12,20 @@ namespace rungwerk::model {
 
 namespace {
 
-// Scientific text "d.ddde±x" (as printf %e and to_chars scientific write it) to digits and point.
-ShortestDecimal fromScientific(std::string_view text) {
+// {fmt}'s shortest text of a positive magnitude, in whichever layout it picked ("123.456",
+// "0.0001", "1e+20", "1.5e-07"), as digits and point position.
+ShortestDecimal fromShortestText(std::string_view text) {
   ShortestDecimal decimal;
+  int digitsBeforePoint = 0;
+  bool afterPoint = false;
   std::size_t index = 0;
   for (; index < text.size() && text[index] != 'e'; ++index) {
-    if (text[index] != '.') decimal.digits.push_back(text[index]);
+    if (text[index] == '.') {
+      afterPoint = true;
+      continue;
+    }
+    decimal.digits.push_back(text[index]);
+    if (!afterPoint) ++digitsBeforePoint;
   }
   int exponent = 0;
   if (index < text.size()) {
@@ -26,44 +35,11 @@ ShortestDecimal fromScientific(std::string_view text) {
     for (; digit < text.size(); ++digit) exponent = exponent * 10 + (text[digit] - '0');
     if (negative) exponent = -exponent;
   }
-  while (decimal.digits.size() > 1 && decimal.digits.back() == '0') decimal.digits.pop_back();
-  decimal.pointPosition = exponent + 1;
+  const std::size_t leadingZeros = decimal.digits.find_first_not_of('0');
+  decimal.digits.erase(0, leadingZeros);
+  while (!decimal.digits.empty() && decimal.digits.back() == '0') decimal.digits.pop_back();
+  decimal.pointPosition = digitsBeforePoint - static_cast<int>(leadingZeros) + exponent;
   return decimal;
-}
-
-// The decimal one unit up or down in the last digit of scientific text "d.ddde±x", in the same
-// form. Going down from 1.00…e±x gives 9.99…e±(x-1), the next decimal of that length below.
-std::string neighbourInLastDigit(std::string_view scientific, bool up) {
-  // Digits exactly as printed (fromScientific drops trailing zeros; put them back).
-  std::string digits;
-  std::size_t index = 0;
-  for (; index < scientific.size() && scientific[index] != 'e'; ++index) {
-    if (scientific[index] != '.') digits.push_back(scientific[index]);
-  }
-  int exponent = fromScientific(scientific).pointPosition - 1;
-  if (up) {
-    std::size_t place = digits.size();
-    while (place > 0 && digits[place - 1] == '9') digits[--place] = '0';
-    if (place == 0) {
-      digits.insert(digits.begin(), '1');
-      digits.pop_back();
-      ++exponent;
-    } else {
-      ++digits[place - 1];
-    }
-  } else {
-    std::size_t place = digits.size();
-    while (place > 0 && digits[place - 1] == '0') digits[--place] = '9';
-    --digits[place - 1];  // place > 0: a nonzero value has a nonzero leading digit
-    if (digits.front() == '0') {
-      digits.erase(digits.begin());
-      digits.push_back('9');
-      --exponent;
-    }
-  }
-  std::string text(1, digits.front());
-  if (digits.size() > 1) text += "." + digits.substr(1);
-  return text + "e" + std::to_string(exponent);
 }
 
 }  // namespace
@@ -104,13 +80,6 @@ long leadingDecimalExponent(std::string_view text) {
 
 }  // namespace
 
-ShortestDecimal shortestDecimalByCharconv(double magnitude) {
-  char text[64];
-  const auto written =
-      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
-  return fromScientific(std::string_view(text, written.ptr));
-}
-
 std::optional<double> parseNumberByCharconv(std::string_view jsonNumber) {
   double value = 0;
   const auto read =
@@ -125,23 +94,6 @@ std::optional<double> parseNumberByCharconv(std::string_view jsonNumber) {
 }
 #endif
 
-ShortestDecimal shortestDecimalByPrecisionSearch(double magnitude) {
-  // printf rounds exactly, so at each precision it gives the nearest decimal of that length. The
-  // first precision at which a decimal reads back as the value is the shortest. Usually that
-  // decimal is the nearest one; just above a power of two, where the gap to the next double
-  // below is half the gap above, only the neighbour on the other side of the value may read back.
-  char text[64];
-  for (int precision = 0; precision < 17; ++precision) {
-    std::snprintf(text, sizeof text, "%.*e", precision, magnitude);
-    const double nearest = std::strtod(text, nullptr);
-    if (nearest == magnitude) return fromScientific(text);
-    const std::string neighbour = neighbourInLastDigit(text, nearest < magnitude);
-    if (std::strtod(neighbour.c_str(), nullptr) == magnitude) return fromScientific(neighbour);
-  }
-  std::snprintf(text, sizeof text, "%.16e", magnitude);  // 17 digits always read back
-  return fromScientific(text);
-}
-
 std::optional<double> parseNumberByStrtod(std::string_view jsonNumber) {
   const std::string terminated(jsonNumber);
   const double value = std::strtod(terminated.c_str(), nullptr);
@@ -150,11 +102,9 @@ std::optional<double> parseNumberByStrtod(std::string_view jsonNumber) {
 }
 
 ShortestDecimal shortestDecimal(double magnitude) {
-#if defined(__cpp_lib_to_chars)
-  return shortestDecimalByCharconv(magnitude);
-#else
-  return shortestDecimalByPrecisionSearch(magnitude);
-#endif
+  char text[64];
+  const auto written = fmt::format_to_n(text, sizeof text, "{}", magnitude);
+  return fromShortestText(std::string_view(text, static_cast<std::size_t>(written.out - text)));
 }
 
 std::optional<double> parseNumber(std::string_view jsonNumber) {

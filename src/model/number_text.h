@@ -21,24 +21,16 @@ std::optional<double> parseNumber(std::string_view jsonNumber);
 
 // The shortest digits of a finite, nonzero magnitude: `value` = 0.digits × 10^pointPosition, with
 // no leading or trailing zero in `digits`. Among the shortest digit strings the one nearest to the
-// value is chosen.
+// value is chosen ({fmt}'s shortest round-trip formatting finds them, in every build).
 struct ShortestDecimal {
   std::string digits;
   int pointPosition = 0;
 };
 ShortestDecimal shortestDecimal(double magnitude);
 
-// The two ways the toolchains let us compute the above: the standard library's shortest
-// `to_chars` where it has one (native builds), and a search over printf precisions elsewhere
-// (emscripten's libc++ lacks floating-point <charconv>). `shortestDecimal` picks one at compile
-// time; both are exposed so the native tests can hold them to the same results.
-ShortestDecimal shortestDecimalByPrecisionSearch(double magnitude);
-#if defined(__cpp_lib_to_chars)
-ShortestDecimal shortestDecimalByCharconv(double magnitude);
-#endif
-
-// Likewise for reading: `from_chars` natively, `strtod` (locale-independent in emscripten's libc)
-// in the wasm build.
+// Reading takes one of two paths, by what the toolchain offers: `from_chars` natively, `strtod`
+// (locale-independent in emscripten's libc, whose libc++ lacks floating-point <charconv>) in the
+// wasm build. Both are exposed so the native tests can hold them to the same results.
 std::optional<double> parseNumberByStrtod(std::string_view jsonNumber);
 #if defined(__cpp_lib_to_chars)
 std::optional<double> parseNumberByCharconv(std::string_view jsonNumber);

@@ -29,6 +29,7 @@ describe('percent-encoding of the document', () => {
     ['🔥', '%F0%9F%94%A5'],
     ['\u007f\u0000', '%7F%00'],
     ['\ud800', '%EF%BF%BD'], // a lone surrogate is written as U+FFFD instead of failing the export
+    ['\udc00\ud83d\ud83d\udd25\ud800', '%EF%BF%BD%EF%BF%BD%F0%9F%94%A5%EF%BF%BD'], // lone halves beside a pair
   ])('%j', (text, encoded) => {
     expect(percentEncode(text)).toBe(encoded);
   });

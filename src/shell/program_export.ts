@@ -5,24 +5,13 @@
 /** Prefix of the download address; the percent-encoded document follows it. */
 export const exportAddressPrefix = 'data:text/json;charset=utf-8,';
 
-// Bytes left as they are: ASCII letters, digits and - _ . ! ~ * ' ( ). Every other byte is
-// written as "%" and two upper-case hexadecimal digits.
-const byteTexts: readonly string[] = Array.from({ length: 256 }, (_, byte) => {
-  const character = String.fromCharCode(byte);
-  return /^[A-Za-z0-9\-_.!~*'()]$/.test(character)
-    ? character
-    : `%${byte.toString(16).toUpperCase().padStart(2, '0')}`;
-});
-
 /**
- * Percent-encodes text as UTF-8. Unlike encodeURIComponent this never throws: a lone surrogate
- * (which a name may carry) is written as U+FFFD, as any UTF-8 encoder writes it.
+ * Percent-encodes text as UTF-8, as encodeURIComponent does, except that this never throws: a
+ * lone surrogate (which a name may carry) is written as U+FFFD, as any UTF-8 encoder writes it.
  */
 export function percentEncode(text: string): string {
-  const bytes = new TextEncoder().encode(text);
-  let encoded = '';
-  for (const byte of bytes) encoded += byteTexts[byte];
-  return encoded;
+  // With the u flag a surrogate matches only when it is not half of a pair.
+  return encodeURIComponent(text.replace(/\p{Surrogate}/gu, '\uFFFD'));
 }
 
 /** The `data:` address that carries the document. */
@@ -36,14 +25,8 @@ export function exportAddress(documentText: string): string {
  * then ".json".
  */
 export function exportFileName(programName: string): string {
-  let stem = '';
-  for (let index = 0; index < programName.length; index += 1) {
-    const unit = programName.charCodeAt(index);
-    const isAsciiLetterOrDigit =
-      (unit >= 0x30 && unit <= 0x39) || (unit >= 0x41 && unit <= 0x5a) || (unit >= 0x61 && unit <= 0x7a);
-    stem += isAsciiLetterOrDigit ? String.fromCharCode(unit) : '_';
-  }
-  return `${stem.toLowerCase()}.json`;
+  // Without the u flag the class matches single code units.
+  return `${programName.replace(/[^A-Za-z0-9]/g, '_').toLowerCase()}.json`;
 }
 
 /** What one export hands to the web view. */

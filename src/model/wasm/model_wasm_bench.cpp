@@ -1,6 +1,7 @@
-// The model in the wasm build, run under node: checks the paths that differ from the native build
-// (number layout and reading through printf/strtod) against the hand-written golden documents and
-// a round trip of random doubles, then measures document write and read throughput.
+// The model in the wasm build, run under node: checks the number layout ({fmt}, under another C++
+// library than natively) and the path that differs from the native build (reading through
+// strtod) against the hand-written golden documents and a round trip of random doubles, then
+// measures document write and read throughput.
 // Exit status 1 when a check fails.
 
 #include <cmath>

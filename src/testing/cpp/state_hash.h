@@ -10,9 +10,13 @@
 #include <variant>
 
 #include "engine/scan_engine.h"
-#include "engine/testing/mixed_program.h"
+#include "testing/cpp/mixed_program.h"
 
-namespace rungwerk::engine::testing {
+namespace rungwerk::testing {
+
+using engine::EngineState;
+using engine::ScanEngine;
+using model::DataValue;
 
 // `longMixedRun` ends in this state. A change to it means the scan's results changed: update it
 // only for a change of behaviour that is meant, and say so.
@@ -98,4 +102,4 @@ inline std::uint64_t longMixedRun(ScanEngine& engine, std::uint64_t flipAt = 0) 
   return hashState(engine);
 }
 
-}  // namespace rungwerk::engine::testing
+}  // namespace rungwerk::testing

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small builders for the ladder programs that the engine's tests and benchmark run. Each makes
-// a record with its fields in the order the editor would set them.
+// Small builders for the ladder programs that the tests and benchmarks run. Each makes a record
+// with its fields in the order the editor would set them.
 
 #include <string>
 #include <utility>
@@ -12,7 +12,7 @@
 #include "model/rung.h"
 #include "model/value.h"
 
-namespace rungwerk::engine::testing {
+namespace rungwerk::testing {
 
 using model::LadderElement;
 using model::LadderProgram;
@@ -130,9 +130,8 @@ inline LadderElement withId(const LadderElement& base, const std::string& id) {
   return base.withField("id", id);
 }
 
-inline Rung rung(const std::string& id, const std::vector<LadderElement>& series,
-                 bool enabled = true) {
-  return Rung(Object{{"id", id}, {"enabled", enabled}, {"series", Series(series).toValue()}});
+inline Rung rung(const std::string& id, const Series& series, bool enabled = true) {
+  return Rung(Object{{"id", id}, {"enabled", enabled}, {"series", series.toValue()}});
 }
 
 inline LadderProgram program(const std::vector<Rung>& rungs, double cycleTime = 100) {
@@ -140,4 +139,4 @@ inline LadderProgram program(const std::vector<Rung>& rungs, double cycleTime = 
       {"name", "Test"}, {"cycleTime", cycleTime}, {"rungs", model::RungList(rungs).toValue()}});
 }
 
-}  // namespace rungwerk::engine::testing
+}  // namespace rungwerk::testing

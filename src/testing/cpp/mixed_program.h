@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/scan_engine.h"
-#include "engine/testing/ladder_builders.h"
+#include "testing/cpp/ladder_builders.h"
 
-namespace rungwerk::engine::testing {
+namespace rungwerk::testing {
 
 inline std::string inputAddress(int index) { return "I:" + std::to_string(index % 64); }
 inline std::string memoryAddress(int index) { return "N7:" + std::to_string(index % 64); }
@@ -66,18 +66,18 @@ inline model::LadderProgram mixedProgram(int rungCount) {
 inline std::size_t elementCount(const model::LadderProgram& loaded) {
   std::size_t count = 0;
   const model::RungList rungs = loaded.rungs().value();
-  for (const model::Rung r : rungs) traverseRung(r, [&](const auto&) { ++count; });
+  for (const model::Rung r : rungs) engine::traverseRung(r, [&](const auto&) { ++count; });
   return count;
 }
 
 // Memory words the data instructions read, so that they never fail, and half the inputs on.
-inline void primeMixedInputs(ScanEngine& engine) {
+inline void primeMixedInputs(engine::ScanEngine& engine) {
   for (int i = 0; i < 64; ++i) engine.setMemory(memoryAddress(i), static_cast<double>(i % 13));
   for (int i = 0; i < 64; i += 2) engine.setInput(inputAddress(i), true);
 }
 
 // Changes a few inputs, differently every scan, so that edges, timers and counters move.
-inline void stirMixedInputs(ScanEngine& engine, std::uint64_t scan) {
+inline void stirMixedInputs(engine::ScanEngine& engine, std::uint64_t scan) {
   engine.setInput(inputAddress(static_cast<int>(scan * 7 % 64)), scan % 3 == 0);
   if (scan % 5 == 0) engine.toggleInput(inputAddress(static_cast<int>(scan % 64)));
 }
@@ -85,8 +85,8 @@ inline void stirMixedInputs(ScanEngine& engine, std::uint64_t scan) {
 // Why a timed run did not do the work it was timed for, or "" when it did: the engine ran
 // `scans` scans, nothing was logged (a faulting rung stops early and would be timed doing less),
 // and every one of the `rungCount` rungs has a result.
-inline std::string unfinishedRun(const ScanEngine& engine, std::uint64_t scans, std::size_t logged,
-                                 std::size_t rungCount) {
+inline std::string unfinishedRun(const engine::ScanEngine& engine, std::uint64_t scans,
+                                 std::size_t logged, std::size_t rungCount) {
   const double cycle = engine.getState().cycle();
   if (cycle != static_cast<double>(scans)) {
     return "ran " + std::to_string(cycle) + " scans, not " + std::to_string(scans);
@@ -97,4 +97,4 @@ inline std::string unfinishedRun(const ScanEngine& engine, std::uint64_t scans, 
   return "";
 }
 
-}  // namespace rungwerk::engine::testing
+}  // namespace rungwerk::testing

@@ -8,7 +8,12 @@
 #include "engine/manual_scheduler.h"
 #include "engine/scan_engine.h"
 
-namespace rungwerk::engine::testing {
+namespace rungwerk::testing {
+
+using engine::LoggedError;
+using engine::ManualScheduler;
+using engine::ScanEngine;
+using engine::Unsubscribe;
 
 struct EngineHarness {
   ManualScheduler scheduler;
@@ -28,4 +33,4 @@ struct EngineHarness {
   }
 };
 
-}  // namespace rungwerk::engine::testing
+}  // namespace rungwerk::testing

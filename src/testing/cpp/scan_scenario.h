@@ -13,10 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/engine_harness.h"
 #include "model/ladder_program.h"
+#include "testing/cpp/engine_harness.h"
 
-namespace rungwerk::engine::testing {
+namespace rungwerk::testing {
+
+using engine::EngineState;
+using model::DataValue;
 
 using Values = std::vector<std::pair<std::string, DataValue>>;
 
@@ -126,4 +129,4 @@ struct ScenarioName {
   }
 };
 
-}  // namespace rungwerk::engine::testing
+}  // namespace rungwerk::testing
