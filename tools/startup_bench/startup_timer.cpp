@@ -10,7 +10,8 @@
 //   startup_timer ROUNDS PROGRAM...   (under an X server, e.g. xvfb-run and dbus-run-session)
 //
 // Prints the median and the range of each figure per program, with the processor time the program
-// and its processes took from exec to their end, and each program's ratios to the first one.
+// and its processes took from exec to their end, the processor time per process (as named by the
+// kernel, e.g. WebKitWebProces) at the moment it drew, and each program's ratios to the first one.
 // Exits with 1 when a program does not draw within kDrawLimit.
 
 #include <X11/Xlib.h>
@@ -33,7 +34,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,7 +64,37 @@ struct Timing {
   double mapped = 0;
   double drawn = 0;
   double cpu = 0;  // processor time of the program and all its processes, start to end
+  // Processor time per process name (the program, its web and network processes) when it drew.
+  std::map<std::string, double> cpuAtDrawn;
 };
+
+// Processor time so far of each process in the group, summed per process name, from /proc.
+std::map<std::string, double> groupProcessorMilliseconds(pid_t group) {
+  const double tick = 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  std::map<std::string, double> byName;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream file(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(file, line)) continue;
+    // pid (comm) state ppid pgrp ... utime(14) stime(15); comm may hold spaces.
+    const auto open = line.find('(');
+    const auto close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    long parent = 0;
+    long processGroup = 0;
+    rest >> state >> parent >> processGroup;
+    if (processGroup != group) continue;
+    std::string skipped;
+    for (int field = 6; field < 14; ++field) rest >> skipped;
+    double user = 0;
+    double system = 0;
+    rest >> user >> system;
+    byName[line.substr(open + 1, close - open - 1)] += (user + system) * tick;
+  }
+  return byName;
+}
 
 // Processor time of every child process waited for so far, theirs included.
 double childProcessorMilliseconds() {
@@ -243,7 +277,8 @@ std::optional<Timing> timeOneStart(ScreenWatch& screen, const std::string& progr
     if (!mapped || (!screen.damaged() && Clock::now() - lastLook < kRecheck)) continue;
     lastLook = Clock::now();
     if (screen.wirePixels() >= kDrawnPixels) {
-      timing = Timing{millisecondsBetween(exec, *mapped), millisecondsBetween(exec, lastLook)};
+      timing = Timing{millisecondsBetween(exec, *mapped), millisecondsBetween(exec, lastLook), 0,
+                      groupProcessorMilliseconds(pid)};
       break;
     }
   }
@@ -294,6 +329,16 @@ void report(const std::vector<std::string>& programs,
           std::pair{"processor", &Timing::cpu}}) {
       const Spread spread = figure(p, field);
       std::printf("  %s %5.0f (%.0f-%.0f)", name, spread.median, spread.low, spread.high);
+    }
+    std::printf("\n");
+    std::map<std::string, std::vector<double>> byName;
+    for (const Timing& timing : timings[p]) {
+      for (const auto& [name, ms] : timing.cpuAtDrawn) byName[name].push_back(ms);
+    }
+    std::printf("    processor when drawn, per process:");
+    for (auto& [name, values] : byName) {
+      values.resize(rounds, 0.0);  // a process absent in a round took nothing there
+      std::printf("  %s %.0f", name.c_str(), spreadOf(values).median);
     }
     std::printf("\n");
   }
