@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/compiled_program.h"
-#include "engine/component_location.h"
-#include "engine/engine_snapshot.h"
-#include "engine/engine_state.h"
-#include "engine/error_log.h"
+#include "engine/compiled/compiled_program.h"
+#include "engine/compiled/component_location.h"
+#include "engine/state/engine_snapshot.h"
+#include "engine/state/engine_state.h"
+#include "engine/state/error_log.h"
 #include "engine/ladder_error.h"
 #include "engine/listener_set.h"
 #include "engine/scheduler.h"

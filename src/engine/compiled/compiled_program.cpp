@@ -1,4 +1,4 @@
-#include "engine/compiled_program.h"
+#include "engine/compiled/compiled_program.h"
 
 #include <cmath>
 #include <limits>

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/address_pool.h"
-#include "engine/data_tables.h"
-#include "engine/instance_table.h"
+#include "engine/compiled/address_pool.h"
+#include "engine/state/data_tables.h"
+#include "engine/compiled/instance_table.h"
 #include "model/ladder_element.h"
 #include "model/ladder_program.h"
 

@@ -1,6 +1,6 @@
 // The timers and counters, and the reset passes at the start of each scan. The walk in
 // scan_engine.cpp calls these; their tests are in timers_counters_test.cpp.
-#include "engine/nan_min_max.h"
+#include "engine/instructions/nan_min_max.h"
 #include "engine/scan_engine.h"
 
 namespace rungwerk::engine {

@@ -1,4 +1,4 @@
-#include "engine/address_pool.h"
+#include "engine/compiled/address_pool.h"
 
 namespace rungwerk::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/data_tables.h"
+#include "engine/state/data_tables.h"
 
 #include <utility>
 

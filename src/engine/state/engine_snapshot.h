@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/entry_records.h"
+#include "engine/compiled/entry_records.h"
 
 namespace rungwerk::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/entry_records.h"
+#include "engine/compiled/entry_records.h"
 
 namespace rungwerk::engine {
 

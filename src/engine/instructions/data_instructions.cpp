@@ -2,7 +2,7 @@
 // The walk in scan_engine.cpp calls these; their tests are in data_instructions_test.cpp.
 #include <cmath>
 
-#include "engine/nan_min_max.h"
+#include "engine/instructions/nan_min_max.h"
 #include "engine/scan_engine.h"
 
 namespace rungwerk::engine {

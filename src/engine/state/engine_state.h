@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/data_tables.h"
-#include "engine/entry_records.h"
-#include "engine/instance_table.h"
+#include "engine/state/data_tables.h"
+#include "engine/compiled/entry_records.h"
+#include "engine/compiled/instance_table.h"
 
 namespace rungwerk::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/component_location.h"
+#include "engine/compiled/component_location.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/address_pool.h"
-#include "engine/table_value.h"
+#include "engine/compiled/address_pool.h"
+#include "engine/state/table_value.h"
 
 namespace rungwerk::engine {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/address_pool.h"
+#include "engine/compiled/address_pool.h"
 #include "model/ladder_element.h"
 
 namespace rungwerk::engine {
