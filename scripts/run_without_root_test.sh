@@ -49,7 +49,7 @@ run() {  # display, then the expected texts on standard error
   [[ $(snapshot) == "$before" ]] || fail "run.sh (DISPLAY='$display') changed the clone"
 }
 
-run ":99" "apt-get install -y -q build-essential cmake pkg-config libgtk-3-dev" \
+run ":99" "apt-get install -y -q build-essential cmake pkg-config libfmt-dev libgtk-3-dev" \
   "libwebkit2gtk-4.1-dev libbrotli-dev emscripten fonts-noto-color-emoji"
 grep -qE 'clang|gtest|chromium|xvfb' "$work/err" && fail "the run command asks for test packages"
 run "" "No display" "xvfb-run -a scripts/run.sh"
