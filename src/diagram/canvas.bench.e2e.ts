@@ -1,19 +1,20 @@
 import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import type { BenchmarkRequest, RedrawMode, ScanChange } from './harness/harness_api';
-import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
+import { launchChromium } from '../testing/chromium';
+import { serveBuiltPage, type PageSite } from '../testing/page_server';
+import type { BenchmarkRequest, RedrawMode, ScanChange } from './harness/canvas_harness_api';
 
 // Times one scan notification to the updated drawing in Chromium, for the canvas as shipped and
 // for two naive baselines, and a scroll through a large program to its drawn view with the memory
 // the page then holds, and prints the figures. It asserts no timing: figures vary by machine.
 
-let site: HarnessSite;
+let site: PageSite;
 let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
-  site = await serveHarness();
+  site = await serveBuiltPage('src/diagram/harness/canvas_harness.html');
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   await page.goto(site.url);

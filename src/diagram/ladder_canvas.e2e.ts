@@ -1,22 +1,16 @@
 import { writeFileSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
-import type { StateSpec } from './test_fixtures';
+import { launchChromium } from '../testing/chromium';
+import { runningDemo, type StateSpec } from '../testing/engine_states';
+import { serveBuiltPage, type PageSite } from '../testing/page_server';
 
-let site: HarnessSite;
+let site: PageSite;
 let browser: Browser;
 let page: Page;
 
-const demoRunning: StateSpec = {
-  running: true,
-  cycle: 42,
-  inputs: { 'I:0/0': true, 'I:0/1': true, 'I:0/2': true, 'I:0/6': true, 'I:0/9': true },
-  outputs: { 'Q:0/0': true, 'Q:0/4': false, 'Q:0/5': true },
-};
-
 beforeAll(async () => {
-  site = await serveHarness();
+  site = await serveBuiltPage('src/diagram/harness/canvas_harness.html');
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   const errors: string[] = [];
@@ -86,12 +80,12 @@ describe('Branch Demo in Chromium', () => {
   });
 
   test('running: live wires and plates turn green and pulse', async () => {
-    await show(demoRunning);
+    await show(runningDemo);
     // Let the colour transitions settle before taking the picture.
     await nextFrames();
     await transitionsSettled();
     await page.screenshot({ path: '/tmp/rungwerk-branch-demo-running.png' });
-    await zoomedShot('/tmp/rungwerk-branch-demo-running-zoom.png', demoRunning);
+    await zoomedShot('/tmp/rungwerk-branch-demo-running-zoom.png', runningDemo);
 
     expect(await paint('svg line[stroke="var(--wire-active)"]')).toMatchObject({ stroke: 'rgb(26, 138, 60)', strokeWidth: '2.5px' });
     const plate = await page.$eval('g.element-plate.active rect.element-bg', (rect) => ({
@@ -106,7 +100,7 @@ describe('Branch Demo in Chromium', () => {
   });
 
   test('the pulse keeps running across scans: plates are updated, not recreated', async () => {
-    await show(demoRunning);
+    await show(runningDemo);
     await nextFrames();
     // Keep hold of every plate's element and running animation, then scan ten times, each drawn,
     // flipping an input that rung 1 reads so that a rung really redraws.
@@ -117,7 +111,7 @@ describe('Branch Demo in Chromium', () => {
       return held.map((h) => ({ startTime: Number(h.animation.startTime), time: Number(h.animation.currentTime) }));
     });
     for (let scan = 0; scan < 10; scan++) {
-      await show({ ...demoRunning, cycle: 43 + scan, inputs: { ...demoRunning.inputs, 'I:0/0': scan % 2 === 0 ? false : true } });
+      await show({ ...runningDemo, cycle: 43 + scan, inputs: { ...runningDemo.inputs, 'I:0/0': scan % 2 === 0 ? false : true } });
       await nextFrames();
     }
     const after = await page.evaluate(() => {

@@ -1,8 +1,8 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, CDPSession, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { frameHarnessPage, servePages, type PageSite } from './page_site';
+import { launchChromium } from '../testing/chromium';
 import { takeOverIntervals } from '../testing/page_intervals';
+import { serveBuiltPage, type PageSite } from '../testing/page_server';
 
 // Figures, not pass or fail: the wall time of one scan notification end to end in the page
 // (the core's scan, the crossing, the binding's new state record and the frame's redraw), and the
@@ -24,7 +24,7 @@ let cdp: CDPSession;
 let loggedErrors = 0;
 
 beforeAll(async () => {
-  site = await servePages();
+  site = await serveBuiltPage('src/shell/harness/frame_harness.html');
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   await takeOverIntervals(page);
@@ -47,7 +47,7 @@ beforeAll(async () => {
   page.on('console', (message) => {
     if (message.type() === 'error') loggedErrors += 1;
   });
-  await page.goto(site.url(frameHarnessPage));
+  await page.goto(site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
   cdp = await page.context().newCDPSession(page);
 });

@@ -1,8 +1,8 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Dialog, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
+import { launchChromium } from '../testing/chromium';
 import { fireIntervals, intervalPeriods, takeOverIntervals } from '../testing/page_intervals';
-import { framePage, servePages, type PageSite } from './page_site';
+import { appPage, serveBuiltPage, type PageSite } from '../testing/page_server';
 
 // The real page in Chromium, as a user meets it.
 
@@ -23,7 +23,7 @@ async function openPrograms(): Promise<void> {
 }
 
 beforeAll(async () => {
-  site = await servePages();
+  site = await serveBuiltPage(appPage);
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   await takeOverIntervals(page);
@@ -32,7 +32,7 @@ beforeAll(async () => {
     // The browser asks for a favicon that the page does not have.
     if (message.type() === 'error' && !message.location().url.endsWith('/favicon.ico')) pageErrors.push(message.text());
   });
-  await page.goto(site.url(framePage));
+  await page.goto(site.url);
 });
 
 afterAll(async () => {

@@ -1,9 +1,9 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { readFile, truncate, writeFile } from 'node:fs/promises';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
+import { launchChromium } from '../testing/chromium';
 import { drag, type Point } from '../testing/pointer_drag';
-import { framePage, servePages, type PageSite } from './page_site';
+import { appPage, serveBuiltPage, type PageSite } from '../testing/page_server';
 
 // Editing as in a desktop editor, on the real page in Chromium: undo and redo, rungs selected by
 // their badge, keys, the clipboard and opening a file, with real keys, pointer and file chooser.
@@ -40,7 +40,7 @@ const rungsOf = (addresses: readonly string[]) =>
   }, addresses);
 
 beforeAll(async () => {
-  site = await servePages();
+  site = await serveBuiltPage(appPage);
   browser = await launchChromium();
   context = await browser.newContext({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
   page = await context.newPage();
@@ -53,7 +53,7 @@ afterAll(async () => {
 });
 
 beforeEach(async () => {
-  await page.goto(site.url(framePage));
+  await page.goto(site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
 });
 

@@ -1,8 +1,7 @@
-import { resolve } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveDirectory, type StaticSite } from '../testing/static_site';
+import { launchChromium } from '../testing/chromium';
+import { serveShippedPage, type PageSite } from '../testing/page_server';
 
 // Figures, not pass or fail: how soon the built page (the three files the host compiles in)
 // draws its first rungs in Chromium, from navigation start to DOMContentLoaded, to the core
@@ -18,7 +17,6 @@ declare global {
   }
 }
 
-const distDir = resolve(process.env.RUNGWERK_DIST_DIR ?? resolve(__dirname, '../../build/dist'));
 const rounds = Math.max(1, Number(process.env.RUNGWERK_BENCH_ROUNDS ?? 10));
 
 interface StartupFigures {
@@ -27,11 +25,11 @@ interface StartupFigures {
   readonly firstRungs: number;
 }
 
-let site: StaticSite;
+let site: PageSite;
 let browser: Browser;
 
 beforeAll(async () => {
-  site = await serveDirectory(distDir);
+  site = await serveShippedPage();
   browser = await launchChromium();
 });
 
@@ -81,7 +79,7 @@ async function timeOneStart(): Promise<StartupFigures> {
   try {
     const page = await context.newPage();
     await page.addInitScript(watchStartup);
-    await page.goto(`${site.origin}/index.html`);
+    await page.goto(site.url);
     await page.waitForFunction(() => window.startupMarks.firstRungs !== undefined);
     return await page.evaluate(() => {
       const [navigation] = performance.getEntriesByType('navigation') as PerformanceNavigationTiming[];

@@ -1,8 +1,8 @@
 import { afterAll, beforeAll, describe, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { frameHarnessPage, servePages, type PageSite } from './page_site';
+import { launchChromium } from '../testing/chromium';
 import { takeOverIntervals } from '../testing/page_intervals';
+import { serveBuiltPage, type PageSite } from '../testing/page_server';
 
 // Figures, not pass or fail: with 1,000 rungs running, the time from a scan's notification to
 // the frame drawn again (the diagram, and the data drawer when it is open), style and layout
@@ -21,7 +21,7 @@ let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
-  site = await servePages();
+  site = await serveBuiltPage('src/shell/harness/frame_harness.html');
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   await takeOverIntervals(page);
@@ -42,7 +42,7 @@ beforeAll(async () => {
       return times;
     };
   });
-  await page.goto(site.url(frameHarnessPage));
+  await page.goto(site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
 });
 
@@ -63,9 +63,9 @@ async function measure(what: string, count: number): Promise<number> {
 describe('a scan with the data drawer open', () => {
   test('1,000 rungs, running: drawer closed (baseline) and open', async () => {
     await page.evaluate(() => window.frameHarness.core.engine.loadProgram(window.frameHarness.generatedProgram(1000)));
-    // Half of the program's inputs set by hand, so that contacts conduct and rows change.
+    // Every second rung's first input set by hand, so that contacts conduct and rows change.
     await page.evaluate(() => {
-      for (let n = 0; n < 64; n += 2) window.frameHarness.core.engine.simulation.toggleInput(`I:${n}`);
+      for (let n = 0; n < 1000; n += 2) window.frameHarness.core.engine.simulation.toggleInput(`I:${n}/0`);
     });
     await page.getByRole('button', { name: '▶ Start' }).click();
     await page.evaluate(() => window.timeTicks(10));

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { framePage, servePages, type PageSite } from './page_site';
+import { launchChromium } from '../testing/chromium';
+import { appPage, serveBuiltPage, type PageSite } from '../testing/page_server';
 
 // Driving the simulation by hand on the real page in Chromium, with real pointer events: inputs
 // flipped on the diagram and in the data drawer, single scans, and the scan settings.
@@ -49,7 +49,7 @@ const rowTexts = (key: string) =>
   page.locator('.data-drawer .data-row', { has: page.locator('.data-address', { hasText: key }) }).first().locator('.data-cell').allInnerTexts();
 
 beforeAll(async () => {
-  site = await servePages();
+  site = await serveBuiltPage(appPage);
   browser = await launchChromium();
   page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
   page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -65,7 +65,7 @@ beforeAll(async () => {
       return setInterval(handler, period);
     }) as typeof window.setInterval;
   });
-  await page.goto(site.url(framePage));
+  await page.goto(site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
 });
 

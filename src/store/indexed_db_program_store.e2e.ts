@@ -1,12 +1,12 @@
 import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveSources, type SourceSite } from './harness/source_server';
 import type { LadderProgram } from '../core/records';
+import { launchChromium } from '../testing/chromium';
+import { serveSourcePage, type PageSite } from '../testing/page_server';
 
 // The program store against Chromium's real IndexedDB, reading documents back through the core.
 
-let site: SourceSite;
+let site: PageSite;
 let browser: Browser;
 let page: Page;
 let pageUrl: string;
@@ -56,8 +56,8 @@ const outcome = (operation: Operation, argument = '') =>
   );
 
 beforeAll(async () => {
-  site = await serveSources();
-  pageUrl = site.url('src/store/harness/index.html');
+  site = await serveSourcePage('src/store/harness/store_harness.html');
+  pageUrl = site.url;
   browser = await launchChromium();
   page = await browser.newPage();
 });
