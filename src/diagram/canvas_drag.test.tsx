@@ -1,7 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, test, vi } from 'vitest';
 import { h, render } from 'preact';
-import type { LadderElement, Series } from '../core/records';
 import { LadderCanvas } from './ladder_canvas';
 import { plates, rungGroup } from '../testing/drawing_probe';
 import { stoppedState } from '../testing/engine_states';
