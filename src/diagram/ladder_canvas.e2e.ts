@@ -1,34 +1,26 @@
 import { writeFileSync } from 'node:fs';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../testing/chromium';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
 import { runningDemo, type StateSpec } from '../testing/engine_states';
-import { serveBuiltPage, type PageSite } from '../testing/page_server';
+import { serveBuiltPage } from '../testing/page_server';
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage('src/diagram/harness/canvas_harness.html'));
 let page: Page;
 
 beforeAll(async () => {
-  site = await serveBuiltPage('src/diagram/harness/canvas_harness.html');
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.waitForFunction(() => window.canvasHarness !== undefined);
   expect(errors).toEqual([]);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
 /** A close-up of rungs 2 to 4 at two device pixels per CSS pixel, for looking at symbols. */
 async function zoomedShot(path: string, given: StateSpec): Promise<void> {
-  const zoomed = await browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 2 });
-  await zoomed.goto(site.url);
+  const zoomed = await session.browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 2 });
+  await zoomed.goto(session.site.url);
   await zoomed.waitForFunction(() => window.canvasHarness !== undefined);
   await zoomed.evaluate((s) => window.canvasHarness.show(s), given);
   await nextFrames(zoomed);

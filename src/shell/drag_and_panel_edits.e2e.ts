@@ -1,40 +1,29 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import { readFile } from 'node:fs/promises';
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import type { BranchElement, LadderProgram } from '../core/records';
-import { launchChromium } from '../testing/chromium';
+import { chromiumSession } from '../testing/chromium';
 import { dropTargets, openBandPoint, plateOf, toolItem } from '../testing/page_points';
-import { serveShippedPage, type PageSite } from '../testing/page_server';
+import { serveShippedPage } from '../testing/page_server';
 import { drag } from '../testing/pointer_drag';
 
 // Editing by hand in the whole page as the build ships it: the toolbar, real pointer drags on the
 // diagram, the properties panel, and the program as the export writes it.
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveShippedPage());
 let page: Page;
-
-beforeAll(async () => {
-  site = await serveShippedPage();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
 
 let errors: string[];
 
 beforeEach(async () => {
   await page?.close();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
   errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.locator('.canvas-container svg g.element-plate').first().waitFor();
 });
 

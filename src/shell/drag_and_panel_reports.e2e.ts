@@ -1,8 +1,8 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../testing/chromium';
+import { beforeEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
 import { dropTargets, openBandPoint, plateOf, toolItem } from '../testing/page_points';
-import { serveSourcePage, type PageSite } from '../testing/page_server';
+import { serveSourcePage } from '../testing/page_server';
 import { drag, type Point } from '../testing/pointer_drag';
 import type { HarnessReport } from './harness/editing_harness';
 
@@ -10,26 +10,15 @@ import type { HarnessReport } from './harness/editing_harness';
 // HTML drag and drop from real mouse events, so these drags go through the browser's own
 // hit testing and drag data store.
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveSourcePage('src/shell/harness/editing_harness.html'));
 let page: Page;
-
-beforeAll(async () => {
-  site = await serveSourcePage('src/shell/harness/editing_harness.html');
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
 
 async function openHarness(width = 1200): Promise<void> {
   await page?.close();
-  page = await browser.newPage({ viewport: { width, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width, height: 800 } });
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.waitForFunction(() => window.editingHarness !== undefined);
   expect(errors).toEqual([]);
 }

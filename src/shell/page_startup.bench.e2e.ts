@@ -1,7 +1,6 @@
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchChromium } from '../testing/chromium';
-import { serveShippedPage, type PageSite } from '../testing/page_server';
+import { expect, test } from 'vitest';
+import { chromiumSession } from '../testing/chromium';
+import { serveShippedPage } from '../testing/page_server';
 
 // Figures, not pass or fail: how soon the built page (the three files the host compiles in)
 // draws its first rungs in Chromium, from navigation start to DOMContentLoaded, to the core
@@ -25,18 +24,7 @@ interface StartupFigures {
   readonly firstRungs: number;
 }
 
-let site: PageSite;
-let browser: Browser;
-
-beforeAll(async () => {
-  site = await serveShippedPage();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const session = chromiumSession(() => serveShippedPage());
 
 /**
  * Watches the page from its first script on: the core is ready when a WebAssembly instance
@@ -75,11 +63,11 @@ function watchStartup() {
 }
 
 async function timeOneStart(): Promise<StartupFigures> {
-  const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1200, height: 800 } });
   try {
     const page = await context.newPage();
     await page.addInitScript(watchStartup);
-    await page.goto(site.url);
+    await page.goto(session.site.url);
     await page.waitForFunction(() => window.startupMarks.firstRungs !== undefined);
     return await page.evaluate(() => {
       const [navigation] = performance.getEntriesByType('navigation') as PerformanceNavigationTiming[];

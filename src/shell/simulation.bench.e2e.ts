@@ -1,8 +1,8 @@
-import { afterAll, beforeAll, describe, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../testing/chromium';
+import { beforeAll, describe, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
 import { takeOverIntervals } from '../testing/page_intervals';
-import { serveBuiltPage, type PageSite } from '../testing/page_server';
+import { serveBuiltPage } from '../testing/page_server';
 
 // Figures, not pass or fail: with 1,000 rungs running, the time from a scan's notification to
 // the frame drawn again (the diagram, and the data drawer when it is open), style and layout
@@ -16,14 +16,11 @@ declare global {
   }
 }
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage('src/shell/harness/frame_harness.html'));
 let page: Page;
 
 beforeAll(async () => {
-  site = await serveBuiltPage('src/shell/harness/frame_harness.html');
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
   await takeOverIntervals(page);
   await page.addInitScript(() => {
     window.timeTicks = async (count) => {
@@ -42,13 +39,8 @@ beforeAll(async () => {
       return times;
     };
   });
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 const percentile = (sorted: readonly number[], p: number): number => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;

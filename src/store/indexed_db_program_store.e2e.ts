@@ -1,13 +1,12 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import type { LadderProgram } from '../core/records';
-import { launchChromium } from '../testing/chromium';
-import { serveSourcePage, type PageSite } from '../testing/page_server';
+import { chromiumSession } from '../testing/chromium';
+import { serveSourcePage } from '../testing/page_server';
 
 // The program store against Chromium's real IndexedDB, reading documents back through the core.
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveSourcePage('src/store/harness/store_harness.html'));
 let page: Page;
 let pageUrl: string;
 let database = '';
@@ -56,15 +55,8 @@ const outcome = (operation: Operation, argument = '') =>
   );
 
 beforeAll(async () => {
-  site = await serveSourcePage('src/store/harness/store_harness.html');
-  pageUrl = site.url;
-  browser = await launchChromium();
-  page = await browser.newPage();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  pageUrl = session.site.url;
+  page = await session.browser.newPage();
 });
 
 beforeEach(async () => {

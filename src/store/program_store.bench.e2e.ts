@@ -1,31 +1,23 @@
-import { afterAll, beforeAll, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import { beforeAll, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import type { LadderProgram } from '../core/records';
-import { launchChromium } from '../testing/chromium';
+import { chromiumSession } from '../testing/chromium';
 import { generatedProgram } from '../testing/generated_program';
-import { serveSourcePage, type PageSite } from '../testing/page_server';
+import { serveSourcePage } from '../testing/page_server';
 
 // Figures for the program store in Chromium's IndexedDB with the core's reader: how long a
 // save, a list and a load take for many small programs and for one large program. Prints
 // figures; run with RUNGWERK_BENCH=1 npm run e2e -- src/store/program_store.bench.e2e.ts
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveSourcePage('src/store/harness/store_harness.html'));
 let page: Page;
 
 const programOf = (name: string, rungs: number): LadderProgram => ({ ...generatedProgram(rungs), name });
 
 beforeAll(async () => {
-  site = await serveSourcePage('src/store/harness/store_harness.html');
-  browser = await launchChromium();
-  page = await browser.newPage();
-  await page.goto(site.url);
+  page = await session.browser.newPage();
+  await page.goto(session.site.url);
   await page.waitForFunction(() => window.storeHarness !== undefined);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 /** Median milliseconds of `runs` runs of an operation in the page. */
