@@ -30,11 +30,12 @@ if(RUNGWERK_BUILD_TESTS)
   set_tests_properties(page_unit PROPERTIES ENVIRONMENT "RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}")
 
   # The page's browser tests (Debian's Chromium through playwright-core), against the same core
-  # module; each test file builds the pages it serves. Benchmarks run only when asked for.
+  # module and this build's page; each test file serves the page it drives. Benchmarks run only
+  # when asked for.
   add_test(NAME page_e2e COMMAND ${NPX} --no-install vitest run --config vitest.e2e.config.ts
            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(page_e2e PROPERTIES
-    ENVIRONMENT "RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}"
+    ENVIRONMENT "RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE};RUNGWERK_DIST_DIR=${RUNGWERK_DIST_DIR}"
     TIMEOUT 1800
     RUN_SERIAL ON)
 endif()

@@ -1,28 +1,21 @@
 import { readFileSync } from 'node:fs';
-import { afterAll, beforeAll, expect, test } from 'vitest';
+import { beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import type { BenchmarkRequest, RedrawMode, ScanChange } from './harness/harness_api';
-import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
+import { chromiumSession, launchChromium } from '../testing/chromium';
+import { serveBuiltPage } from '../testing/page_server';
+import type { BenchmarkRequest, RedrawMode, ScanChange } from './harness/canvas_harness_api';
 
 // Times one scan notification to the updated drawing in Chromium, for the canvas as shipped and
 // for two naive baselines, and a scroll through a large program to its drawn view with the memory
 // the page then holds, and prints the figures. It asserts no timing: figures vary by machine.
 
-let site: HarnessSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage('src/diagram/harness/canvas_harness.html'));
 let page: Page;
 
 beforeAll(async () => {
-  site = await serveHarness();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-  await page.goto(site.url);
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
+  await page.goto(session.site.url);
   await page.waitForFunction(() => window.canvasHarness !== undefined);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 function summary(samples: readonly number[]): { median: number; p95: number; trimmedMean: number } {
@@ -100,7 +93,7 @@ test('large programs with the panel open: time from a scroll to the drawn view, 
       // A browser of its own, so that its renderer holds this drawing alone.
       const alone = await launchChromium();
       const view = await alone.newPage({ viewport: { width: 1200, height: 800 } });
-      await view.goto(site.url);
+      await view.goto(session.site.url);
       await view.waitForFunction(() => window.canvasHarness !== undefined);
       await view.evaluate(
         ([n, m]) => {

@@ -1,18 +1,15 @@
 // @vitest-environment happy-dom
 import { describe, expect, test, vi } from 'vitest';
 import { h, render } from 'preact';
-import type { LadderElement, Series } from '../core/records';
-import { plates, rungGroup } from './drawing_probe';
 import { LadderCanvas } from './ladder_canvas';
-import { programOf, rungOf, stoppedState } from './test_fixtures';
+import { plates, rungGroup } from '../testing/drawing_probe';
+import { stoppedState } from '../testing/engine_states';
+import { branch, coil, no, programOf, rungOf } from '../testing/ladder_records';
 
-const no = (address: string): LadderElement => ({ type: 'contact', contactType: 'NO', address });
-const coil = (address: string): LadderElement => ({ type: 'coil', coilType: 'OTE', address });
-const branch = (...paths: Series[]): LadderElement => ({ type: 'branch', id: 'b', logic: 'OR', paths });
 
 // Rung 0: a contact, a branch of two paths, a coil. Rung 1: a contact and a coil.
 const program = programOf([
-  rungOf([no('I:0/0'), branch([no('I:0/1'), no('I:0/2')], [no('I:0/3')]), coil('Q:0/0')], 'r0'),
+  rungOf([no('I:0/0'), branch('OR', [no('I:0/1'), no('I:0/2')], [no('I:0/3')]), coil('Q:0/0')], 'r0'),
   rungOf([no('I:1/0'), coil('Q:1/0')], 'r1'),
 ]);
 

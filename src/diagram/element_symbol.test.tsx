@@ -2,7 +2,7 @@
 import { describe, expect, test } from 'vitest';
 import type { LadderElement } from '../core/records';
 import type { ElementSymbolProps } from './element_symbol';
-import { all, nums, plateRects, plates, renderSymbol, texts } from './drawing_probe';
+import { all, nums, plateRects, plates, renderSymbol, texts } from '../testing/drawing_probe';
 
 // Every symbol below stands in the box x 100, y 50, 56 wide, so cx is 128.
 const at = (element: LadderElement, flags: Partial<ElementSymbolProps> = {}): SVGSVGElement => {

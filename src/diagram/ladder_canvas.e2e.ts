@@ -1,40 +1,26 @@
 import { writeFileSync } from 'node:fs';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium, serveHarness, type HarnessSite } from './harness/harness_server';
-import type { StateSpec } from './test_fixtures';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
+import { runningDemo, type StateSpec } from '../testing/engine_states';
+import { serveBuiltPage } from '../testing/page_server';
 
-let site: HarnessSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage('src/diagram/harness/canvas_harness.html'));
 let page: Page;
 
-const demoRunning: StateSpec = {
-  running: true,
-  cycle: 42,
-  inputs: { 'I:0/0': true, 'I:0/1': true, 'I:0/2': true, 'I:0/6': true, 'I:0/9': true },
-  outputs: { 'Q:0/0': true, 'Q:0/4': false, 'Q:0/5': true },
-};
-
 beforeAll(async () => {
-  site = await serveHarness();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.waitForFunction(() => window.canvasHarness !== undefined);
   expect(errors).toEqual([]);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
 /** A close-up of rungs 2 to 4 at two device pixels per CSS pixel, for looking at symbols. */
 async function zoomedShot(path: string, given: StateSpec): Promise<void> {
-  const zoomed = await browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 2 });
-  await zoomed.goto(site.url);
+  const zoomed = await session.browser.newPage({ viewport: { width: 1200, height: 800 }, deviceScaleFactor: 2 });
+  await zoomed.goto(session.site.url);
   await zoomed.waitForFunction(() => window.canvasHarness !== undefined);
   await zoomed.evaluate((s) => window.canvasHarness.show(s), given);
   await nextFrames(zoomed);
@@ -86,12 +72,12 @@ describe('Branch Demo in Chromium', () => {
   });
 
   test('running: live wires and plates turn green and pulse', async () => {
-    await show(demoRunning);
+    await show(runningDemo);
     // Let the colour transitions settle before taking the picture.
     await nextFrames();
     await transitionsSettled();
     await page.screenshot({ path: '/tmp/rungwerk-branch-demo-running.png' });
-    await zoomedShot('/tmp/rungwerk-branch-demo-running-zoom.png', demoRunning);
+    await zoomedShot('/tmp/rungwerk-branch-demo-running-zoom.png', runningDemo);
 
     expect(await paint('svg line[stroke="var(--wire-active)"]')).toMatchObject({ stroke: 'rgb(26, 138, 60)', strokeWidth: '2.5px' });
     const plate = await page.$eval('g.element-plate.active rect.element-bg', (rect) => ({
@@ -106,7 +92,7 @@ describe('Branch Demo in Chromium', () => {
   });
 
   test('the pulse keeps running across scans: plates are updated, not recreated', async () => {
-    await show(demoRunning);
+    await show(runningDemo);
     await nextFrames();
     // Keep hold of every plate's element and running animation, then scan ten times, each drawn,
     // flipping an input that rung 1 reads so that a rung really redraws.
@@ -117,7 +103,7 @@ describe('Branch Demo in Chromium', () => {
       return held.map((h) => ({ startTime: Number(h.animation.startTime), time: Number(h.animation.currentTime) }));
     });
     for (let scan = 0; scan < 10; scan++) {
-      await show({ ...demoRunning, cycle: 43 + scan, inputs: { ...demoRunning.inputs, 'I:0/0': scan % 2 === 0 ? false : true } });
+      await show({ ...runningDemo, cycle: 43 + scan, inputs: { ...runningDemo.inputs, 'I:0/0': scan % 2 === 0 ? false : true } });
       await nextFrames();
     }
     const after = await page.evaluate(() => {

@@ -3,14 +3,12 @@ import { describe, expect, test, vi } from 'vitest';
 import { h, render } from 'preact';
 import type { EngineState } from '../core/engine_state';
 import type { BranchElement, DataValue, LadderElement, Series } from '../core/records';
-import { all, dots, num, nums, plateRects, plates, renderCanvas, rungGroup, texts, wires } from './drawing_probe';
 import { LadderCanvas } from './ladder_canvas';
-import { branchDemo, engineState, programOf, rungOf, runningDemoState, stoppedState } from './test_fixtures';
+import { branchDemo } from '../testing/branch_demo';
+import { all, dots, num, nums, plateRects, plates, renderCanvas, rungGroup, texts, wires } from '../testing/drawing_probe';
+import { engineState, runningDemoState, stoppedState } from '../testing/engine_states';
+import { branch, coil, nc, no, programOf, rungOf } from '../testing/ladder_records';
 
-const no = (address: string): LadderElement => ({ type: 'contact', contactType: 'NO', address });
-const nc = (address: string): LadderElement => ({ type: 'contact', contactType: 'NC', address });
-const coil = (address: string): LadderElement => ({ type: 'coil', coilType: 'OTE', address });
-const branch = (logic: string, ...paths: Series[]): LadderElement => ({ type: 'branch', id: 'b', logic, paths });
 const oneRung = (series: Series, state: EngineState = stoppedState) => renderCanvas(programOf([rungOf(series)]), state);
 const running = (inputs: Record<string, DataValue> = {}, outputs: Record<string, DataValue> = {}) =>
   engineState({ running: true, inputs, outputs });

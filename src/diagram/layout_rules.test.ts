@@ -5,26 +5,25 @@ import { rungBands } from './rung_bands';
 import { rungHeight } from './rung_height';
 import { elementEndX, elementStartX, rungSlots } from './rung_slots';
 import { slotCount } from './slot_count';
-import { rungOf } from './test_fixtures';
+import { branch, rungOf } from '../testing/ladder_records';
 
 const contact: LadderElement = { type: 'contact', contactType: 'NO', address: 'I:0/0' };
 const coil: LadderElement = { type: 'coil', coilType: 'OTE', address: 'Q:0/0' };
 const timer: LadderElement = { type: 'timer', timerType: 'TON', instanceId: 'T', preset: 500, accumulated: 0 };
 const counter: LadderElement = { type: 'counter', counterType: 'CTU', instanceId: 'C', preset: 10, current: 0 };
 const unknown: LadderElement = { type: 'pid', loop: 3 };
-const branch = (...paths: Series[]): LadderElement => ({ type: 'branch', id: 'b', logic: 'OR', paths });
 const pathOf = (n: number): Series => Array.from({ length: n }, () => contact);
 
 describe('slotCount', () => {
   test.each<[string, LadderElement, number]>([
     ['a contact', contact, 1],
     ['an unknown kind', unknown, 1],
-    ['a branch without paths', branch(), 2],
-    ['a branch of empty paths', branch([], []), 2],
-    ['a branch with paths of 1 and 1', branch(pathOf(1), pathOf(1)), 2],
-    ['a branch whose longest path holds 3', branch(pathOf(1), pathOf(3)), 3],
-    ['a branch whose longest path holds 5', branch(pathOf(5)), 5],
-    ['a branch holding a nested branch counts it as one element', branch([contact, branch(pathOf(6))]), 2],
+    ['a branch without paths', branch('OR'), 2],
+    ['a branch of empty paths', branch('OR', [], []), 2],
+    ['a branch with paths of 1 and 1', branch('OR', pathOf(1), pathOf(1)), 2],
+    ['a branch whose longest path holds 3', branch('OR', pathOf(1), pathOf(3)), 3],
+    ['a branch whose longest path holds 5', branch('OR', pathOf(5)), 5],
+    ['a branch holding a nested branch counts it as one element', branch('OR', [contact, branch('OR', pathOf(6))]), 2],
     ['a stored branch record without a paths list', { type: 'branch', id: 'b', logic: 'OR' }, 2],
   ])('%s takes %i slots', (_, element, expected) => {
     expect(slotCount(element)).toBe(expected);
@@ -35,12 +34,12 @@ describe('rungHeight', () => {
   test.each<[string, Series, number]>([
     ['an empty rung', [], 100],
     ['a rung without branches', [contact, coil], 100],
-    ['a branch without paths', [branch()], 100],
-    ['a branch of one path', [branch(pathOf(1))], 100],
-    ['a branch of two paths', [branch(pathOf(1), pathOf(1))], 160],
-    ['a branch of three paths', [branch([], [], [])], 220],
-    ['the tallest of two branches decides', [branch([], []), branch([], [], [], [])], 280],
-    ['nested branches add nothing', [branch([branch([], [], [], [], [])])], 100],
+    ['a branch without paths', [branch('OR')], 100],
+    ['a branch of one path', [branch('OR', pathOf(1))], 100],
+    ['a branch of two paths', [branch('OR', pathOf(1), pathOf(1))], 160],
+    ['a branch of three paths', [branch('OR', [], [], [])], 220],
+    ['the tallest of two branches decides', [branch('OR', [], []), branch('OR', [], [], [], [])], 280],
+    ['nested branches add nothing', [branch('OR', [branch('OR', [], [], [], [], [])])], 100],
   ])('%s is %d high', (_, series, expected) => {
     expect(rungHeight(series)).toBe(expected);
   });
@@ -52,7 +51,7 @@ describe('elementHeight', () => {
     ['counter', counter, 64],
     ['contact', contact, 34],
     ['coil', coil, 34],
-    ['branch inside a path', branch([], []), 34],
+    ['branch inside a path', branch('OR', [], []), 34],
     ['unknown kind', unknown, 34],
   ])('a %s box is %d high', (_, element, expected) => {
     expect(elementHeight(element)).toBe(expected);
@@ -74,9 +73,9 @@ describe('horizontal layout of one rung', () => {
 
   test.each<[string, Series, number, number, number[][]]>([
     ['contact, coil', [contact, coil], 2, 280, [[312, 368], [592, 648]]],
-    ['branch of paths 2 and 1, coil', [branch(pathOf(2), pathOf(1)), coil], 3, 210, [[165, 585], [662, 718]]],
-    ['contact, branch of two 2-paths, coil', [contact, branch(pathOf(2), pathOf(2)), coil], 4, 168, [[200, 256], [312, 648], [704, 760]]],
-    ['branch of three 1-paths', [branch(pathOf(1), pathOf(1), pathOf(1))], 2, 280, [[200, 760]]],
+    ['branch of paths 2 and 1, coil', [branch('OR', pathOf(2), pathOf(1)), coil], 3, 210, [[165, 585], [662, 718]]],
+    ['contact, branch of two 2-paths, coil', [contact, branch('OR', pathOf(2), pathOf(2)), coil], 4, 168, [[200, 256], [312, 648], [704, 760]]],
+    ['branch of three 1-paths', [branch('OR', pathOf(1), pathOf(1), pathOf(1))], 2, 280, [[200, 760]]],
     ['empty rung', [], 0, 840, []],
     ['unknown kind takes a slot', [unknown, coil], 2, 280, [[312, 368], [592, 648]]],
   ])('%s', (_, series, total, slotWidth, expected) => {
@@ -97,7 +96,7 @@ describe('horizontal layout of one rung', () => {
 
 describe('rung bands', () => {
   test('stack from the top margin and add both margins to the drawing height', () => {
-    const rungs = [rungOf([]), rungOf([branch([], [])]), rungOf([branch([], [], [])])];
+    const rungs = [rungOf([]), rungOf([branch('OR', [], [])]), rungOf([branch('OR', [], [], [])])];
     expect(rungBands(rungs)).toEqual({
       bands: [
         { top: 28, height: 100 },

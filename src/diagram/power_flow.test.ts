@@ -9,13 +9,10 @@ import {
   valueIsOn,
 } from './power_flow';
 import { rungPowerKey } from './rung_power_key';
-import { branchDemo, engineState, rungOf } from './test_fixtures';
 import { dotStyle, wireStyle } from './wire_style';
-
-const no = (address: string): LadderElement => ({ type: 'contact', contactType: 'NO', address });
-const nc = (address: string): LadderElement => ({ type: 'contact', contactType: 'NC', address });
-const coil = (address: string): LadderElement => ({ type: 'coil', coilType: 'OTE', address });
-const branch = (logic: string, ...paths: Series[]): BranchElement => ({ type: 'branch', id: 'b', logic, paths });
+import { branchDemo } from '../testing/branch_demo';
+import { engineState } from '../testing/engine_states';
+import { branch, coil, nc, no, rungOf } from '../testing/ladder_records';
 
 const running = (inputs: Record<string, DataValue> = {}, outputs: Record<string, DataValue> = {}) =>
   engineState({ running: true, inputs, outputs });

@@ -1,8 +1,8 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, CDPSession, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { frameHarnessPage, servePages, type PageSite } from './page_site';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { CDPSession, Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
 import { takeOverIntervals } from '../testing/page_intervals';
+import { serveBuiltPage } from '../testing/page_server';
 
 // Figures, not pass or fail: the wall time of one scan notification end to end in the page
 // (the core's scan, the crossing, the binding's new state record and the frame's redraw), and the
@@ -17,16 +17,13 @@ declare global {
   }
 }
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage('src/shell/harness/frame_harness.html'));
 let page: Page;
 let cdp: CDPSession;
 let loggedErrors = 0;
 
 beforeAll(async () => {
-  site = await servePages();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
   await takeOverIntervals(page);
   await page.addInitScript(() => {
     window.driveTicks = async (count, redraw) => {
@@ -47,14 +44,9 @@ beforeAll(async () => {
   page.on('console', (message) => {
     if (message.type() === 'error') loggedErrors += 1;
   });
-  await page.goto(site.url(frameHarnessPage));
+  await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
   cdp = await page.context().newCDPSession(page);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 /** Per-notification figures: without redraws (they coalesce into one), then each with its redraw. */

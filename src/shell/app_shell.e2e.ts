@@ -1,13 +1,12 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Dialog, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { Dialog, Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
 import { fireIntervals, intervalPeriods, takeOverIntervals } from '../testing/page_intervals';
-import { framePage, servePages, type PageSite } from './page_site';
+import { appPage, serveBuiltPage } from '../testing/page_server';
 
 // The real page in Chromium, as a user meets it.
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage(appPage));
 let page: Page;
 const pageErrors: string[] = [];
 
@@ -23,21 +22,14 @@ async function openPrograms(): Promise<void> {
 }
 
 beforeAll(async () => {
-  site = await servePages();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
   await takeOverIntervals(page);
   page.on('pageerror', (error) => pageErrors.push(error.message));
   page.on('console', (message) => {
     // The browser asks for a favicon that the page does not have.
     if (message.type() === 'error' && !message.location().url.endsWith('/favicon.ico')) pageErrors.push(message.text());
   });
-  await page.goto(site.url(framePage));
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  await page.goto(session.site.url);
 });
 
 describe('the frame', () => {

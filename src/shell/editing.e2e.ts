@@ -1,15 +1,14 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { readFile, truncate, writeFile } from 'node:fs/promises';
-import type { Browser, BrowserContext, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
+import type { BrowserContext, Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
 import { drag, type Point } from '../testing/pointer_drag';
-import { framePage, servePages, type PageSite } from './page_site';
+import { appPage, serveBuiltPage } from '../testing/page_server';
 
 // Editing as in a desktop editor, on the real page in Chromium: undo and redo, rungs selected by
 // their badge, keys, the clipboard and opening a file, with real keys, pointer and file chooser.
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage(appPage));
 let context: BrowserContext;
 let page: Page;
 const pageErrors: string[] = [];
@@ -40,20 +39,13 @@ const rungsOf = (addresses: readonly string[]) =>
   }, addresses);
 
 beforeAll(async () => {
-  site = await servePages();
-  browser = await launchChromium();
-  context = await browser.newContext({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
+  context = await session.browser.newContext({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
   page = await context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
 beforeEach(async () => {
-  await page.goto(site.url(framePage));
+  await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
 });
 

@@ -1,8 +1,6 @@
-import { resolve } from 'node:path';
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveDirectory, type StaticSite } from '../testing/static_site';
+import { expect, test } from 'vitest';
+import { chromiumSession } from '../testing/chromium';
+import { serveShippedPage } from '../testing/page_server';
 
 // Figures, not pass or fail: how soon the built page (the three files the host compiles in)
 // draws its first rungs in Chromium, from navigation start to DOMContentLoaded, to the core
@@ -18,7 +16,6 @@ declare global {
   }
 }
 
-const distDir = resolve(process.env.RUNGWERK_DIST_DIR ?? resolve(__dirname, '../../build/dist'));
 const rounds = Math.max(1, Number(process.env.RUNGWERK_BENCH_ROUNDS ?? 10));
 
 interface StartupFigures {
@@ -27,18 +24,7 @@ interface StartupFigures {
   readonly firstRungs: number;
 }
 
-let site: StaticSite;
-let browser: Browser;
-
-beforeAll(async () => {
-  site = await serveDirectory(distDir);
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const session = chromiumSession(() => serveShippedPage());
 
 /**
  * Watches the page from its first script on: the core is ready when a WebAssembly instance
@@ -77,11 +63,11 @@ function watchStartup() {
 }
 
 async function timeOneStart(): Promise<StartupFigures> {
-  const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1200, height: 800 } });
   try {
     const page = await context.newPage();
     await page.addInitScript(watchStartup);
-    await page.goto(`${site.origin}/index.html`);
+    await page.goto(session.site.url);
     await page.waitForFunction(() => window.startupMarks.firstRungs !== undefined);
     return await page.evaluate(() => {
       const [navigation] = performance.getEntriesByType('navigation') as PerformanceNavigationTiming[];

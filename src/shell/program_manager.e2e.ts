@@ -1,16 +1,15 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { readFile } from 'node:fs/promises';
-import type { Browser, Dialog, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveSources, type SourceSite } from '../store/harness/source_server';
+import type { Dialog, Page } from 'playwright-core';
 import type { LadderProgram } from '../core/records';
+import { chromiumSession } from '../testing/chromium';
 import { generatedProgram } from '../testing/generated_program';
+import { serveSourcePage } from '../testing/page_server';
 
 // The program manager in Chromium as the frame mounts it: the page's core, the real IndexedDB
 // store and the theme; real presses, keys, focus, the confirmation and the download.
 
-let site: SourceSite;
-let browser: Browser;
+const session = chromiumSession(() => serveSourcePage('src/shell/harness/program_manager_harness.html'));
 let page: Page;
 let databaseCount = 0;
 let pageUrl = '';
@@ -31,19 +30,12 @@ const button = (text: string) => page.getByRole('button', { name: text, exact: t
 const box = async (selector: string) => (await page.locator(selector).boundingBox())!;
 
 beforeAll(async () => {
-  site = await serveSources();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
 });
 
 beforeEach(async () => {
   databaseCount += 1;
-  pageUrl = site.url(`src/shell/program_manager_harness/index.html?db=manager-e2e-${databaseCount}`);
+  pageUrl = `${session.site.url}?db=manager-e2e-${databaseCount}`;
   await openPage();
   await loadIntoEditor(demo);
 });

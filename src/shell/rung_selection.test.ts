@@ -1,12 +1,11 @@
 import { describe, expect, test } from 'vitest';
-import type { LadderElement, LadderProgram, Rung } from '../core/records';
+import type { LadderProgram } from '../core/records';
+import { no, programOf, rungOf } from '../testing/ladder_records';
 import { followRungSelection, neighbourSelection } from './rung_selection';
 
-const contact = (address: string): LadderElement => ({ type: 'contact', contactType: 'NO', address });
-const a = contact('a'), b = contact('b'), c = contact('c');
-const rung = (id: string, series: LadderElement[]): Rung => ({ id, enabled: true, series });
-const r0 = rung('r0', [a, b]), r1 = rung('r1', []), r2 = rung('r2', [c]);
-const program: LadderProgram = { name: 'p', cycleTime: 100, rungs: [r0, r1, r2] };
+const a = no('a'), b = no('b'), c = no('c');
+const r0 = rungOf([a, b], 'r0'), r1 = rungOf([], 'r1'), r2 = rungOf([c], 'r2');
+const program = programOf([r0, r1, r2]);
 
 describe('neighbourSelection', () => {
   const cases: ReadonlyArray<[string, number, number, 'left' | 'right' | 'up' | 'down', string | undefined]> = [
@@ -34,6 +33,6 @@ describe('followRungSelection', () => {
   test('the very rung is found at its new place, or the selection goes', () => {
     const selected = { rungIdx: 0, rung: r0 };
     expect(followRungSelection(selected, { ...program, rungs: [r1, r0] })).toEqual({ rungIdx: 1, rung: r0 });
-    expect(followRungSelection(selected, { ...program, rungs: [rung('r0', [a, b])] })).toBeUndefined();
+    expect(followRungSelection(selected, { ...program, rungs: [rungOf([a, b], 'r0')] })).toBeUndefined();
   });
 });

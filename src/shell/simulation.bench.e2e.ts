@@ -1,8 +1,8 @@
-import { afterAll, beforeAll, describe, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { frameHarnessPage, servePages, type PageSite } from './page_site';
+import { beforeAll, describe, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
 import { takeOverIntervals } from '../testing/page_intervals';
+import { serveBuiltPage } from '../testing/page_server';
 
 // Figures, not pass or fail: with 1,000 rungs running, the time from a scan's notification to
 // the frame drawn again (the diagram, and the data drawer when it is open), style and layout
@@ -16,14 +16,11 @@ declare global {
   }
 }
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage('src/shell/harness/frame_harness.html'));
 let page: Page;
 
 beforeAll(async () => {
-  site = await servePages();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
   await takeOverIntervals(page);
   await page.addInitScript(() => {
     window.timeTicks = async (count) => {
@@ -42,13 +39,8 @@ beforeAll(async () => {
       return times;
     };
   });
-  await page.goto(site.url(frameHarnessPage));
+  await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 const percentile = (sorted: readonly number[], p: number): number => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
@@ -63,9 +55,9 @@ async function measure(what: string, count: number): Promise<number> {
 describe('a scan with the data drawer open', () => {
   test('1,000 rungs, running: drawer closed (baseline) and open', async () => {
     await page.evaluate(() => window.frameHarness.core.engine.loadProgram(window.frameHarness.generatedProgram(1000)));
-    // Half of the program's inputs set by hand, so that contacts conduct and rows change.
+    // Every second rung's first input set by hand, so that contacts conduct and rows change.
     await page.evaluate(() => {
-      for (let n = 0; n < 64; n += 2) window.frameHarness.core.engine.simulation.toggleInput(`I:${n}`);
+      for (let n = 0; n < 1000; n += 2) window.frameHarness.core.engine.simulation.toggleInput(`I:${n}/0`);
     });
     await page.getByRole('button', { name: '▶ Start' }).click();
     await page.evaluate(() => window.timeTicks(10));

@@ -1,7 +1,7 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { framePage, servePages, type PageSite } from './page_site';
+import { beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
+import { appPage, serveBuiltPage } from '../testing/page_server';
 
 // Driving the simulation by hand on the real page in Chromium, with real pointer events: inputs
 // flipped on the diagram and in the data drawer, single scans, and the scan settings.
@@ -13,8 +13,7 @@ declare global {
   }
 }
 
-let site: PageSite;
-let browser: Browser;
+const session = chromiumSession(() => serveBuiltPage(appPage));
 let page: Page;
 const pageErrors: string[] = [];
 
@@ -49,9 +48,7 @@ const rowTexts = (key: string) =>
   page.locator('.data-drawer .data-row', { has: page.locator('.data-address', { hasText: key }) }).first().locator('.data-cell').allInnerTexts();
 
 beforeAll(async () => {
-  site = await servePages();
-  browser = await launchChromium();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
   page.on('pageerror', (error) => pageErrors.push(error.message));
   page.on('console', (message) => {
     if (message.type() === 'error' && !message.location().url.endsWith('/favicon.ico')) pageErrors.push(message.text());
@@ -65,13 +62,8 @@ beforeAll(async () => {
       return setInterval(handler, period);
     }) as typeof window.setInterval;
   });
-  await page.goto(site.url(framePage));
+  await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 describe('flipping an input on the diagram', () => {

@@ -1,13 +1,12 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveSources, type SourceSite } from './harness/source_server';
+import { beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
 import type { LadderProgram } from '../core/records';
+import { chromiumSession } from '../testing/chromium';
+import { serveSourcePage } from '../testing/page_server';
 
 // The program store against Chromium's real IndexedDB, reading documents back through the core.
 
-let site: SourceSite;
-let browser: Browser;
+const session = chromiumSession(() => serveSourcePage('src/store/harness/store_harness.html'));
 let page: Page;
 let pageUrl: string;
 let database = '';
@@ -56,15 +55,8 @@ const outcome = (operation: Operation, argument = '') =>
   );
 
 beforeAll(async () => {
-  site = await serveSources();
-  pageUrl = site.url('src/store/harness/index.html');
-  browser = await launchChromium();
-  page = await browser.newPage();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  pageUrl = session.site.url;
+  page = await session.browser.newPage();
 });
 
 beforeEach(async () => {

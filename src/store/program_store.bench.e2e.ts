@@ -1,43 +1,23 @@
-import { afterAll, beforeAll, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveSources, type SourceSite } from './harness/source_server';
-import type { LadderProgram, Rung } from '../core/records';
+import { beforeAll, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import type { LadderProgram } from '../core/records';
+import { chromiumSession } from '../testing/chromium';
+import { generatedProgram } from '../testing/generated_program';
+import { serveSourcePage } from '../testing/page_server';
 
 // Figures for the program store in Chromium's IndexedDB with the core's reader: how long a
 // save, a list and a load take for many small programs and for one large program. Prints
 // figures; run with RUNGWERK_BENCH=1 npm run e2e -- src/store/program_store.bench.e2e.ts
 
-let site: SourceSite;
-let browser: Browser;
+const session = chromiumSession(() => serveSourcePage('src/store/harness/store_harness.html'));
 let page: Page;
 
-const rung = (index: number): Rung => ({
-  id: `rung-${index}`,
-  enabled: true,
-  series: [
-    { type: 'contact', contactType: 'NO', address: `I:${index}/0` },
-    { type: 'timer', timerType: 'TON', instanceId: `T4:${index}`, preset: 500, accumulated: 0 },
-    { type: 'coil', coilType: 'OTE', address: `Q:${index}/0` },
-  ],
-});
-const programOf = (name: string, rungs: number): LadderProgram => ({
-  name,
-  cycleTime: 100,
-  rungs: Array.from({ length: rungs }, (_, index) => rung(index)),
-});
+const programOf = (name: string, rungs: number): LadderProgram => ({ ...generatedProgram(rungs), name });
 
 beforeAll(async () => {
-  site = await serveSources();
-  browser = await launchChromium();
-  page = await browser.newPage();
-  await page.goto(site.url('src/store/harness/index.html'));
+  page = await session.browser.newPage();
+  await page.goto(session.site.url);
   await page.waitForFunction(() => window.storeHarness !== undefined);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
 });
 
 /** Median milliseconds of `runs` runs of an operation in the page. */

@@ -1,34 +1,43 @@
-import type { LadderElement, LadderProgram, Rung } from '../core/records';
+import type { LadderElement, LadderProgram, Series } from '../core/records';
+import { coil, nc, no } from './ladder_records';
 
-// A large program for the tests and measurements that need one in the page.
-
-const contact = (address: string, contactType = 'NO'): LadderElement => ({ type: 'contact', contactType, address });
+// A large program for the tests and measurements that need one.
 
 /**
- * Rungs of 3 to 8 instructions of several kinds, every third with an OR branch, each ending with
- * its coil Q:<rung>. The same count always gives the same program.
+ * Four shapes of rung in turn, each on its own addresses: rung i reads I:<i>/<n>, its first
+ * contact reads I:<i>/0 and its last coil is Q:<i>/0, so power changes in one rung leave the
+ * others alone. Every second rung holds a branch of two paths, so the rungs are drawn 100, 160,
+ * 100, 160 high. The same count always gives the same program.
  */
 export function generatedProgram(rungCount: number): LadderProgram {
-  const kinds: ((n: number) => LadderElement)[] = [
-    (n) => contact(`I:${n % 64}`),
-    (n) => contact(`I:${n % 64}`, 'NC'),
-    (n) => ({ type: 'timer', timerType: 'TON', instanceId: `T${n}`, preset: 1000, accumulated: 0 }),
-    (n) => ({ type: 'counter', counterType: 'CTU', instanceId: `C${n}`, preset: 10, current: 0 }),
-    // Bit instructions only: a data instruction whose address no table holds logs an error on
-    // every scan, and the console would dominate what is measured.
-    (n) => ({ type: 'gate', gateType: 'AND', inputs: [`I:${n % 64}`, `I:${(n + 1) % 64}`], outputAddress: `G:${n}` }),
-    (n) => ({ type: 'oneshot', address: `I:${n % 64}`, edgeType: 'RISING' }),
-    () => ({ type: 'noop' }),
-  ];
-  const rungs: Rung[] = [];
-  for (let index = 0; index < rungCount; index++) {
-    const series: LadderElement[] = [];
-    for (let slot = 0; slot < 3 + (index % 6); slot++) series.push(kinds[(index + slot) % kinds.length]!(index * 16 + slot));
-    if (index % 3 === 0) {
-      series.push({ type: 'branch', id: `branch-${index}`, logic: 'OR', paths: [[contact(`I:${index % 7}`)], [contact(`I:${index % 5}`, 'NC')]] });
+  return {
+    name: 'Generated',
+    cycleTime: 100,
+    rungs: Array.from({ length: rungCount }, (_, i) => ({ id: `rung-${i}`, enabled: true, series: generatedSeries(i) })),
+  };
+}
+
+/** Two contacts; an OR branch; a timer; an AND branch and a counter; each then a gate and the coil. */
+function generatedSeries(i: number): Series {
+  const input = (n: number) => `I:${i}/${n}`;
+  // Bit instructions only: a data instruction whose address no table holds logs an error on
+  // every scan, and the console would dominate what is measured.
+  const gate: LadderElement = { type: 'gate', gateType: 'AND', inputs: [input(3), input(4), input(5), input(6)], outputAddress: `G:${i}` };
+  const end = [gate, coil(`Q:${i}/0`)];
+  switch (i % 4) {
+    case 0:
+      return [no(input(0)), nc(input(1)), ...end];
+    case 1: {
+      const paths = [[no(input(1)), coil(`Q:${i}/1`)], [nc(input(2))]];
+      return [no(input(0)), { type: 'branch', id: `branch-${i}`, logic: 'OR', paths }, ...end];
     }
-    series.push({ type: 'coil', coilType: 'OUTPUT', address: `Q:${index}` });
-    rungs.push({ id: `rung-${index}`, enabled: true, series });
+    case 2:
+      return [no(input(0)), { type: 'timer', timerType: 'TON', instanceId: `T${i}`, preset: 1000, accumulated: 0 }, ...end];
+    default:
+      return [
+        { type: 'branch', id: `branch-${i}`, logic: 'AND', paths: [[no(input(0))], [nc(input(1))]] },
+        { type: 'counter', counterType: 'CTU', instanceId: `C${i}`, preset: 10, current: 0 },
+        ...end,
+      ];
   }
-  return { name: 'Generated', cycleTime: 100, rungs };
 }

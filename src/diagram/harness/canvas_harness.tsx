@@ -8,8 +8,10 @@ import { LadderDrawing } from '../ladder_drawing';
 import { rungBands } from '../rung_bands';
 import { MemoRungGroup, RungGroup, type RungGroupProps } from '../rung_group';
 import type { ComponentType } from 'preact';
-import { branchDemo, engineState, generatedProgram } from '../test_fixtures';
-import type { BenchmarkRequest, BenchmarkResult, CanvasHarness, RedrawMode } from './harness_api';
+import { branchDemo } from '../../testing/branch_demo';
+import { engineState } from '../../testing/engine_states';
+import { generatedProgram } from '../../testing/generated_program';
+import type { BenchmarkRequest, BenchmarkResult, CanvasHarness, RedrawMode } from './canvas_harness_api';
 
 // A page holding nothing but the canvas, inside the frame's canvas area, for browser tests and
 // the redraw benchmark.

@@ -2,11 +2,10 @@ import { describe, expect, it } from 'vitest';
 import type { TimerStatus } from '../../core/core';
 import type { CounterState, InputPoint, MemoryCell, OutputPoint, TimerState } from '../../core/engine_state';
 import type { LadderElement, LadderProgram } from '../../core/records';
+import { coil, no } from '../../testing/ladder_records';
 import { drawerRows, formatValue, parseDataValue, type DrawerRow } from './drawer_rows';
 import { programAddresses } from './program_addresses';
 
-const contact = (address: string, extra: object = {}): LadderElement => ({ type: 'contact', contactType: 'NO', address, ...extra });
-const coil = (address: string): LadderElement => ({ type: 'coil', coilType: 'OTE', address });
 const timer = (instanceId: string, preset: number): LadderElement => ({
   type: 'timer',
   timerType: 'TON',
@@ -49,9 +48,9 @@ describe('drawerRows', () => {
     {
       what: 'groups a program by the table each address lives in, addresses in reading order',
       program: programOf(
-        [contact('I:0/10'), contact('I:0/2'), contact('Q:0/0'), coil('Q:0/0')],
+        [no('I:0/10'), no('I:0/2'), no('Q:0/0'), coil('Q:0/0')],
         [
-          { type: 'branch', id: 'b', logic: 'OR', paths: [[contact('I:1/0')], [contact('I:0/9', { condition: { op: '>', value: 5 } })]] },
+          { type: 'branch', id: 'b', logic: 'OR', paths: [[no('I:1/0')], [{ ...no('I:0/9'), condition: { op: '>', value: 5 } }]] },
           { type: 'math', operator: 'ADD', inputA: 'N7:1', inputB: 'N7:0', outputAddress: 'Q:0/0' },
           { type: 'move', source: 'N7:0', destination: 'N7:2' },
           coil('Q:0/1'),
@@ -77,7 +76,7 @@ describe('drawerRows', () => {
     },
     {
       what: 'shows live values, and addresses that only the tables hold',
-      program: programOf([contact('I1'), coil('Q1')]),
+      program: programOf([no('I1'), coil('Q1')]),
       state: {
         ...emptyState,
         inputs: new Map<string, InputPoint>([
@@ -105,8 +104,8 @@ describe('drawerRows', () => {
 
   it('shows timers and counters with the program preset, the live values and the status bits', () => {
     const program = programOf(
-      [contact('I1'), timer('T4:0', 500)],
-      [contact('I2'), counter('C5:1', 'CTU', 3), counter('C5:0', 'CTD', 10), counter('C5:2', 'CTU', 3)],
+      [no('I1'), timer('T4:0', 500)],
+      [no('I2'), counter('C5:1', 'CTU', 3), counter('C5:0', 'CTD', 10), counter('C5:2', 'CTU', 3)],
     );
     const state = {
       ...emptyState,
@@ -129,7 +128,7 @@ describe('drawerRows', () => {
   });
 
   it('follows the live keys as they come and go, with the program unchanged', () => {
-    const addresses = programAddresses(programOf([contact('I2'), coil('Q1')]));
+    const addresses = programAddresses(programOf([no('I2'), coil('Q1')]));
     const inputs = new Map<string, InputPoint>();
     const shown = () => lines(drawerRows(addresses, { ...emptyState, inputs }, noStatus)).slice(1, -5);
     expect(shown()).toEqual(['I2 false – false ']);

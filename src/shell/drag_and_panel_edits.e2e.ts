@@ -1,48 +1,29 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
+import { beforeEach, describe, expect, test } from 'vitest';
 import { readFile } from 'node:fs/promises';
-import { join, resolve } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 import type { BranchElement, LadderProgram } from '../core/records';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveDirectory, type StaticSite } from '../testing/static_site';
-import { drag as dragPointer, type Point } from '../testing/pointer_drag';
+import { chromiumSession } from '../testing/chromium';
+import { dropTargets, openBandPoint, plateOf, toolItem } from '../testing/page_points';
+import { serveShippedPage } from '../testing/page_server';
+import { drag } from '../testing/pointer_drag';
 
-// Editing by hand in the whole page as the build ships it (`cmake --build <dir>` writes it to
-// <dir>/dist): the toolbar, real pointer drags on the diagram, the properties panel, and the
-// program as the export writes it. RUNGWERK_PAGE_DIST names the built page's directory.
+// Editing by hand in the whole page as the build ships it: the toolbar, real pointer drags on the
+// diagram, the properties panel, and the program as the export writes it.
 
-const dist = resolve(__dirname, '../..', process.env.RUNGWERK_PAGE_DIST ?? 'build/dist');
-
-let site: StaticSite | undefined;
-let url: string;
-let browser: Browser;
+const session = chromiumSession(() => serveShippedPage());
 let page: Page;
-
-beforeAll(async () => {
-  await readFile(join(dist, 'index.html')).catch(() => {
-    throw new Error(`no built page in ${dist}: build it with cmake --build, or set RUNGWERK_PAGE_DIST`);
-  });
-  site = await serveDirectory(dist);
-  url = `${site.origin}/index.html`;
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
 
 let errors: string[];
 
 beforeEach(async () => {
   await page?.close();
-  page = await browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
+  page = await session.browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
   errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
-  await page.goto(url);
+  await page.goto(session.site.url);
   await page.locator('.canvas-container svg g.element-plate').first().waitFor();
 });
 
@@ -58,44 +39,6 @@ async function exported(): Promise<LadderProgram> {
 const shape = (program: LadderProgram) =>
   program.rungs.map((rung) => rung.series.map((e) => String((e as { address?: string }).address ?? e.id ?? e.type)));
 
-const dropTargets = 'svg rect[pointer-events="all"]';
-
-/** The screen point of a drawing point in rung r's band where the drop target is topmost. */
-async function openBandPoint(rungIdx: number, drawingX: number): Promise<Point> {
-  const found = await page.evaluate(
-    ([r, x, selector]) => {
-      const svg = document.querySelector('.canvas-container svg') as SVGSVGElement;
-      const target = document.querySelectorAll(selector)[r]!;
-      const top = Number(target.getAttribute('y'));
-      const height = Number(target.getAttribute('height'));
-      for (let dy = 4; dy < height; dy += 4) {
-        const p = new DOMPoint(x, top + dy).matrixTransform(svg.getScreenCTM()!);
-        if (document.elementFromPoint(p.x, p.y) === target) return { x: p.x, y: p.y };
-      }
-      return undefined;
-    },
-    [rungIdx, drawingX, dropTargets] as const,
-  );
-  if (found === undefined) throw new Error(`no open point at x ${drawingX} in rung ${rungIdx}`);
-  return found;
-}
-
-const plateOf = async (text: string): Promise<Point> => {
-  const box = await page
-    .locator('g.element-plate', { has: page.locator('text', { hasText: new RegExp(`^${text.replace(/[/]/g, '\\/')}$`) }) })
-    .locator('rect.element-bg')
-    .boundingBox();
-  if (box === null) throw new Error(`no plate for ${text}`);
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-};
-
-const toolItem = async (label: string): Promise<Point> => {
-  const box = (await page.locator('.tool-item', { hasText: label }).first().boundingBox())!;
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-};
-
-const drag = (from: Point, to: Point): Promise<void> => dragPointer(page, from, to);
-
 const demoShape = [
   ['I:0/0', 'Q:0/0'],
   ['I:0/1', 'branch-or-1'],
@@ -105,7 +48,7 @@ const demoShape = [
 
 describe('drag and drop in the page', () => {
   test('a tool dropped on the open band of the second rung lands there', async () => {
-    await drag(await toolItem('NO Contact'), await openBandPoint(1, 75));
+    await drag(page, await toolItem(page, 'NO Contact'), await openBandPoint(page, 1, 75));
     const program = await exported();
     expect(shape(program)[1]).toHaveLength(3);
     expect(program.rungs[1]!.series.map((e) => e.type)).toEqual(['contact', 'branch', 'contact']);
@@ -115,10 +58,10 @@ describe('drag and drop in the page', () => {
 
   test('an instruction moved within its rung and to another rung lands at the zone index', async () => {
     // Rung 1 holds two: its right zone (x 620 to 900) is index 2, the end.
-    await drag(await plateOf('I:0/0'), await openBandPoint(0, 880));
+    await drag(page, await plateOf(page, 'I:0/0'), await openBandPoint(page, 0, 880));
     expect(shape(await exported())[0]).toEqual(['Q:0/0', 'I:0/0']);
     // Rung 4 holds three: x 480 to 690 is zone 2.
-    await drag(await plateOf('Q:0/0'), await openBandPoint(3, 520));
+    await drag(page, await plateOf(page, 'Q:0/0'), await openBandPoint(page, 3, 520));
     const moved = shape(await exported());
     expect(moved[0]).toEqual(['I:0/0']);
     expect(moved[3]).toEqual(['I:0/9', 'branch-or-2', 'Q:0/0', 'Q:0/5']);
@@ -127,8 +70,8 @@ describe('drag and drop in the page', () => {
   });
 
   test('a drop on a symbol does nothing', async () => {
-    await drag(await toolItem('Output Coil'), await plateOf('Q:0/0'));
-    await drag(await plateOf('I:0/0'), await plateOf('I:0/9'));
+    await drag(page, await toolItem(page, 'Output Coil'), await plateOf(page, 'Q:0/0'));
+    await drag(page, await plateOf(page, 'I:0/0'), await plateOf(page, 'I:0/9'));
     expect(shape(await exported())).toEqual(demoShape);
   });
 });
@@ -168,7 +111,7 @@ test('drops with data that names nothing change nothing and break nothing', asyn
 describe('the properties panel in the page', () => {
   test('a contact inside a branch path is selected and edited; its siblings survive', async () => {
     const before = await exported();
-    await page.mouse.click(...(Object.values(await plateOf('I:0/4')) as [number, number]));
+    await page.mouse.click(...(Object.values(await plateOf(page, 'I:0/4')) as [number, number]));
     await expect.poll(() => page.locator('.config-panel-header h3').textContent()).toBe('Edit CONTACT');
     await page.locator('#address').fill('I:0/44');
     await page.locator('#edgeType').selectOption('RISING');
@@ -190,7 +133,7 @@ describe('the properties panel in the page', () => {
   });
 
   test("a timer's preset edited in the panel shows in the diagram and in the export", async () => {
-    await page.mouse.click(...(Object.values(await plateOf('TON')) as [number, number]));
+    await page.mouse.click(...(Object.values(await plateOf(page, 'TON')) as [number, number]));
     await expect.poll(() => page.locator('.config-panel-header h3').textContent()).toBe('Edit TIMER');
     await page.locator('#preset').fill('1500');
     await expect.poll(() => page.locator('.canvas-container svg text', { hasText: 'PRE: 1.5s' }).count()).toBe(1);
@@ -198,7 +141,7 @@ describe('the properties panel in the page', () => {
     const timer = (await exported()).rungs[3]!.series[1] as BranchElement;
     expect(timer.paths[0]![1]).toEqual({ type: 'timer', timerType: 'TON', instanceId: 'T4:0', preset: 1500, accumulated: 0 });
     // Picking "None" removes the member from the written document; "Close" hides the panel.
-    await page.mouse.click(...(Object.values(await plateOf('I:0/9')) as [number, number]));
+    await page.mouse.click(...(Object.values(await plateOf(page, 'I:0/9')) as [number, number]));
     await page.locator('#edgeType').selectOption('RISING');
     await page.locator('#edgeType').selectOption('None');
     expect((await exported()).rungs[3]!.series[0]).toEqual({ type: 'contact', contactType: 'NO', address: 'I:0/9' });

@@ -1,8 +1,8 @@
 import { h, render, type ComponentChild } from 'preact';
 import type { EngineState } from '../core/engine_state';
 import type { LadderElement, LadderProgram } from '../core/records';
-import { ElementSymbol, type ElementSymbolProps } from './element_symbol';
-import { LadderCanvas } from './ladder_canvas';
+import { ElementSymbol, type ElementSymbolProps } from '../diagram/element_symbol';
+import { LadderCanvas } from '../diagram/ladder_canvas';
 
 // Renders drawings into the test DOM and reads them back as numbers and attribute values, so
 // that tests can compare the drawing with the geometry they expect.

@@ -1,4 +1,4 @@
-import type { StateSpec } from '../test_fixtures';
+import type { StateSpec } from '../../testing/engine_states';
 
 // What the harness page offers the browser tests and the benchmark, as `window.canvasHarness`.
 

@@ -1,34 +1,24 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from '../diagram/harness/harness_server';
-import { serveSources, type SourceSite } from '../store/harness/source_server';
-import type { HarnessReport } from './instruction_toolbar_harness/editing_harness';
-import { drag as dragPointer, type Point } from '../testing/pointer_drag';
+import { beforeEach, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { chromiumSession } from '../testing/chromium';
+import { dropTargets, openBandPoint, plateOf, toolItem } from '../testing/page_points';
+import { serveSourcePage } from '../testing/page_server';
+import { drag, type Point } from '../testing/pointer_drag';
+import type { HarnessReport } from './harness/editing_harness';
 
 // The toolbar, the canvas and the panel in Chromium, driven by real pointer drags: Chromium runs
 // HTML drag and drop from real mouse events, so these drags go through the browser's own
 // hit testing and drag data store.
 
-let site: SourceSite;
-let browser: Browser;
+const session = chromiumSession(() => serveSourcePage('src/shell/harness/editing_harness.html'));
 let page: Page;
-
-beforeAll(async () => {
-  site = await serveSources();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
 
 async function openHarness(width = 1200): Promise<void> {
   await page?.close();
-  page = await browser.newPage({ viewport: { width, height: 800 } });
+  page = await session.browser.newPage({ viewport: { width, height: 800 } });
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url('src/shell/instruction_toolbar_harness/index.html'));
+  await page.goto(session.site.url);
   await page.waitForFunction(() => window.editingHarness !== undefined);
   expect(errors).toEqual([]);
 }
@@ -52,39 +42,25 @@ const onScreen = (x: number, y: number) =>
 
 /** What lies topmost at a screen point: the drop target of a rung, or another shape. */
 const shapeAt = (at: Point) =>
-  page.evaluate(({ x, y }) => {
+  page.evaluate(([{ x, y }, selector]) => {
     const shape = document.elementFromPoint(x, y);
     if (shape === null) return 'nothing';
     if (shape.getAttribute('pointer-events') === 'all') {
-      const rungs = Array.from(document.querySelectorAll('.canvas-container svg rect[pointer-events="all"]'));
+      const rungs = Array.from(document.querySelectorAll(selector));
       return `drop target ${rungs.indexOf(shape)}`;
     }
     return `${shape.tagName.toLowerCase()}.${shape.getAttribute('class') ?? ''}`;
-  }, at);
+  }, [at, dropTargets] as const);
 
 /** Vertical drawing coordinate of a rung's band top and its height. */
 const band = (rungIdx: number) =>
-  page.evaluate((i) => {
-    const rect = document.querySelectorAll('.canvas-container svg rect[pointer-events="all"]')[i]!;
-    return { top: Number(rect.getAttribute('y')), height: Number(rect.getAttribute('height')) };
-  }, rungIdx);
-
-/** Screen centre of the plate of the symbol whose texts include `text`. */
-const plateOf = async (text: string): Promise<Point> => {
-  const box = await page
-    .locator('g.element-plate', { has: page.locator('text', { hasText: new RegExp(`^${text.replace(/[/]/g, '\\/')}$`) }) })
-    .locator('rect.element-bg')
-    .boundingBox();
-  if (box === null) throw new Error(`no plate for ${text}`);
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-};
-
-const drag = (from: Point, to: Point): Promise<void> => dragPointer(page, from, to);
-
-const toolItem = async (label: string): Promise<Point> => {
-  const box = (await page.locator('.tool-item', { hasText: label }).first().boundingBox())!;
-  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-};
+  page.evaluate(
+    ([i, selector]) => {
+      const rect = document.querySelectorAll(selector)[i]!;
+      return { top: Number(rect.getAttribute('y')), height: Number(rect.getAttribute('height')) };
+    },
+    [rungIdx, dropTargets] as const,
+  );
 
 describe('tool drags', () => {
   test('a tool dropped on the open band of the second rung reports the tool and rung 1', async () => {
@@ -92,12 +68,12 @@ describe('tool drags', () => {
     // Left of the first symbol, above the centre line.
     const target = await onScreen(75, b.top + 12);
     expect(await shapeAt(target)).toBe('drop target 1');
-    await drag(await toolItem('TON Timer'), target);
+    await drag(page, await toolItem(page, 'TON Timer'), target);
     expect(await reports()).toEqual([['drop', 'timer-ton', 1]]);
   });
 
   test('a drop on a symbol, a wire or inside a branch frame is refused; label texts let it through', async () => {
-    const refused: Point[] = [await plateOf('Q:0/0')];
+    const refused: Point[] = [await plateOf(page, 'Q:0/0')];
     // The wire of rung 1 between its contact and its coil.
     const b0 = await band(0);
     const wire = await onScreen(480, b0.top + b0.height / 2);
@@ -113,14 +89,14 @@ describe('tool drags', () => {
     expect(b1.height).toBeGreaterThan(100);
     expect(await shapeAt(frame)).not.toMatch(/^drop target/);
     refused.push(frame);
-    for (const at of refused) await drag(await toolItem('NO Contact'), at);
+    for (const at of refused) await drag(page, await toolItem(page, 'NO Contact'), at);
     expect(await reports()).toEqual([]);
 
     // The mnemonic under rung 1's contact is a label: the drop lands on the band beneath it.
     const label = await page.locator('text.element-label', { hasText: 'XIC' }).first().boundingBox();
     const through = { x: label!.x + label!.width / 2, y: label!.y + label!.height / 2 };
     expect(await shapeAt(through)).toBe('drop target 0');
-    await drag(await toolItem('NO Contact'), through);
+    await drag(page, await toolItem(page, 'NO Contact'), through);
     expect(await reports()).toEqual([['drop', 'contact-no', 0]]);
   });
 });
@@ -136,27 +112,19 @@ describe('instruction drags', () => {
   ];
   test.each(moves)('%s', async (_name, width, address, toRung, drawingX, expected) => {
     if (width !== 1200) await openHarness(width);
-    const b = await band(toRung);
-    // The first height in the band, from its top down, where the drop target is topmost.
-    let target: Point | undefined;
-    for (let dy = 4; dy < b.height && target === undefined; dy += 4) {
-      const at = await onScreen(drawingX, b.top + dy);
-      if ((await shapeAt(at)) === `drop target ${toRung}`) target = at;
-    }
-    expect(target).toBeDefined();
-    await drag(await plateOf(address), target!);
+    await drag(page, await plateOf(page, address), await openBandPoint(page, toRung, drawingX));
     expect(await reports()).toEqual([expected]);
   });
 
   test('an instruction dropped on another symbol does nothing', async () => {
-    await drag(await plateOf('I:0/0'), await plateOf('I:0/9'));
+    await drag(page, await plateOf(page, 'I:0/0'), await plateOf(page, 'I:0/9'));
     expect(await reports()).toEqual([]);
   });
 });
 
 describe('selecting and editing', () => {
   test('a contact inside a branch path opens in the panel; its change is one new record', async () => {
-    await page.mouse.click(...Object.values(await plateOf('I:0/4')) as [number, number]);
+    await page.mouse.click(...Object.values(await plateOf(page, 'I:0/4')) as [number, number]);
     const contact = { type: 'contact', contactType: 'NO', address: 'I:0/4' };
     expect(await reports()).toEqual([['click', 1, 1, contact]]);
     await expect.poll(() => page.locator('.config-panel-header h3').textContent()).toBe('Edit CONTACT');
@@ -169,7 +137,7 @@ describe('selecting and editing', () => {
   });
 
   test('a timer preset typed key by key; every keystroke is one update', async () => {
-    await page.mouse.click(...Object.values(await plateOf('T4:0')) as [number, number]);
+    await page.mouse.click(...Object.values(await plateOf(page, 'T4:0')) as [number, number]);
     await page.locator('#preset').fill('');
     await page.locator('#preset').pressSequentially('-1.5');
     const presets = (await reports()).filter((r) => r[0] === 'update').map((r) => (r[1] as { preset: number }).preset);

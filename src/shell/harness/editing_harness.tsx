@@ -1,7 +1,8 @@
 import { render } from 'preact';
 import type { LadderElement, LadderProgram } from '../../core/records';
 import { LadderCanvas } from '../../diagram/ladder_canvas';
-import { branchDemo, stoppedState } from '../../diagram/test_fixtures';
+import { branchDemo } from '../../testing/branch_demo';
+import { stoppedState } from '../../testing/engine_states';
 import '../../theme/theme.css';
 import { ConfigPanel } from '../config_panel';
 import { InstructionToolbar } from '../instruction_toolbar';

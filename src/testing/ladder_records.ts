@@ -1,0 +1,22 @@
+import type { BranchElement, LadderElement, LadderProgram, Rung, Series } from '../core/records';
+
+// Short builders for the records that tests write by hand.
+
+/** A normally open contact. */
+export const no = (address: string): LadderElement => ({ type: 'contact', contactType: 'NO', address });
+/** A normally closed contact. */
+export const nc = (address: string): LadderElement => ({ type: 'contact', contactType: 'NC', address });
+/** An output coil. */
+export const coil = (address: string): LadderElement => ({ type: 'coil', coilType: 'OTE', address });
+/** A branch of the given paths, with id "b". */
+export const branch = (logic: string, ...paths: Series[]): BranchElement => ({ type: 'branch', id: 'b', logic, paths });
+
+/** A rung holding the given series. */
+export function rungOf(series: Series, id = 'rung-test'): Rung {
+  return { id, enabled: true, series };
+}
+
+/** A program of the given rungs. */
+export function programOf(rungs: readonly Rung[]): LadderProgram {
+  return { name: 'Test', cycleTime: 100, rungs };
+}
