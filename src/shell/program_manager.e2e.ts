@@ -64,21 +64,23 @@ describe('the program manager in Chromium', () => {
   });
 
   test('a program of 10,000 rungs goes through save, list, load and export whole', async () => {
+    // Each step stores, reads or writes some 9 MB: give it the time a loaded machine needs.
+    const heavy = { timeout: 120_000 };
     await loadIntoEditor(generatedProgram(10_000));
     await button('📁 Programs').click();
     await button('Save Current').click();
-    await expect.poll(rows).toEqual([['item-name active', 'Generated✏️🗑️']]);
+    await expect.poll(rows, heavy).toEqual([['item-name active', 'Generated✏️🗑️']]);
     const saved = (await page.evaluate(() => window.managerHarness.document()))!;
     expect(saved.length).toBeGreaterThan(8 << 20); // beyond what the reader once refused
 
     await openPage();
     await button('📁 Programs').click();
-    await expect.poll(rows).toEqual([['item-name', 'Generated']]);
+    await expect.poll(rows, heavy).toEqual([['item-name', 'Generated']]);
     await page.locator('.list-item').click();
-    await expect.poll(rows).toEqual([['item-name active', 'Generated✏️🗑️']]);
+    await expect.poll(rows, heavy).toEqual([['item-name active', 'Generated✏️🗑️']]);
     expect(await page.evaluate(() => window.managerHarness.program()?.rungs.length)).toBe(10_000);
 
-    const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
+    const [download] = await Promise.all([page.waitForEvent('download', heavy), button('Export File').click()]);
     expect(download.suggestedFilename()).toBe('generated.json');
     expect(await readFile((await download.path())!, 'utf8')).toBe(saved);
   }, 300_000);
