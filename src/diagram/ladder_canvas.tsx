@@ -2,13 +2,13 @@ import { useMemo, useRef } from 'preact/hooks';
 import type { EngineState } from '../core/engine_state';
 import type { LadderElement, LadderProgram, Rung } from '../core/records';
 import type { CanvasActions } from './canvas_actions';
-import { acceptRungDrag, handleRungDrop, startSymbolDrag } from './drag_events';
-import { largeProgramRungs, rungsInWindow } from './drawing_window';
-import { LadderDrawing } from './ladder_drawing';
-import { followRungBadgePress } from './rung_badge_drag';
-import { rungBands } from './rung_bands';
-import { MemoRungGroup } from './rung_group';
-import { useVisibleWindow } from './visible_window';
+import { acceptRungDrag, handleRungDrop, startSymbolDrag } from './drag/drag_events';
+import { largeProgramRungs, rungsInWindow } from './layout/drawing_window';
+import { LadderDrawing } from './drawing/ladder_drawing';
+import { followRungBadgePress } from './drag/rung_badge_drag';
+import { rungBands } from './layout/rung_bands';
+import { MemoRungGroup } from './drawing/rung_group';
+import { useVisibleWindow } from './layout/visible_window';
 
 export interface LadderCanvasProps {
   readonly program: LadderProgram;

@@ -1,7 +1,7 @@
 import { h, render, type ComponentChild } from 'preact';
 import type { EngineState } from '../core/engine_state';
 import type { LadderElement, LadderProgram } from '../core/records';
-import { ElementSymbol, type ElementSymbolProps } from '../diagram/element_symbol';
+import { ElementSymbol, type ElementSymbolProps } from '../diagram/symbols/element_symbol';
 import { LadderCanvas } from '../diagram/ladder_canvas';
 
 // Renders drawings into the test DOM and reads them back as numbers and attribute values, so
