@@ -128,7 +128,7 @@ describe('running', () => {
     vi.useFakeTimers();
     const timer = { type: 'timer', timerType: 'TON', instanceId: 'T1', preset: 1000, accumulated: 0 };
     const coil = { type: 'coil', coilType: 'OUTPUT', address: 'Q' };
-    core.engine.loadProgram({ name: 'T', cycleTime: 100, rungs: [{ id: 'r', enabled: true, series: [timer, coil] }] } as LadderProgram);
+    core.engine.loadProgram({ name: 'T', cycleTime: 100, rungs: [{ id: 'r', enabled: true, series: [timer, coil] }] });
     core.engine.start();
     vi.advanceTimersByTime(500);
     const timers = core.engine.getState().timers;

@@ -213,7 +213,7 @@ function instanceReader<V>(
       elements[row] = JSON.parse(session.instanceElement(table, row)) as object;
       previous = undefined;
     }
-    return build(elements[row]!, rows, at, previous);
+    return build(elements[row], rows, at, previous);
   };
 }
 

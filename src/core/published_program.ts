@@ -68,7 +68,7 @@ export class PublishedProgram {
     const next = new Map<number, JsonObject>();
     const program = this.#decode(JSON.parse(text) as unknown, 'program', next);
     this.#records = next;
-    return program as unknown as LadderProgram;
+    return program as LadderProgram;
   }
 
   /** The core's number of a record of the current program; nothing for any other object. */

@@ -37,10 +37,15 @@ export const isNoOp = (e: LadderElement): e is NoOpElement => e.type === 'noop';
  * drawn as a branch with no paths rather than failing the whole drawing.
  */
 export function branchPaths(branch: BranchElement): readonly Series[] {
-  return Array.isArray(branch.paths) ? branch.paths : [];
+  return isList(branch.paths) ? branch.paths : [];
 }
 
 /** A rung's top-level series; a stored rung without one is drawn as an empty rung. */
 export function rungSeries(rung: Rung): Series {
-  return Array.isArray(rung.series) ? rung.series : [];
+  return isList(rung.series) ? rung.series : [];
+}
+
+/** Whether a list that the types promise is there: a stored program may bring something else. */
+export function isList<T>(value: readonly T[]): value is readonly T[] {
+  return Array.isArray(value);
 }

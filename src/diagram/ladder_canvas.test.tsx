@@ -142,7 +142,7 @@ describe('layout edge cases', () => {
 
   test('a stored rung without a series, or a branch without paths, is drawn instead of failing', () => {
     const broken = { id: 'r', enabled: true } as unknown as ReturnType<typeof rungOf>;
-    const svg = renderCanvas(programOf([broken, rungOf([{ type: 'branch', id: 'b', logic: 'OR' } as unknown as LadderElement])]), running());
+    const svg = renderCanvas(programOf([broken, rungOf([{ type: 'branch', id: 'b', logic: 'OR' }])]), running());
     expect(svg.getAttribute('height')).toBe('256');
     expect(wireSpans(rungGroup(svg, 0))).toEqual([[70, 896]]);
   });

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { loadCore, type Core } from '../core/core';
-import type { BranchElement, LadderElement, LadderProgram } from '../core/records';
+import type { BranchElement, LadderProgram } from '../core/records';
 import { AppShell, type ConfigPanelSlotProps } from './app_shell';
 
 // The frame's wiring against the real core: start-up, the selection and the commands that the
@@ -99,7 +99,7 @@ describe('the frame', () => {
     // Each change is drawn (a microtask later) before the next one comes, but no frame passes
     // in between: what follows the selection must not lag behind the program.
     for (const address of ['I:0/0A', 'I:0/0AB', 'I:0/0A']) {
-      panel!.onUpdate({ ...panel!.element, address } as LadderElement);
+      panel!.onUpdate({ ...panel!.element, address });
       await Promise.resolve();
     }
     await act(() => undefined);
@@ -204,7 +204,7 @@ describe('the frame', () => {
     const errors: unknown[] = [];
     const original = console.error;
     console.error = (...args: unknown[]) => errors.push(args);
-    await act(() => panel!.onUpdate({ type: 'branch', id: 'b', logic: 'OR' } as unknown as LadderElement));
+    await act(() => panel!.onUpdate({ type: 'branch', id: 'b', logic: 'OR' }));
     console.error = original;
     expect(program()).toBe(before);
     expect(panel!.element).toBe(shown);

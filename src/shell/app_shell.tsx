@@ -253,7 +253,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
             + Add Rung
           </button>
           {state.running ? (
-            <button class="btn btn-danger" onClick={binding.stop}>
+            <button class="btn btn-danger" onClick={() => binding.stop()}>
               ■ Stop
             </button>
           ) : (

@@ -26,7 +26,7 @@ function mountPanel(start: LadderElement) {
   }
   const root = document.createElement('div');
   document.body.replaceChildren(root);
-  act(() => render(h(Frame, null), root));
+  void act(() => render(h(Frame, null), root));
   const control = (id: string) => {
     const found = root.querySelector<HTMLInputElement | HTMLSelectElement>(`#${id}`);
     if (found === null) throw new Error(`no control #${id}`);
@@ -43,14 +43,14 @@ function mountPanel(start: LadderElement) {
     type(id: string, text: string) {
       const input = control(id);
       // Each event settles before the next, as between a user's keystrokes.
-      act(() => {
+      void act(() => {
         input.value = text;
         input.dispatchEvent(new Event('input', { bubbles: true }));
       });
     },
     pick(id: string, value: string) {
       const select = control(id);
-      act(() => {
+      void act(() => {
         select.value = value;
         select.dispatchEvent(new Event('change', { bubbles: true }));
       });
@@ -154,7 +154,7 @@ describe('what the fields show', () => {
     panel.type('inputs', 'I:0/1, I:0/2,');
     // While typing, the comma just typed stays.
     expect(input.value).toBe('I:0/1, I:0/2,');
-    act(() => input.blur());
+    void act(() => input.blur());
     expect(input.value).toBe('I:0/1,I:0/2');
   });
 
@@ -163,7 +163,7 @@ describe('what the fields show', () => {
     const input = panel.control('preset');
     input.focus();
     panel.type('preset', '');
-    act(() => input.blur());
+    void act(() => input.blur());
     expect(input.value).toBe('0');
   });
 

@@ -56,5 +56,7 @@ export function withConditionMember(element: LadderElement, member: 'op' | 'valu
 /** The member's value as text for a text field; absent members show an empty field. */
 export function textShown(element: LadderElement, member: string): string {
   const value = (element as Readonly<Record<string, unknown>>)[member];
+  // A member of an unexpected type, as a stored program may bring, shows as the language writes it.
+  // eslint-disable-next-line @typescript-eslint/no-base-to-string
   return value === undefined || value === null ? '' : String(value);
 }

@@ -32,7 +32,7 @@ async function exported(): Promise<LadderProgram> {
   await page.getByRole('button', { name: '📁 Programs', exact: true }).click();
   const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export File', exact: true }).click()]);
   await page.getByRole('button', { name: '✕ Close', exact: true }).click();
-  return JSON.parse(await readFile((await download.path())!, 'utf8')) as LadderProgram;
+  return JSON.parse(await readFile((await download.path()), 'utf8')) as LadderProgram;
 }
 
 /** Each rung's top-level series as addresses (the branch as its id). */

@@ -251,7 +251,7 @@ describe('opening a file', () => {
   };
   const exportFile = async () => {
     const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
-    return readFile((await download.path())!);
+    return readFile((await download.path()));
   };
 
   test('an exported file opens again as a new stored program and exports byte-identical', async () => {

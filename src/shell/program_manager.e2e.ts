@@ -56,7 +56,7 @@ describe('the program manager in Chromium', () => {
 
     const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
     expect(download.suggestedFilename()).toBe('branch_demo.json');
-    const file = await readFile((await download.path())!, 'utf8');
+    const file = await readFile((await download.path()), 'utf8');
     expect(file).toBe(saved);
     expect(file.startsWith('{\n  "name"')).toBe(true);
     expect(file.endsWith('}')).toBe(true);
@@ -82,7 +82,7 @@ describe('the program manager in Chromium', () => {
 
     const [download] = await Promise.all([page.waitForEvent('download', heavy), button('Export File').click()]);
     expect(download.suggestedFilename()).toBe('generated.json');
-    expect(await readFile((await download.path())!, 'utf8')).toBe(saved);
+    expect(await readFile((await download.path()), 'utf8')).toBe(saved);
   }, 300_000);
 
   test('rename by keyboard: the field has the focus and the name; Enter renames the row', async () => {

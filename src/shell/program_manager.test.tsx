@@ -24,7 +24,7 @@ class ScriptedStore implements ProgramStore {
   private call<T>(operation: string, argument?: string): Promise<T> {
     this.calls.push(argument === undefined ? operation : `${operation}(${argument})`);
     return new Promise<T>((resolve, reject) => {
-      this.pending.push({ operation, argument, resolve: resolve as (value: unknown) => void, reject });
+      this.pending.push({ operation, argument, resolve: resolve, reject });
     });
   }
   currentProgramId() {

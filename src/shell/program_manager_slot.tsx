@@ -18,7 +18,7 @@ export function programManagerSlot(
       store={store}
       program={binding.program}
       modified={binding.modified}
-      writeDocument={core.documents.write}
+      writeDocument={(program) => core.documents.write(program)}
       maxDocumentBytes={core.maxDocumentBytes}
     />
   );

@@ -1,5 +1,6 @@
 import type { InstructionPlace } from '../core/core';
-import type { BranchElement, LadderElement, LadderProgram } from '../core/records';
+import type { LadderElement, LadderProgram } from '../core/records';
+import { branchPaths, isBranch, isList } from '../diagram/element_kind';
 
 /**
  * The instruction being edited: the rung, the top-level index (for an instruction inside a
@@ -7,14 +8,12 @@ import type { BranchElement, LadderElement, LadderProgram } from '../core/record
  */
 export type Selection = InstructionPlace;
 
-const isBranch = (element: LadderElement): element is BranchElement =>
-  element.type === 'branch' && Array.isArray((element as BranchElement).paths);
 
 /** Whether `target` is `element` or stands anywhere in its branch paths. */
 export function holdsInstruction(element: LadderElement, target: LadderElement): boolean {
   if (element === target) return true;
   if (!isBranch(element)) return false;
-  return element.paths.some((path) => Array.isArray(path) && path.some((inner) => holdsInstruction(inner, target)));
+  return branchPaths(element).some((path) => isList(path) && path.some((inner) => holdsInstruction(inner, target)));
 }
 
 /**
@@ -55,8 +54,8 @@ function findInstruction(program: LadderProgram, matches: (element: LadderElemen
   const visit = (rungIdx: number, elIdx: number, element: LadderElement): void => {
     if (matches(element)) found.push({ rungIdx, elIdx, element });
     if (!isBranch(element)) return;
-    for (const path of element.paths) {
-      if (Array.isArray(path)) for (const inner of path) visit(rungIdx, elIdx, inner);
+    for (const path of branchPaths(element)) {
+      if (isList(path)) for (const inner of path) visit(rungIdx, elIdx, inner);
     }
   };
   program.rungs.forEach((rung, r) => rung.series.forEach((element, k) => visit(r, k, element)));

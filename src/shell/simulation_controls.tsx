@@ -69,7 +69,7 @@ export function useSimulationControls(
           program={program}
           state={state}
           simulation={simulation}
-          setScanSettings={engine.commands.setScanSettings}
+          setScanSettings={(settings) => engine.commands.setScanSettings(settings)}
           onClose={() => setDrawerOpen(false)}
         />
       ) : null,

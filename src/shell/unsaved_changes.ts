@@ -27,9 +27,11 @@ export function guardUnload(event: Event, unsavedName: string | undefined): void
   const question = discardQuestion(unsavedName);
   if (event instanceof CustomEvent && typeof event.detail === 'object' && event.detail !== null) {
     (event.detail as { question?: string }).question = question;
-  } else if ('returnValue' in event && typeof event.returnValue !== 'boolean') {
-    // A browser's own unload event; some still show the page's text.
-    (event as BeforeUnloadEvent).returnValue = question;
+  } else if ('returnValue' in event) {
+    // A browser's own unload event (its returnValue a text, not the old flag); some still show
+    // the page's text.
+    const unload: { returnValue: unknown } = event;
+    if (typeof unload.returnValue !== 'boolean') unload.returnValue = question;
   }
 }
 

@@ -29,7 +29,7 @@ export async function serveShippedPage(): Promise<PageSite> {
     throw new Error(`no built page in ${dist}: build it with cmake --build, or set RUNGWERK_DIST_DIR`);
   });
   const site = await serveDirectory(dist);
-  return { url: `${site.origin}/${appPage}`, close: site.close };
+  return { url: `${site.origin}/${appPage}`, close: () => site.close() };
 }
 
 /** A page of the repository (its path from the root), built by Vite as production code. */

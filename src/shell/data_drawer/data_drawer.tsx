@@ -172,7 +172,7 @@ function ScanSettingsFields({ program, setScanSettings }: Pick<DataDrawerProps, 
 export function DataDrawer({ program, state, simulation, setScanSettings, onClose }: DataDrawerProps) {
   const [scrollTop, setScrollTop] = useState(0);
   const addresses = programAddresses(program);
-  const rows = drawerRows(addresses, state, simulation.timerStatus);
+  const rows = drawerRows(addresses, state, (id) => simulation.timerStatus(id));
   const first = Math.max(0, Math.floor(scrollTop / drawerRowHeight) - overscan);
   const end = Math.min(rows.length, Math.ceil((scrollTop + bodyHeight) / drawerRowHeight) + overscan);
   const visible = rows.slice(first, end);

@@ -1,5 +1,5 @@
 import type { CounterElement, LadderElement, LadderProgram, Series, TimerElement } from '../../core/records';
-import { branchPaths, isBranch, isCoil, isCompare, isContact, isCounter, isGate, isMath, isMove, isOneShot, isScale, isTimer } from '../../diagram/element_kind';
+import { branchPaths, isBranch, isList, isCoil, isCompare, isContact, isCounter, isGate, isMath, isMove, isOneShot, isScale, isTimer } from '../../diagram/element_kind';
 
 /**
  * Every address and instance the program uses, by the table a user would look for it in:
@@ -83,7 +83,7 @@ export function programAddresses(program: LadderProgram): ProgramAddresses {
     timers: new Map(),
     counters: new Map(),
   };
-  for (const rung of Array.isArray(program.rungs) ? program.rungs : []) collect(rung.series, uses);
+  for (const rung of isList(program.rungs) ? program.rungs : []) collect(rung.series, uses);
   const outputs = uses.coilWrites;
   const memory = new Set([...uses.dataWrites, ...uses.dataReads].filter((address) => !outputs.has(address)));
   const inputs = new Set([...uses.read].filter((address) => !outputs.has(address) && !memory.has(address)));

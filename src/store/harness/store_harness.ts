@@ -63,13 +63,13 @@ const harness: StoreHarness = {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
       const request = indexedDB.open(databaseName);
       request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
+      request.onerror = () => reject(request.error ?? new Error('the database did not open'));
     });
     await new Promise<void>((resolve, reject) => {
       const tx = db.transaction('programs', 'readwrite');
       for (const entry of entries) tx.objectStore('programs').put(entry);
       tx.oncomplete = () => resolve();
-      tx.onerror = () => reject(tx.error);
+      tx.onerror = () => reject(tx.error ?? new Error('the entries were not written'));
     });
     db.close();
   },
