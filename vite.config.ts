@@ -2,8 +2,7 @@ import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 
 // The core's ES module (WebAssembly embedded) is built by CMake; its path comes from the build.
-const coreModule =
-  process.env.RUNGWERK_CORE_MODULE ?? resolve(__dirname, 'build/wasm/src/bindings/rungwerk_core.mjs');
+const coreModule = process.env.RUNGWERK_CORE_MODULE ?? resolve(__dirname, 'build/wasm/src/bindings/rungwerk_core.mjs');
 
 export default defineConfig({
   base: '/',

@@ -157,10 +157,17 @@ describe('running', () => {
     core.engine.start();
     const previous = core.engine.getState().previousInputs;
     vi.advanceTimersByTime(200);
-    expect([...previous]).toEqual([['Q1', true], ['Q2', true]]);
+    expect([...previous]).toEqual([
+      ['Q1', true],
+      ['Q2', true],
+    ]);
     vi.advanceTimersByTime(100);
     // Memory comes before the outputs in the previous values.
-    expect([...previous]).toEqual([['M', true], ['Q1', true], ['Q2', true]]);
+    expect([...previous]).toEqual([
+      ['M', true],
+      ['Q1', true],
+      ['Q2', true],
+    ]);
     expect(errors).toHaveBeenCalledTimes(1);
     errors.mockRestore();
   });
@@ -275,16 +282,25 @@ describe('program documents', () => {
   });
 
   // The shipped number layout: what the WebAssembly build writes must be what JavaScript writes.
-  it.each([0.1, 0.1 + 0.2, 1e21, 1.5e-7, -0, 5e-324, 1.7976931348623157e308, 1e-7, 1e-6, 123456789012345680000, -2.5e-10])(
-    'writes %d as JSON.stringify does, and reads back the same double',
-    (value) => {
-      const text = core.documents.write({ name: 'N', cycleTime: value, rungs: [] });
-      expect(/"cycleTime": ([^,\n]*)/.exec(text)?.[1]).toBe(JSON.stringify(value));
-      const reading = core.documents.read(text);
-      if (!('program' in reading)) throw new Error(reading.error);
-      expect(reading.program.cycleTime).toBe(JSON.parse(JSON.stringify(value)));
-    },
-  );
+  it.each([
+    0.1,
+    0.1 + 0.2,
+    1e21,
+    1.5e-7,
+    -0,
+    5e-324,
+    1.7976931348623157e308,
+    1e-7,
+    1e-6,
+    123456789012345680000,
+    -2.5e-10,
+  ])('writes %d as JSON.stringify does, and reads back the same double', (value) => {
+    const text = core.documents.write({ name: 'N', cycleTime: value, rungs: [] });
+    expect(/"cycleTime": ([^,\n]*)/.exec(text)?.[1]).toBe(JSON.stringify(value));
+    const reading = core.documents.read(text);
+    if (!('program' in reading)) throw new Error(reading.error);
+    expect(reading.program.cycleTime).toBe(JSON.parse(JSON.stringify(value)));
+  });
 
   it('refuses a program it cannot read and keeps the loaded one', () => {
     core.engine.commands.loadDemoProgram();
@@ -304,7 +320,13 @@ describe('the edit history and the clipboard across the boundary', () => {
     commands.deleteRung(0);
     expect(commands.history()).toEqual({ undo: 'Delete Rung' });
     expect(commands.undo()).toBe(true);
-    expect(programOf(core).rungs.map((r) => r.id)).toEqual(['rung-demo-1', 'rung-demo-2', 'rung-demo-3', 'rung-demo-4', 'rung-1765432100000']);
+    expect(programOf(core).rungs.map((r) => r.id)).toEqual([
+      'rung-demo-1',
+      'rung-demo-2',
+      'rung-demo-3',
+      'rung-demo-4',
+      'rung-1765432100000',
+    ]);
     expect(commands.history()).toEqual({ undo: 'Add Rung', redo: 'Delete Rung' });
     expect(commands.redo()).toBe(true);
     expect(programOf(core).rungs).toHaveLength(4);
@@ -319,9 +341,14 @@ describe('the edit history and the clipboard across the boundary', () => {
     const text = core.engine.clipboard.rung(0);
     expect(JSON.parse(text)).toEqual(programOf(core).rungs[0]);
     expect(commands.paste(text, { rungIdx: 0 }, 1765432100000)).toBeUndefined();
-    expect(programOf(core).rungs[1]).toMatchObject({ id: 'rung-1765432100000', series: programOf(core).rungs[0]!.series });
+    expect(programOf(core).rungs[1]).toMatchObject({
+      id: 'rung-1765432100000',
+      series: programOf(core).rungs[0]!.series,
+    });
     expect(commands.history()).toEqual({ undo: 'Paste' });
-    expect(commands.paste('[1, 2]', undefined, 1)).toBe('The clipboard holds no instruction or rung: the text has neither "type" nor "series"');
+    expect(commands.paste('[1, 2]', undefined, 1)).toBe(
+      'The clipboard holds no instruction or rung: the text has neither "type" nor "series"',
+    );
     expect(core.engine.clipboard.element(programOf(core).rungs[0]!.series[0]!)).toContain('"contactType": "NO"');
   });
 });

@@ -269,7 +269,10 @@ export async function loadCore(): Promise<Core> {
   const session: RawEngineSession = new raw.EngineSession({
     notify: notifyListeners,
     startTimer(timer, periodMs) {
-      intervals.set(timer, setInterval(() => session.tick(timer), periodMs));
+      intervals.set(
+        timer,
+        setInterval(() => session.tick(timer), periodMs),
+      );
     },
     cancelTimer(timer) {
       clearInterval(intervals.get(timer));

@@ -76,7 +76,9 @@ test('redraw time per scan notification', async () => {
 /** Resident memory of the browser's renderer processes, in MiB: the largest is the page's. */
 async function rendererMiB(of: Browser): Promise<number> {
   const session = await of.newBrowserCDPSession();
-  const { processInfo } = (await session.send('SystemInfo.getProcessInfo')) as { processInfo: Array<{ type: string; id: number }> };
+  const { processInfo } = (await session.send('SystemInfo.getProcessInfo')) as {
+    processInfo: Array<{ type: string; id: number }>;
+  };
   let largest = 0;
   for (const { type, id } of processInfo) {
     if (type !== 'renderer') continue;
@@ -121,7 +123,9 @@ test('large programs with the panel open: time from a scroll to the drawn view, 
               const drawn = performance.now();
               removeEventListener('scroll', first, true);
               area.removeEventListener('scroll', last);
-              requestAnimationFrame(() => requestAnimationFrame(() => done({ event, drawn, frame: performance.now() })));
+              requestAnimationFrame(() =>
+                requestAnimationFrame(() => done({ event, drawn, frame: performance.now() })),
+              );
             };
             addEventListener('scroll', first, true);
             area.addEventListener('scroll', last);
@@ -150,9 +154,15 @@ test('large programs with the panel open: time from a scroll to the drawn view, 
       const row = [
         String(rungs).padEnd(6),
         mode.padEnd(11),
-        median((s) => s.drawn - s.event).toFixed(1).padStart(8),
-        median((s) => s.drawn).toFixed(1).padStart(8),
-        median((s) => s.frame).toFixed(1).padStart(8),
+        median((s) => s.drawn - s.event)
+          .toFixed(1)
+          .padStart(8),
+        median((s) => s.drawn)
+          .toFixed(1)
+          .padStart(8),
+        median((s) => s.frame)
+          .toFixed(1)
+          .padStart(8),
         String(drawnRungs).padStart(7),
         String(nodes).padStart(8),
         (heap.usedSize / 2 ** 20).toFixed(1).padStart(8),

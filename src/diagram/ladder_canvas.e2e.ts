@@ -63,12 +63,21 @@ describe('Branch Demo in Chromium', () => {
     const wire = await paint('svg line[style*="transition: stroke"]');
     expect(wire).toMatchObject({ stroke: 'rgb(106, 123, 140)', strokeWidth: '2px' });
     // An idle plate is white with the strong border; its label grey and normal weight.
-    expect(await paint('g.element-plate:not(.active) rect.element-bg')).toMatchObject({ fill: 'rgb(255, 255, 255)', stroke: 'rgb(168, 180, 190)' });
-    expect(await paint('g.element-plate:not(.active) text.element-label')).toMatchObject({ fill: 'rgb(74, 90, 106)', fontWeight: '400' });
+    expect(await paint('g.element-plate:not(.active) rect.element-bg')).toMatchObject({
+      fill: 'rgb(255, 255, 255)',
+      stroke: 'rgb(168, 180, 190)',
+    });
+    expect(await paint('g.element-plate:not(.active) text.element-label')).toMatchObject({
+      fill: 'rgb(74, 90, 106)',
+      fontWeight: '400',
+    });
     // The NC contact of rung 3 conducts with no inputs: lit although stopped.
     const litPlates = await page.$$eval('g.element-plate.active', (groups) => groups.map((g) => g.textContent));
     expect(litPlates).toEqual(['I:0/3XIO', 'I:0/8XIO', 'I:1/1XIO']);
-    expect(await paint('g.element-plate.active text.element-label')).toMatchObject({ fill: 'rgb(26, 138, 60)', fontWeight: '700' });
+    expect(await paint('g.element-plate.active text.element-label')).toMatchObject({
+      fill: 'rgb(26, 138, 60)',
+      fontWeight: '700',
+    });
   });
 
   test('running: live wires and plates turn green and pulse', async () => {
@@ -79,7 +88,10 @@ describe('Branch Demo in Chromium', () => {
     await page.screenshot({ path: '/tmp/rungwerk-branch-demo-running.png' });
     await zoomedShot('/tmp/rungwerk-branch-demo-running-zoom.png', runningDemo);
 
-    expect(await paint('svg line[stroke="var(--wire-active)"]')).toMatchObject({ stroke: 'rgb(26, 138, 60)', strokeWidth: '2.5px' });
+    expect(await paint('svg line[stroke="var(--wire-active)"]')).toMatchObject({
+      stroke: 'rgb(26, 138, 60)',
+      strokeWidth: '2.5px',
+    });
     const plate = await page.$eval('g.element-plate.active rect.element-bg', (rect) => ({
       fill: getComputedStyle(rect).fill,
       animation: getComputedStyle(rect).animationName,
@@ -103,7 +115,11 @@ describe('Branch Demo in Chromium', () => {
       return held.map((h) => ({ startTime: Number(h.animation.startTime), time: Number(h.animation.currentTime) }));
     });
     for (let scan = 0; scan < 10; scan++) {
-      await show({ ...runningDemo, cycle: 43 + scan, inputs: { ...runningDemo.inputs, 'I:0/0': scan % 2 === 0 ? false : true } });
+      await show({
+        ...runningDemo,
+        cycle: 43 + scan,
+        inputs: { ...runningDemo.inputs, 'I:0/0': scan % 2 === 0 ? false : true },
+      });
       await nextFrames();
     }
     const after = await page.evaluate(() => {
@@ -125,7 +141,9 @@ describe('Branch Demo in Chromium', () => {
       expect(plate.time).toBeGreaterThan(before[i]!.time);
     });
     // Rung 1's contact followed the last scan (I:0/0 on): its bars are green again.
-    const bars = await page.$$eval('svg > g:nth-of-type(3) g.element-plate line', (lines) => lines.map((l) => l.getAttribute('stroke')));
+    const bars = await page.$$eval('svg > g:nth-of-type(3) g.element-plate line', (lines) =>
+      lines.map((l) => l.getAttribute('stroke')),
+    );
     expect(bars.slice(0, 2)).toEqual(['var(--success)', 'var(--success)']);
   });
 
@@ -170,7 +188,9 @@ describe('a program of 1,000 rungs', () => {
     expect(drawn).toBeLessThan(60);
     // The rung at the top of the view shows its power: I:499/0 closes its first contact.
     const firstPlate = await page.evaluate(() => {
-      const number = Array.from(document.querySelectorAll('text.ladder-rung-number')).find((t) => t.textContent === '500')!;
+      const number = Array.from(document.querySelectorAll('text.ladder-rung-number')).find(
+        (t) => t.textContent === '500',
+      )!;
       return number.parentElement!.querySelector('g.element-plate line')!.getAttribute('stroke');
     });
     expect(firstPlate).toBe('var(--success)');
@@ -260,7 +280,8 @@ describe('a large program drawn around the view, at every width', () => {
       await show({});
       const windowed = await shots((shot, place, where) => {
         expect(shot.numbers, where).toContain(place.rung);
-        if (rungs === 1000 && where.endsWith('panel')) writeFileSync(`/tmp/rungwerk-window-${where}.png`, shot.picture!);
+        if (rungs === 1000 && where.endsWith('panel'))
+          writeFileSync(`/tmp/rungwerk-window-${where}.png`, shot.picture!);
       });
       // The same places with every rung drawn; the whole drawing is made once, since it is slow.
       await page.evaluate(() => window.canvasHarness.setMode('whole-memo'));

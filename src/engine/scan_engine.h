@@ -11,12 +11,12 @@
 
 #include "engine/compiled/compiled_program.h"
 #include "engine/compiled/component_location.h"
-#include "engine/state/engine_snapshot.h"
-#include "engine/state/engine_state.h"
-#include "engine/state/error_log.h"
 #include "engine/ladder_error.h"
 #include "engine/listener_set.h"
 #include "engine/scheduler.h"
+#include "engine/state/engine_snapshot.h"
+#include "engine/state/engine_state.h"
+#include "engine/state/error_log.h"
 #include "model/ladder_program.h"
 
 namespace rungwerk::engine {

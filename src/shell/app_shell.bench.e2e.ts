@@ -64,8 +64,10 @@ async function memory(): Promise<string> {
   const heap = await cdp.send('Runtime.getHeapUsage');
   const footprint = await page.evaluate(() => window.frameHarness.core.footprint());
   const nodes = await page.evaluate(() => document.getElementsByTagName('*').length);
-  return `JS heap ${(heap.usedSize / 1024).toFixed(0)} KiB, wasm memory ${(footprint.wasmBytes / 1024).toFixed(0)} KiB, ` +
-    `records page ${footprint.pageRecords} / core ${footprint.coreRecords}, DOM elements ${nodes}`;
+  return (
+    `JS heap ${(heap.usedSize / 1024).toFixed(0)} KiB, wasm memory ${(footprint.wasmBytes / 1024).toFixed(0)} KiB, ` +
+    `records page ${footprint.pageRecords} / core ${footprint.coreRecords}, DOM elements ${nodes}`
+  );
 }
 
 describe('scan notification in the page', () => {

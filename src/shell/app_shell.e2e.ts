@@ -42,7 +42,12 @@ describe('the frame', () => {
     for (const address of ['I:0/0', 'I:0/5', 'I:1/1', 'Q:0/0', 'Q:0/3', 'Q:0/5']) expect(drawn).toContain(address);
     expect(await text('.footer .status')).toBe('Status: Stopped');
     expect(await cycle()).toBe(0);
-    expect(await page.locator('.header-controls > button').allInnerTexts()).toEqual(['↶', '↷', '+ Add Rung', '▶ Start']);
+    expect(await page.locator('.header-controls > button').allInnerTexts()).toEqual([
+      '↶',
+      '↷',
+      '+ Add Rung',
+      '▶ Start',
+    ]);
     expect(await page.locator('.config-panel').isVisible()).toBe(false);
     await page.screenshot({ path: '/tmp/rungwerk-frame-stopped.png' });
   });

@@ -135,7 +135,11 @@ describe('the frame', () => {
     expect(root.querySelector('.footer .status')?.className).toBe('status running');
     await act(() => button('+ Add Rung')!.click());
     expect(button('▶ Start')).toBeDefined();
-    expect(program().rungs.map((rung) => rung.id).at(-1)).toBe('rung-1765432100000');
+    expect(
+      program()
+        .rungs.map((rung) => rung.id)
+        .at(-1),
+    ).toBe('rung-1765432100000');
     await act(() => button('▶ Start')!.click());
     await act(() => button('■ Stop')!.click());
     expect(root.querySelector('.footer .status')?.textContent).toBe('Status: Stopped');
@@ -193,7 +197,11 @@ describe('the frame', () => {
     const before = core.engine.getProgram();
     const template = core.untitledProgram(1765432100000);
     expect(core.engine.getProgram()).toBe(before);
-    expect(template).toEqual({ name: 'Untitled Program', rungs: [{ id: 'rung-1765432100000', enabled: true, series: [] }], cycleTime: 100 });
+    expect(template).toEqual({
+      name: 'Untitled Program',
+      rungs: [{ id: 'rung-1765432100000', enabled: true, series: [] }],
+      cycleTime: 100,
+    });
   });
 
   test('an element the core cannot take leaves the program and the selection as they were', async () => {

@@ -60,8 +60,12 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   // with it, while a plain effect would wait for the next frame. Until then a key would act on
   // the old place, and a follow-up against an older program would drop a newer selection.
   useLayoutEffect(() => {
-    setSelection((current) => (current !== undefined && program !== undefined ? followSelection(current, program) : current));
-    setRungSelection((current) => (current !== undefined && program !== undefined ? followRungSelection(current, program) : current));
+    setSelection((current) =>
+      current !== undefined && program !== undefined ? followSelection(current, program) : current,
+    );
+    setRungSelection((current) =>
+      current !== undefined && program !== undefined ? followRungSelection(current, program) : current,
+    );
   }, [program]);
 
   // Right after the first display, once in the life of the frame; before the browser paints it,
@@ -83,8 +87,14 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     if (engine.getProgram() === undefined) commands.loadUntitledProgram(now());
     binding.start();
   };
-  const addElement = useCallback((toolId: string, rungIdx: number) => void commands.addElement(toolId, rungIdx, now()), [commands, now]);
-  const onToolClick = useCallback((toolId: string) => addElement(toolId, toolTargetRung(latestSelection.current)), [addElement]);
+  const addElement = useCallback(
+    (toolId: string, rungIdx: number) => void commands.addElement(toolId, rungIdx, now()),
+    [commands, now],
+  );
+  const onToolClick = useCallback(
+    (toolId: string) => addElement(toolId, toolTargetRung(latestSelection.current)),
+    [addElement],
+  );
   const onMoveElement = useCallback(
     (fromRungIdx: number, fromElIdx: number, toRungIdx: number, toIdx: number) =>
       void commands.moveElement(fromRungIdx, fromElIdx, toRungIdx, toIdx),
@@ -248,7 +258,11 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         <div class="header-controls">
           {simulation.buttons}
           {programManager?.(binding)}
-          <HistoryButtons actions={commands.history()} onUndo={() => stepHistory(() => commands.undo())} onRedo={() => stepHistory(() => commands.redo())} />
+          <HistoryButtons
+            actions={commands.history()}
+            onUndo={() => stepHistory(() => commands.undo())}
+            onRedo={() => stepHistory(() => commands.redo())}
+          />
           <button class="btn" onClick={addRung}>
             + Add Rung
           </button>

@@ -30,9 +30,12 @@ beforeEach(async () => {
 /** The program as the export writes it. */
 async function exported(): Promise<LadderProgram> {
   await page.getByRole('button', { name: '📁 Programs', exact: true }).click();
-  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('button', { name: 'Export File', exact: true }).click()]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Export File', exact: true }).click(),
+  ]);
   await page.getByRole('button', { name: '✕ Close', exact: true }).click();
-  return JSON.parse(await readFile((await download.path()), 'utf8')) as LadderProgram;
+  return JSON.parse(await readFile(await download.path(), 'utf8')) as LadderProgram;
 }
 
 /** Each rung's top-level series as addresses (the branch as its id). */
@@ -84,7 +87,13 @@ const syntheticDrop = (rungIdx: number, data: Record<string, string>) =>
       const box = target.getBoundingClientRect();
       const dataTransfer = new DataTransfer();
       for (const [type, text] of Object.entries(d)) dataTransfer.setData(type, text);
-      const at = { clientX: box.left + box.width / 2, clientY: box.top + 4, bubbles: true, cancelable: true, dataTransfer };
+      const at = {
+        clientX: box.left + box.width / 2,
+        clientY: box.top + 4,
+        bubbles: true,
+        cancelable: true,
+        dataTransfer,
+      };
       target.dispatchEvent(new DragEvent('dragover', at));
       target.dispatchEvent(new DragEvent('drop', at));
     },
@@ -116,7 +125,9 @@ describe('the properties panel in the page', () => {
     await page.locator('#address').fill('I:0/44');
     await page.locator('#edgeType').selectOption('RISING');
     await page.screenshot({ path: '/tmp/rungwerk-frame-nested-edit.png' });
-    await expect.poll(async () => (await page.locator('.canvas-container svg text', { hasText: /^I:0\/44$/ }).count())).toBe(1);
+    await expect
+      .poll(async () => await page.locator('.canvas-container svg text', { hasText: /^I:0\/44$/ }).count())
+      .toBe(1);
 
     const after = await exported();
     const branchBefore = before.rungs[1]!.series[1] as BranchElement;
@@ -139,7 +150,13 @@ describe('the properties panel in the page', () => {
     await expect.poll(() => page.locator('.canvas-container svg text', { hasText: 'PRE: 1.5s' }).count()).toBe(1);
     await page.screenshot({ path: '/tmp/rungwerk-frame-timer-preset.png' });
     const timer = (await exported()).rungs[3]!.series[1] as BranchElement;
-    expect(timer.paths[0]![1]).toEqual({ type: 'timer', timerType: 'TON', instanceId: 'T4:0', preset: 1500, accumulated: 0 });
+    expect(timer.paths[0]![1]).toEqual({
+      type: 'timer',
+      timerType: 'TON',
+      instanceId: 'T4:0',
+      preset: 1500,
+      accumulated: 0,
+    });
     // Picking "None" removes the member from the written document; "Close" hides the panel.
     await page.mouse.click(...(Object.values(await plateOf(page, 'I:0/9')) as [number, number]));
     await page.locator('#edgeType').selectOption('RISING');

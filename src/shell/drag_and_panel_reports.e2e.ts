@@ -42,15 +42,18 @@ const onScreen = (x: number, y: number) =>
 
 /** What lies topmost at a screen point: the drop target of a rung, or another shape. */
 const shapeAt = (at: Point) =>
-  page.evaluate(([{ x, y }, selector]) => {
-    const shape = document.elementFromPoint(x, y);
-    if (shape === null) return 'nothing';
-    if (shape.getAttribute('pointer-events') === 'all') {
-      const rungs = Array.from(document.querySelectorAll(selector));
-      return `drop target ${rungs.indexOf(shape)}`;
-    }
-    return `${shape.tagName.toLowerCase()}.${shape.getAttribute('class') ?? ''}`;
-  }, [at, dropTargets] as const);
+  page.evaluate(
+    ([{ x, y }, selector]) => {
+      const shape = document.elementFromPoint(x, y);
+      if (shape === null) return 'nothing';
+      if (shape.getAttribute('pointer-events') === 'all') {
+        const rungs = Array.from(document.querySelectorAll(selector));
+        return `drop target ${rungs.indexOf(shape)}`;
+      }
+      return `${shape.tagName.toLowerCase()}.${shape.getAttribute('class') ?? ''}`;
+    },
+    [at, dropTargets] as const,
+  );
 
 /** Vertical drawing coordinate of a rung's band top and its height. */
 const band = (rungIdx: number) =>
@@ -82,7 +85,9 @@ describe('tool drags', () => {
     // Inside the frame of rung 2's branch, between its paths.
     const b1 = await band(1);
     const frame = await page.evaluate(() => {
-      const frames = Array.from(document.querySelectorAll('.canvas-container svg rect')).filter((r) => r.getAttribute('fill') === 'rgba(255,255,255,0.25)');
+      const frames = Array.from(document.querySelectorAll('.canvas-container svg rect')).filter(
+        (r) => r.getAttribute('fill') === 'rgba(255,255,255,0.25)',
+      );
       const box = frames[0]!.getBoundingClientRect();
       return { x: box.x + box.width * 0.85, y: box.y + 4 };
     });
@@ -124,7 +129,7 @@ describe('instruction drags', () => {
 
 describe('selecting and editing', () => {
   test('a contact inside a branch path opens in the panel; its change is one new record', async () => {
-    await page.mouse.click(...Object.values(await plateOf(page, 'I:0/4')) as [number, number]);
+    await page.mouse.click(...(Object.values(await plateOf(page, 'I:0/4')) as [number, number]));
     const contact = { type: 'contact', contactType: 'NO', address: 'I:0/4' };
     expect(await reports()).toEqual([['click', 1, 1, contact]]);
     await expect.poll(() => page.locator('.config-panel-header h3').textContent()).toBe('Edit CONTACT');
@@ -137,7 +142,7 @@ describe('selecting and editing', () => {
   });
 
   test('a timer preset typed key by key; every keystroke is one update', async () => {
-    await page.mouse.click(...Object.values(await plateOf(page, 'T4:0')) as [number, number]);
+    await page.mouse.click(...(Object.values(await plateOf(page, 'T4:0')) as [number, number]));
     await page.locator('#preset').fill('');
     await page.locator('#preset').pressSequentially('-1.5');
     const presets = (await reports()).filter((r) => r[0] === 'update').map((r) => (r[1] as { preset: number }).preset);
@@ -156,7 +161,9 @@ describe('selecting and editing', () => {
     await page.locator('.tool-item', { hasText: 'NO Contact' }).hover();
     // Read the colours once the hover transition has ended, not half way through it.
     await page.waitForFunction(() =>
-      document.getAnimations().every((animation) => !(animation instanceof CSSTransition) || animation.playState === 'finished'),
+      document
+        .getAnimations()
+        .every((animation) => !(animation instanceof CSSTransition) || animation.playState === 'finished'),
     );
     await page.screenshot({ path: '/tmp/rungwerk-toolbar.png', clip: { x: 0, y: 0, width: 260, height: 800 } });
     // The icon takes the item's colour: the accent under the pointer, the text colour elsewhere.

@@ -20,9 +20,15 @@ const centre = (box: { x: number; y: number; width: number; height: number }): P
   x: box.x + box.width / 2,
   y: box.y + box.height / 2,
 });
-const badge = async (rungIdx: number) => centre((await page.locator('svg text.ladder-rung-number').nth(rungIdx).boundingBox())!);
+const badge = async (rungIdx: number) =>
+  centre((await page.locator('svg text.ladder-rung-number').nth(rungIdx).boundingBox())!);
 const plateOf = async (address: string) =>
-  centre((await page.locator('g.element-plate', { has: page.locator(`text:text-is("${address}")`) }).first().boundingBox())!);
+  centre(
+    (await page
+      .locator('g.element-plate', { has: page.locator(`text:text-is("${address}")`) })
+      .first()
+      .boundingBox())!,
+  );
 
 /** The rung (by its badge) that holds the drawn address, for each address. */
 const rungsOf = (addresses: readonly string[]) =>
@@ -220,7 +226,10 @@ describe('the clipboard', () => {
     await page.mouse.click(rung1.x, rung1.y);
     await page.keyboard.press('Control+c');
     const copied = await page.evaluate(() => navigator.clipboard.readText());
-    expect(JSON.parse(copied)).toMatchObject({ id: 'rung-demo-1', series: [{ address: 'I:0/0' }, { address: 'Q:0/0' }] });
+    expect(JSON.parse(copied)).toMatchObject({
+      id: 'rung-demo-1',
+      series: [{ address: 'I:0/0' }, { address: 'Q:0/0' }],
+    });
     await page.keyboard.press('Control+v');
     await expect.poll(rungCount).toBe(5);
     expect(await rungsOf(['I:0/1'])).toEqual([2]);
@@ -238,7 +247,9 @@ describe('the clipboard', () => {
     await page.keyboard.press('Escape');
     const count = await plates();
     await page.keyboard.press('Control+v');
-    await expect.poll(() => page.locator('.footer .edit-notice').textContent()).toContain('The clipboard holds no instruction or rung');
+    await expect
+      .poll(() => page.locator('.footer .edit-notice').textContent())
+      .toContain('The clipboard holds no instruction or rung');
     expect(await plates()).toBe(count);
   });
 });
@@ -251,7 +262,7 @@ describe('opening a file', () => {
   };
   const exportFile = async () => {
     const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
-    return readFile((await download.path()));
+    return readFile(await download.path());
   };
 
   test('an exported file opens again as a new stored program and exports byte-identical', async () => {
@@ -271,13 +282,19 @@ describe('opening a file', () => {
     await page.screenshot({ path: '/tmp/rungwerk-open-file-1200.png' });
   });
 
-  test('a broken or foreign file changes nothing and shows the reader\'s reason with line and column', async () => {
+  test("a broken or foreign file changes nothing and shows the reader's reason with line and column", async () => {
     await button('📁 Programs').click();
     const rows = await page.locator('.list-item').count();
-    await openFile({ name: 'broken.json', mimeType: 'application/json', buffer: Buffer.from('{\n  "name": "x",\n  "rungs": [}\n') });
+    await openFile({
+      name: 'broken.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from('{\n  "name": "x",\n  "rungs": [}\n'),
+    });
     await expect
       .poll(() => page.locator('.open-file-message').textContent())
-      .toBe('Cannot open broken.json. The file is not a program that can be opened: line 3, column 13: expected a value');
+      .toBe(
+        'Cannot open broken.json. The file is not a program that can be opened: line 3, column 13: expected a value',
+      );
     await openFile({ name: 'foreign.json', mimeType: 'application/json', buffer: Buffer.from('{"hello": "world"}') });
     await expect.poll(() => page.locator('.open-file-message').textContent()).toContain('"name" is missing');
     expect(await page.locator('.list-item').count()).toBe(rows);
@@ -289,7 +306,9 @@ describe('opening a file', () => {
     await openFile(large);
     await expect
       .poll(() => page.locator('.open-file-message').textContent())
-      .toBe('Cannot open rungwerk-open-file-large.json: the file is larger than 64 MiB, the most a program document may hold.');
+      .toBe(
+        'Cannot open rungwerk-open-file-large.json: the file is larger than 64 MiB, the most a program document may hold.',
+      );
     expect(await page.locator('.list-item').count()).toBe(rows);
     expect(await rungCount()).toBe(4);
     await page.setViewportSize({ width: 800, height: 700 });

@@ -1,7 +1,15 @@
 import type { VNode } from 'preact';
 import type { LadderElement } from '../core/records';
 import { textShown, withConditionMember, withMember, withoutMember } from './config_panel_fields';
-import { ChoiceField, ConfigGroup, ListField, NumberField, TextField, plainOptions, type ChoiceOption } from './field_editor_controls';
+import {
+  ChoiceField,
+  ConfigGroup,
+  ListField,
+  NumberField,
+  TextField,
+  plainOptions,
+  type ChoiceOption,
+} from './field_editor_controls';
 
 // The twelve editors, one per kind of instruction. Each field turns one change into a whole new
 // record: a copy of the element with one member replaced (or removed where noted).
@@ -57,7 +65,13 @@ function ContactEditor(props: EditorProps) {
   return (
     <>
       <ConfigGroup title="Basic Configuration">
-        <ChoiceField label="Contact Type" id="contactType" name="contactType" options={plainOptions(['NO', 'NC'])} {...field.choice('contactType')} />
+        <ChoiceField
+          label="Contact Type"
+          id="contactType"
+          name="contactType"
+          options={plainOptions(['NO', 'NC'])}
+          {...field.choice('contactType')}
+        />
         <TextField label="Address" id="address" name="address" {...field.text('address')} />
         <ChoiceField
           label="Edge Detection"
@@ -65,7 +79,9 @@ function ContactEditor(props: EditorProps) {
           name="edgeType"
           options={edgeDetection}
           value={typeof edgeType === 'string' ? edgeType : 'None'}
-          onChange={(picked) => onUpdate(picked === 'None' ? withoutMember(element, 'edgeType') : withMember(element, 'edgeType', picked))}
+          onChange={(picked) =>
+            onUpdate(picked === 'None' ? withoutMember(element, 'edgeType') : withMember(element, 'edgeType', picked))
+          }
         />
       </ConfigGroup>
       {hasCondition && (
@@ -110,7 +126,13 @@ function TimerEditor(props: EditorProps) {
   const field = bind(props);
   return (
     <ConfigGroup title="Timer Settings">
-      <ChoiceField label="Timer Type" id="timerType" name="timerType" options={plainOptions(['TON', 'TOF', 'TP', 'RTO'])} {...field.choice('timerType')} />
+      <ChoiceField
+        label="Timer Type"
+        id="timerType"
+        name="timerType"
+        options={plainOptions(['TON', 'TOF', 'TP', 'RTO'])}
+        {...field.choice('timerType')}
+      />
       <TextField label="Instance ID" id="instanceId" name="instanceId" {...field.text('instanceId')} />
       <NumberField label="Preset (ms)" id="preset" name="preset" {...field.number('preset')} />
       {member(props.element, 'timerType') === 'RTO' && (
@@ -130,7 +152,13 @@ function CounterEditor(props: EditorProps) {
   const field = bind(props);
   return (
     <ConfigGroup title="Counter Settings">
-      <ChoiceField label="Counter Type" id="counterType" name="counterType" options={plainOptions(['CTU', 'CTD', 'CTUD'])} {...field.choice('counterType')} />
+      <ChoiceField
+        label="Counter Type"
+        id="counterType"
+        name="counterType"
+        options={plainOptions(['CTU', 'CTD', 'CTUD'])}
+        {...field.choice('counterType')}
+      />
       <TextField label="Instance ID" id="instanceId" name="instanceId" {...field.text('instanceId')} />
       <NumberField label="Preset" id="preset" name="preset" {...field.number('preset')} />
       <TextField label="Reset Address" id="resetAddress" name="resetAddress" {...field.text('resetAddress')} />
@@ -160,7 +188,13 @@ function BranchEditor(props: EditorProps) {
   return (
     <ConfigGroup title="Branch Settings">
       <TextField label="Branch ID" id="branchId" name="id" {...field.text('id')} />
-      <ChoiceField label="Logic" id="logic" name="logic" options={plainOptions(['AND', 'OR'])} {...field.choice('logic')} />
+      <ChoiceField
+        label="Logic"
+        id="logic"
+        name="logic"
+        options={plainOptions(['AND', 'OR'])}
+        {...field.choice('logic')}
+      />
     </ConfigGroup>
   );
 }
@@ -169,7 +203,13 @@ function MathEditor(props: EditorProps) {
   const field = bind(props);
   return (
     <ConfigGroup title="Math Settings">
-      <ChoiceField label="Operator" id="operator" name="operator" options={plainOptions(['ADD', 'SUB', 'MUL', 'DIV'])} {...field.choice('operator')} />
+      <ChoiceField
+        label="Operator"
+        id="operator"
+        name="operator"
+        options={plainOptions(['ADD', 'SUB', 'MUL', 'DIV'])}
+        {...field.choice('operator')}
+      />
       <TextField label="Input A Address" id="inputA" name="inputA" {...field.text('inputA')} />
       <TextField label="Input B Address" id="inputB" name="inputB" {...field.text('inputB')} />
       <TextField label="Output Address" id="outputAddress" name="outputAddress" {...field.text('outputAddress')} />
@@ -245,7 +285,9 @@ function NoOpEditor({ element, onUpdate }: EditorProps) {
         name="comment"
         placeholder="e.g. Section separator"
         value={textShown(element, 'comment')}
-        onChange={(text) => onUpdate(text === '' ? withoutMember(element, 'comment') : withMember(element, 'comment', text))}
+        onChange={(text) =>
+          onUpdate(text === '' ? withoutMember(element, 'comment') : withMember(element, 'comment', text))
+        }
       />
     </ConfigGroup>
   );

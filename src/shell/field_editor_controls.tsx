@@ -21,7 +21,15 @@ interface FieldFrame {
   readonly name?: string;
 }
 
-function Field({ label, id, children }: { readonly label: string; readonly id: string; readonly children: ComponentChildren }) {
+function Field({
+  label,
+  id,
+  children,
+}: {
+  readonly label: string;
+  readonly id: string;
+  readonly children: ComponentChildren;
+}) {
   return (
     <div class="config-field">
       <label for={id}>{label}</label>
@@ -57,7 +65,13 @@ export function TextField({
  * value, so partial entries such as "-" or "1e" survive while the user types; once the field
  * loses focus it shows the stored value (0 for an empty or unreadable entry).
  */
-export function NumberField({ label, id, name, value, onChange }: FieldFrame & { readonly value: number; readonly onChange: (n: number) => void }) {
+export function NumberField({
+  label,
+  id,
+  name,
+  value,
+  onChange,
+}: FieldFrame & { readonly value: number; readonly onChange: (n: number) => void }) {
   const input = useRef<HTMLInputElement>(null);
   useLayoutEffect(() => {
     const control = input.current;
@@ -102,7 +116,11 @@ export function ChoiceField({
   value,
   options,
   onChange,
-}: FieldFrame & { readonly value: string; readonly options: readonly ChoiceOption[]; readonly onChange: (picked: string) => void }) {
+}: FieldFrame & {
+  readonly value: string;
+  readonly options: readonly ChoiceOption[];
+  readonly onChange: (picked: string) => void;
+}) {
   const select = useRef<HTMLSelectElement>(null);
   useLayoutEffect(() => {
     const control = select.current;
@@ -127,7 +145,13 @@ export function ChoiceField({
  * A comma-separated list. Like the numeric entry, the field is rewritten only when its content no
  * longer reads as the stored list, so a comma just typed stays until the field loses focus.
  */
-export function ListField({ label, id, name, value, onChange }: FieldFrame & { readonly value: unknown; readonly onChange: (list: string[]) => void }) {
+export function ListField({
+  label,
+  id,
+  name,
+  value,
+  onChange,
+}: FieldFrame & { readonly value: unknown; readonly onChange: (list: string[]) => void }) {
   const input = useRef<HTMLInputElement>(null);
   const shown = listEntryText(value);
   useLayoutEffect(() => {

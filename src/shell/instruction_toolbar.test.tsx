@@ -15,7 +15,9 @@ function mountToolbar() {
   const root = document.createElement('div');
   render(h(InstructionToolbar, { onToolClick }), root);
   const item = (label: string) => {
-    const found = Array.from(root.querySelectorAll('.tool-item')).find((i) => i.querySelector('.tool-label')!.textContent === label);
+    const found = Array.from(root.querySelectorAll('.tool-item')).find(
+      (i) => i.querySelector('.tool-label')!.textContent === label,
+    );
     if (found === undefined) throw new Error(`no tool ${label}`);
     return found as HTMLElement;
   };
@@ -30,7 +32,15 @@ describe('instruction toolbar', () => {
       section.querySelector('h3')!.textContent,
       Array.from(section.querySelectorAll('.tool-group > .tool-item .tool-label')).map((l) => l.textContent),
     ]);
-    expect(sections.map(([heading]) => heading)).toEqual(['Inputs', 'Outputs', 'Timers', 'Counters', 'Logic', 'Control', 'Data']);
+    expect(sections.map(([heading]) => heading)).toEqual([
+      'Inputs',
+      'Outputs',
+      'Timers',
+      'Counters',
+      'Logic',
+      'Control',
+      'Data',
+    ]);
     expect(sections.flatMap(([, labels]) => labels)).toHaveLength(33);
     expect(sections[5]).toEqual(['Control', ['Branch AND', 'Branch OR', 'NoOp']]);
     for (const section of Array.from(toolbar.children)) expect(section.getAttribute('class')).toBeNull();
@@ -41,7 +51,9 @@ describe('instruction toolbar', () => {
     item('Scale').click();
     item('Output Coil').click();
     expect(onToolClick.mock.calls).toEqual([['scale'], ['coil-output']]);
-    expect(item('Scale').querySelector('.tool-icon svg')!.outerHTML).toBe(item('Move').querySelector('.tool-icon svg')!.outerHTML);
+    expect(item('Scale').querySelector('.tool-icon svg')!.outerHTML).toBe(
+      item('Move').querySelector('.tool-icon svg')!.outerHTML,
+    );
   });
 
   test('a drag carries the tool id as plain text, copy only', () => {
@@ -76,17 +88,30 @@ describe('instruction toolbar', () => {
     const icons = Array.from(root.querySelectorAll('.tool-icon svg'));
     expect(icons).toHaveLength(33);
     for (const icon of icons) {
-      expect([icon.getAttribute('width'), icon.getAttribute('height'), icon.getAttribute('viewBox')]).toEqual(['18', '14', '0 0 18 14']);
+      expect([icon.getAttribute('width'), icon.getAttribute('height'), icon.getAttribute('viewBox')]).toEqual([
+        '18',
+        '14',
+        '0 0 18 14',
+      ]);
       for (const shape of Array.from(icon.querySelectorAll('line, rect, circle, polygon'))) {
         expect(shape.getAttribute('stroke')).toBe('currentColor');
         if (shape.tagName.toLowerCase() !== 'line') expect(shape.getAttribute('fill')).toBe('none');
       }
       for (const glyph of Array.from(icon.querySelectorAll('text'))) {
-        expect([glyph.getAttribute('fill'), glyph.getAttribute('text-anchor'), glyph.getAttribute('font-weight')]).toEqual(['currentColor', 'middle', 'bold']);
+        expect([
+          glyph.getAttribute('fill'),
+          glyph.getAttribute('text-anchor'),
+          glyph.getAttribute('font-weight'),
+        ]).toEqual(['currentColor', 'middle', 'bold']);
       }
     }
-    const glyphs = Array.from(new Set(Array.from(root.querySelectorAll('.tool-icon text')).map((t) =>
-      [t.textContent, t.getAttribute('x'), t.getAttribute('y'), t.getAttribute('font-size')].join(' '))));
+    const glyphs = Array.from(
+      new Set(
+        Array.from(root.querySelectorAll('.tool-icon text')).map((t) =>
+          [t.textContent, t.getAttribute('x'), t.getAttribute('y'), t.getAttribute('font-size')].join(' '),
+        ),
+      ),
+    );
     expect(glyphs).toEqual(['↑ 9 10 9', '# 9 10 8', 'Σ 9 10.5 8', '→ 9 10 7', '= 9 10 8']);
   });
 });
@@ -94,5 +119,8 @@ describe('instruction toolbar', () => {
 test('a new category in the table needs no other change', () => {
   const tool = (id: string, category: string): ToolEntry => ({ id, label: id, category, icon: 'noop' });
   const grouped = toolCategories([tool('a', 'X'), tool('b', 'Y'), tool('c', 'X')]);
-  expect(grouped.map((c) => [c.name, c.tools.map((t) => t.id)])).toEqual([['X', ['a', 'c']], ['Y', ['b']]]);
+  expect(grouped.map((c) => [c.name, c.tools.map((t) => t.id)])).toEqual([
+    ['X', ['a', 'c']],
+    ['Y', ['b']],
+  ]);
 });

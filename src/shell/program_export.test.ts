@@ -1,6 +1,13 @@
 // @vitest-environment happy-dom
 import { describe, expect, test, vi } from 'vitest';
-import { exportAddress, exportAddressPrefix, exportDownload, exportFileName, offerDownload, percentEncode } from './program_export';
+import {
+  exportAddress,
+  exportAddressPrefix,
+  exportDownload,
+  exportFileName,
+  offerDownload,
+  percentEncode,
+} from './program_export';
 
 describe('export file name', () => {
   test.each([
@@ -34,7 +41,7 @@ describe('percent-encoding of the document', () => {
     expect(percentEncode(text)).toBe(encoded);
   });
 
-  test('every ASCII character: only letters, digits and - _ . ! ~ * \' ( ) stay, the rest is %XX upper case', () => {
+  test("every ASCII character: only letters, digits and - _ . ! ~ * ' ( ) stay, the rest is %XX upper case", () => {
     for (let code = 0; code < 128; code += 1) {
       const character = String.fromCharCode(code);
       const kept = /[A-Za-z0-9\-_.!~*'()]/.test(character);
@@ -59,7 +66,9 @@ describe('offering the download', () => {
     });
     offerDownload(exportDownload('Branch Demo', '{}'));
     click.mockRestore();
-    expect(clicked).toEqual([{ href: 'data:text/json;charset=utf-8,%7B%7D', download: 'branch_demo.json', attached: true }]);
+    expect(clicked).toEqual([
+      { href: 'data:text/json;charset=utf-8,%7B%7D', download: 'branch_demo.json', attached: true },
+    ]);
     expect(document.querySelectorAll('a').length).toBe(0);
   });
 });

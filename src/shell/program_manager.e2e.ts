@@ -25,7 +25,10 @@ async function openPage(): Promise<void> {
   await page.waitForFunction(() => window.managerHarness !== undefined);
 }
 const loadIntoEditor = (program: LadderProgram) => page.evaluate((p) => window.managerHarness.load(p), program);
-const rows = () => page.$$eval('.list-item', (items) => items.map((item) => [item.querySelector('.item-name')!.className, item.textContent]));
+const rows = () =>
+  page.$$eval('.list-item', (items) =>
+    items.map((item) => [item.querySelector('.item-name')!.className, item.textContent]),
+  );
 const button = (text: string) => page.getByRole('button', { name: text, exact: true });
 const box = async (selector: string) => (await page.locator(selector).boundingBox())!;
 
@@ -56,7 +59,7 @@ describe('the program manager in Chromium', () => {
 
     const [download] = await Promise.all([page.waitForEvent('download'), button('Export File').click()]);
     expect(download.suggestedFilename()).toBe('branch_demo.json');
-    const file = await readFile((await download.path()), 'utf8');
+    const file = await readFile(await download.path(), 'utf8');
     expect(file).toBe(saved);
     expect(file.startsWith('{\n  "name"')).toBe(true);
     expect(file.endsWith('}')).toBe(true);
@@ -82,7 +85,7 @@ describe('the program manager in Chromium', () => {
 
     const [download] = await Promise.all([page.waitForEvent('download', heavy), button('Export File').click()]);
     expect(download.suggestedFilename()).toBe('generated.json');
-    expect(await readFile((await download.path()), 'utf8')).toBe(saved);
+    expect(await readFile(await download.path(), 'utf8')).toBe(saved);
   }, 300_000);
 
   test('rename by keyboard: the field has the focus and the name; Enter renames the row', async () => {
@@ -127,7 +130,11 @@ describe('the program manager in Chromium', () => {
     // The core's new-program template under the name: members in the template's own order.
     const program = (await page.evaluate(() => window.managerHarness.program()))!;
     expect(Object.keys(program)).toEqual(['name', 'rungs', 'cycleTime']);
-    expect(program).toEqual({ name: 'Untitled Program', rungs: [{ id: expect.stringMatching(/^rung-\d+$/), enabled: true, series: [] }], cycleTime: 100 });
+    expect(program).toEqual({
+      name: 'Untitled Program',
+      rungs: [{ id: expect.stringMatching(/^rung-\d+$/), enabled: true, series: [] }],
+      cycleTime: 100,
+    });
   });
 
   test('the drop-down hangs 8px under the button, right-aligned; a dialog sits in the middle of the window', async () => {

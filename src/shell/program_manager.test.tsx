@@ -150,8 +150,24 @@ describe('the drop-down and its list', () => {
   });
 
   test.each([
-    ['marks the current row only', '2', [['item-name', 'Conveyor'], ['item-name active', '• Branch Demo✏️🗑️'], ['item-name', 'Mixer']]],
-    ['marks no row without a current id', undefined, [['item-name', 'Conveyor'], ['item-name', 'Branch Demo'], ['item-name', 'Mixer']]],
+    [
+      'marks the current row only',
+      '2',
+      [
+        ['item-name', 'Conveyor'],
+        ['item-name active', '• Branch Demo✏️🗑️'],
+        ['item-name', 'Mixer'],
+      ],
+    ],
+    [
+      'marks no row without a current id',
+      undefined,
+      [
+        ['item-name', 'Conveyor'],
+        ['item-name', 'Branch Demo'],
+        ['item-name', 'Mixer'],
+      ],
+    ],
   ])('unsaved changes: %s', async (_, current, rows) => {
     store.current = current;
     await show(demo, summaries, true);
@@ -167,8 +183,24 @@ describe('the drop-down and its list', () => {
   });
 
   test.each([
-    ['the current row', '2', [['item-name', 'Conveyor'], ['item-name active', 'Branch Demo✏️🗑️'], ['item-name', 'Mixer']]],
-    ['no row without a current id', undefined, [['item-name', 'Conveyor'], ['item-name', 'Branch Demo'], ['item-name', 'Mixer']]],
+    [
+      'the current row',
+      '2',
+      [
+        ['item-name', 'Conveyor'],
+        ['item-name active', 'Branch Demo✏️🗑️'],
+        ['item-name', 'Mixer'],
+      ],
+    ],
+    [
+      'no row without a current id',
+      undefined,
+      [
+        ['item-name', 'Conveyor'],
+        ['item-name', 'Branch Demo'],
+        ['item-name', 'Mixer'],
+      ],
+    ],
   ])('rows in list order; only %s is active with the two buttons', async (_, current, rows) => {
     store.current = current;
     await show();
@@ -256,7 +288,10 @@ describe('the footer', () => {
     await openDropDown();
     await click(button('Export File'));
     expect(offered).toEqual([
-      ['motor__2__test_.json', 'data:text/json;charset=utf-8,%7B%0A%20%20%22name%22%3A%20%22Motor%20%232%20(test)%22%0A%7D'],
+      [
+        'motor__2__test_.json',
+        'data:text/json;charset=utf-8,%7B%0A%20%20%22name%22%3A%20%22Motor%20%232%20(test)%22%0A%7D',
+      ],
     ]);
     expect($('.program-list-dropdown')).not.toBeNull();
   });

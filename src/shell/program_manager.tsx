@@ -136,7 +136,9 @@ export function ProgramManager({
     try {
       await store.openDocument(await file.text());
     } catch (failure) {
-      return setOpenMessage(`Cannot open ${file.name}. ${failure instanceof Error ? failure.message : String(failure)}`);
+      return setOpenMessage(
+        `Cannot open ${file.name}. ${failure instanceof Error ? failure.message : String(failure)}`,
+      );
     }
     await refresh();
   };
@@ -218,7 +220,11 @@ export function ProgramManager({
             </div>
           )}
           {openMessage !== undefined && (
-            <div class="open-file-message" role="alert" style={{ padding: '6px 12px', color: 'var(--danger)', fontSize: '12px' }}>
+            <div
+              class="open-file-message"
+              role="alert"
+              style={{ padding: '6px 12px', color: 'var(--danger)', fontSize: '12px' }}
+            >
               {openMessage}
             </div>
           )}

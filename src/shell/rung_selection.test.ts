@@ -3,8 +3,12 @@ import type { LadderProgram } from '../core/records';
 import { no, programOf, rungOf } from '../testing/ladder_records';
 import { followRungSelection, neighbourSelection } from './rung_selection';
 
-const a = no('a'), b = no('b'), c = no('c');
-const r0 = rungOf([a, b], 'r0'), r1 = rungOf([], 'r1'), r2 = rungOf([c], 'r2');
+const a = no('a'),
+  b = no('b'),
+  c = no('c');
+const r0 = rungOf([a, b], 'r0'),
+  r1 = rungOf([], 'r1'),
+  r2 = rungOf([c], 'r2');
 const program = programOf([r0, r1, r2]);
 
 describe('neighbourSelection', () => {
@@ -19,13 +23,23 @@ describe('neighbourSelection', () => {
   ];
   test.each(cases)('%s', (_what, rungIdx, elIdx, direction, expected) => {
     const element = program.rungs[rungIdx]!.series[elIdx]!;
-    expect(neighbourSelection({ rungIdx, elIdx, element }, program, direction)?.element).toBe(expected === undefined ? undefined : { a, b, c }[expected]);
+    expect(neighbourSelection({ rungIdx, elIdx, element }, program, direction)?.element).toBe(
+      expected === undefined ? undefined : { a, b, c }[expected],
+    );
   });
 
   test('up and down keep the index, or take the last instruction of a shorter rung', () => {
     const tall: LadderProgram = { ...program, rungs: [r0, r2] };
-    expect(neighbourSelection({ rungIdx: 0, elIdx: 1, element: b }, tall, 'down')).toEqual({ rungIdx: 1, elIdx: 0, element: c });
-    expect(neighbourSelection({ rungIdx: 1, elIdx: 0, element: c }, tall, 'up')).toEqual({ rungIdx: 0, elIdx: 0, element: a });
+    expect(neighbourSelection({ rungIdx: 0, elIdx: 1, element: b }, tall, 'down')).toEqual({
+      rungIdx: 1,
+      elIdx: 0,
+      element: c,
+    });
+    expect(neighbourSelection({ rungIdx: 1, elIdx: 0, element: c }, tall, 'up')).toEqual({
+      rungIdx: 0,
+      elIdx: 0,
+      element: a,
+    });
   });
 });
 

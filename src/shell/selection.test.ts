@@ -14,7 +14,11 @@ describe('the selection follows its instruction', () => {
 
   it.each([
     ['stays where it is', before, { rungIdx: 0, elIdx: 2 }],
-    ['moves with a coil-last shift', programOf([rungOf([a, or1, no('new'), A], 'r0'), rungOf([], 'r1')]), { rungIdx: 0, elIdx: 3 }],
+    [
+      'moves with a coil-last shift',
+      programOf([rungOf([a, or1, no('new'), A], 'r0'), rungOf([], 'r1')]),
+      { rungIdx: 0, elIdx: 3 },
+    ],
     ['moves to another rung', programOf([rungOf([a, or1], 'r0'), rungOf([A], 'r1')]), { rungIdx: 1, elIdx: 0 }],
   ])('a top-level instruction %s', (_what, after, place) => {
     expect(followSelection({ rungIdx: 0, elIdx: 2, element: A }, after)).toEqual({ ...place, element: A });
@@ -22,7 +26,11 @@ describe('the selection follows its instruction', () => {
 
   it('a nested instruction keeps the index of its enclosing branch', () => {
     const moved = programOf([rungOf([or1, a, A], 'r0'), rungOf([], 'r1')]);
-    expect(followSelection({ rungIdx: 0, elIdx: 1, element: nested }, moved)).toEqual({ rungIdx: 0, elIdx: 0, element: nested });
+    expect(followSelection({ rungIdx: 0, elIdx: 1, element: nested }, moved)).toEqual({
+      rungIdx: 0,
+      elIdx: 0,
+      element: nested,
+    });
   });
 
   it('is cleared when the program no longer holds the record, even an equal one', () => {
@@ -35,9 +43,16 @@ describe('the selection follows its instruction', () => {
     const named: LadderElement = { type: 'timer', timerType: 'TON', id: 't-1', address: 'T4:0', preset: 1000 };
     const earlier: LadderElement = { ...named, preset: 500 };
     const selected = { rungIdx: 0, elIdx: 1, element: named };
-    expect(followSelection(selected, programOf([rungOf([a, earlier], 'r0')]))).toEqual({ ...selected, element: earlier });
+    expect(followSelection(selected, programOf([rungOf([a, earlier], 'r0')]))).toEqual({
+      ...selected,
+      element: earlier,
+    });
     const inBranch: LadderElement = { type: 'branch', id: 'or-2', logic: 'OR', paths: [[earlier]] };
-    expect(followSelection(selected, programOf([rungOf([a], 'r0'), rungOf([inBranch], 'r1')]))).toEqual({ rungIdx: 1, elIdx: 0, element: earlier });
+    expect(followSelection(selected, programOf([rungOf([a], 'r0'), rungOf([inBranch], 'r1')]))).toEqual({
+      rungIdx: 1,
+      elIdx: 0,
+      element: earlier,
+    });
     expect(followSelection(selected, programOf([rungOf([earlier, { ...earlier }], 'r0')]))).toBeUndefined();
     expect(followSelection(selected, programOf([rungOf([a, { ...earlier, id: 't-2' }], 'r0')]))).toBeUndefined();
   });

@@ -8,7 +8,6 @@ import { branchPaths, isBranch, isList } from '../diagram/element_kind';
  */
 export type Selection = InstructionPlace;
 
-
 /** Whether `target` is `element` or stands anywhere in its branch paths. */
 export function holdsInstruction(element: LadderElement, target: LadderElement): boolean {
   if (element === target) return true;

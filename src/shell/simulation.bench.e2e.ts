@@ -43,12 +43,15 @@ beforeAll(async () => {
   await page.waitForSelector('svg text.ladder-rung-number');
 });
 
-const percentile = (sorted: readonly number[], p: number): number => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
+const percentile = (sorted: readonly number[], p: number): number =>
+  sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
 
 async function measure(what: string, count: number): Promise<number> {
   const times = (await page.evaluate((n) => window.timeTicks(n), count)).sort((a, b) => a - b);
   const median = percentile(times, 0.5);
-  console.log(`${what}: notification to drawn frame, median ${median.toFixed(2)} ms, p95 ${percentile(times, 0.95).toFixed(2)} ms (${count} scans)`);
+  console.log(
+    `${what}: notification to drawn frame, median ${median.toFixed(2)} ms, p95 ${percentile(times, 0.95).toFixed(2)} ms (${count} scans)`,
+  );
   return median;
 }
 
@@ -64,7 +67,9 @@ describe('a scan with the data drawer open', () => {
     const closed = await measure('drawer closed', 200);
     await page.getByRole('button', { name: 'Data' }).click();
     await page.locator('.data-drawer').waitFor();
-    const rows = await page.locator('.data-drawer-body > div').evaluate((list) => list.getBoundingClientRect().height / 26);
+    const rows = await page
+      .locator('.data-drawer-body > div')
+      .evaluate((list) => list.getBoundingClientRect().height / 26);
     const state = await page.evaluate(() => {
       const s = window.frameHarness.core.engine.getState();
       return `${s.inputs.size} inputs, ${s.outputs.size} outputs, ${s.timers.size} timers, ${s.counters.size} counters in the tables`;

@@ -45,7 +45,11 @@ async function scrollDrawer(to: 'top' | 'bottom'): Promise<void> {
 
 /** The drawer row of an address or instance, as its cell texts. */
 const rowTexts = (key: string) =>
-  page.locator('.data-drawer .data-row', { has: page.locator('.data-address', { hasText: key }) }).first().locator('.data-cell').allInnerTexts();
+  page
+    .locator('.data-drawer .data-row', { has: page.locator('.data-address', { hasText: key }) })
+    .first()
+    .locator('.data-cell')
+    .allInnerTexts();
 
 beforeAll(async () => {
   page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
@@ -128,7 +132,11 @@ describe('the data drawer', () => {
     await page.locator('.data-drawer').waitFor();
     await scrollDrawer('bottom');
     await page.locator('.data-drawer .data-address', { hasText: 'C4:0' }).waitFor();
-    expect((await page.locator('.data-drawer .data-group').allInnerTexts()).slice(-3)).toEqual(['MEMORY', 'TIMERS', 'COUNTERS']);
+    expect((await page.locator('.data-drawer .data-group').allInnerTexts()).slice(-3)).toEqual([
+      'MEMORY',
+      'TIMERS',
+      'COUNTERS',
+    ]);
     expect(await rowTexts('T4:0')).toEqual(['TON', '500', '–', '0', '0', '0']);
     expect((await rowTexts('C4:0')).slice(0, 3)).toEqual(['CTU', '10', '–']);
 
@@ -138,7 +146,9 @@ describe('the data drawer', () => {
     await page.getByRole('button', { name: '▶ Start' }).click();
     await scrollDrawer('bottom');
     await page.waitForFunction(() => {
-      const row = [...document.querySelectorAll('.data-drawer .data-row')].find((r) => r.querySelector('.data-address')?.textContent === 'T4:0');
+      const row = [...document.querySelectorAll('.data-drawer .data-row')].find(
+        (r) => r.querySelector('.data-address')?.textContent === 'T4:0',
+      );
       return Number(row?.querySelectorAll('.data-cell')[2]?.textContent) >= 300;
     });
     const [, , accumulated, enabled, timing] = await rowTexts('T4:0');
@@ -163,7 +173,9 @@ describe('the data drawer', () => {
     expect(await field.inputValue()).toBe('100');
     await field.fill('50');
     await field.press('Enter');
-    await page.waitForFunction(() => (document.querySelector('input[aria-label="Cycle time (ms)"]') as HTMLInputElement).value === '50');
+    await page.waitForFunction(
+      () => (document.querySelector('input[aria-label="Cycle time (ms)"]') as HTMLInputElement).value === '50',
+    );
 
     // The edit reloaded the program: inputs are empty again.
     await scrollDrawer('top');

@@ -19,7 +19,17 @@ export type ToolIconName =
 
 const stroke = 'currentColor';
 
-function Glyph({ x, y, size, text }: { readonly x: number; readonly y: number; readonly size: number; readonly text: string }) {
+function Glyph({
+  x,
+  y,
+  size,
+  text,
+}: {
+  readonly x: number;
+  readonly y: number;
+  readonly size: number;
+  readonly text: string;
+}) {
   return (
     <text x={x} y={y} font-size={size} text-anchor="middle" font-weight="bold" fill={stroke}>
       {text}
@@ -88,7 +98,19 @@ const shapes: Readonly<Record<ToolIconName, () => VNode>> = {
       <line x1={9} y1={7} x2={16} y2={12} stroke={stroke} stroke-width={1.5} />
     </>
   ),
-  noop: () => <rect x={2} y={4} width={14} height={6} rx={1} fill="none" stroke={stroke} stroke-width={1} stroke-dasharray="2,2" />,
+  noop: () => (
+    <rect
+      x={2}
+      y={4}
+      width={14}
+      height={6}
+      rx={1}
+      fill="none"
+      stroke={stroke}
+      stroke-width={1}
+      stroke-dasharray="2,2"
+    />
+  ),
   math: () => (
     <>
       <BlockBox />

@@ -94,7 +94,9 @@ describe('saving and listing', () => {
 
   test('two saves started together for an unstored program make one entry', async () => {
     await edit(motor);
-    await page.evaluate(() => Promise.all([window.storeHarness.store.saveCurrentProgram(), window.storeHarness.store.saveCurrentProgram()]));
+    await page.evaluate(() =>
+      Promise.all([window.storeHarness.store.saveCurrentProgram(), window.storeHarness.store.saveCurrentProgram()]),
+    );
     expect((await list()).map((s) => s.name)).toEqual(['Motor #2 (test)']);
   });
 
@@ -126,7 +128,9 @@ describe('after a restart', () => {
   test('a saved program is listed, loads, and writes back to the very document that was saved', async () => {
     await edit(motor);
     await save();
-    const savedDocument = await page.evaluate(() => window.storeHarness.codec.write(window.storeHarness.holder.program!));
+    const savedDocument = await page.evaluate(() =>
+      window.storeHarness.codec.write(window.storeHarness.holder.program!),
+    );
 
     await openHarness(); // a new page on the same database: nothing of the old one survives but the store
     expect(await currentId()).toBeNull();
@@ -134,7 +138,9 @@ describe('after a restart', () => {
     expect(entry?.name).toBe('Motor #2 (test)');
     await load(entry!.id);
     expect(await currentId()).toBe(entry!.id);
-    expect(await page.evaluate(() => window.storeHarness.codec.write(window.storeHarness.holder.program!))).toBe(savedDocument);
+    expect(await page.evaluate(() => window.storeHarness.codec.write(window.storeHarness.holder.program!))).toBe(
+      savedDocument,
+    );
   });
 });
 
@@ -197,7 +203,9 @@ describe('loading, renaming, deleting, creating', () => {
 
   test('renaming without a current program fails and changes nothing', async () => {
     await edit(motor);
-    expect(await outcome('renameCurrentProgram', 'X')).toBe('The loaded program is not a stored one, so it cannot be renamed.');
+    expect(await outcome('renameCurrentProgram', 'X')).toBe(
+      'The loaded program is not a stored one, so it cannot be renamed.',
+    );
     expect(await loadedNames()).toEqual(['Motor #2 (test)']);
   });
 
@@ -228,7 +236,11 @@ describe('loading, renaming, deleting, creating', () => {
     await create('Conveyor');
     const id = await currentId();
     expect(await list()).toEqual([{ id, name: 'Conveyor' }]);
-    expect(await editorProgram()).toEqual({ name: 'Conveyor', rungs: [{ id: 'rung-1', enabled: true, series: [] }], cycleTime: 100 });
+    expect(await editorProgram()).toEqual({
+      name: 'Conveyor',
+      rungs: [{ id: 'rung-1', enabled: true, series: [] }],
+      cycleTime: 100,
+    });
     expect(await loadedNames()).toEqual(['Conveyor']);
   });
 
@@ -260,30 +272,31 @@ describe('entries that cannot be read', () => {
     await save();
     const good = await list();
     const valid = { name: 'x', createdAt: 1, savedAt: 1 };
-    await page.evaluate(
-      ([name, entries]) => window.storeHarness.plant(name, entries),
+    await page.evaluate(([name, entries]) => window.storeHarness.plant(name, entries), [
+      database,
       [
-        database,
-        [
-          { id: 90, ...valid, name: 'Broken', document: '{"name": "Broken", "cycleTime": 100, "rungs": [' },
-          { id: 91, ...valid, name: 'Foreign', document: '{"title": "not a program"}' },
-          { id: 92, name: 'Old shape', program: { name: 'Old shape' } },
-          { id: 'elsewhere', ...valid, document: '{}' },
-          { id: 93, ...valid, name: 7, document: '{}' },
-        ],
-      ] as const,
-    );
+        { id: 90, ...valid, name: 'Broken', document: '{"name": "Broken", "cycleTime": 100, "rungs": [' },
+        { id: 91, ...valid, name: 'Foreign', document: '{"title": "not a program"}' },
+        { id: 92, name: 'Old shape', program: { name: 'Old shape' } },
+        { id: 'elsewhere', ...valid, document: '{}' },
+        { id: 93, ...valid, name: 7, document: '{}' },
+      ],
+    ] as const);
     expect(await list()).toEqual(good);
     const errors = await takeErrors();
     expect(errors).toHaveLength(5);
     expect(errors[0]).toMatch(/^Skipping stored program 90 \("Broken"\): its document cannot be read: /);
-    expect(errors[1]).toBe('Skipping stored program 91 ("Foreign"): its document cannot be read: program: "name" is missing');
+    expect(errors[1]).toBe(
+      'Skipping stored program 91 ("Foreign"): its document cannot be read: program: "name" is missing',
+    );
     expect(errors[2]).toBe('Skipping stored program 92 ("Old shape"): the entry holds no program document');
     expect(errors[3]).toBe('Skipping stored program 93: the entry has no name');
     expect(errors[4]).toBe('Skipping stored program "elsewhere" ("x"): the entry has no numeric id');
 
     // Loading a bad entry fails with its reason and leaves the editor as it was.
-    expect(await outcome('loadProgramById', '90')).toMatch(/^Cannot load stored program 90 \("Broken"\): its document cannot be read/);
+    expect(await outcome('loadProgramById', '90')).toMatch(
+      /^Cannot load stored program 90 \("Broken"\): its document cannot be read/,
+    );
     expect(await loadedNames()).toEqual(['Motor #2 (test)']);
     // The good entry still loads.
     await load(good[0]!.id);

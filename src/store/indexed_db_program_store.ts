@@ -130,7 +130,8 @@ export class IndexedDbProgramStore implements ProgramStore {
   renameCurrentProgram(name: string): Promise<void> {
     return this.enqueue(async (db) => {
       const key = this.current;
-      if (key === undefined) throw new ProgramStoreError('The loaded program is not a stored one, so it cannot be renamed.');
+      if (key === undefined)
+        throw new ProgramStoreError('The loaded program is not a stored one, so it cannot be renamed.');
       const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
       const value: unknown = await tx.store.get(key);
       const reading = value === undefined ? { error: 'it is no longer stored' } : readStoredProgram(value, this.codec);
@@ -173,11 +174,17 @@ export class IndexedDbProgramStore implements ProgramStore {
   openDocument(text: string): Promise<void> {
     return this.enqueue(async (db) => {
       const reading = this.codec.read(text);
-      if ('error' in reading) throw new ProgramStoreError(`The file is not a program that can be opened: ${reading.error}`);
+      if ('error' in reading)
+        throw new ProgramStoreError(`The file is not a program that can be opened: ${reading.error}`);
       const { program } = reading;
       const createdAt = this.now();
       const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
-      const key = await tx.store.add({ name: program.name, document: this.codec.write(program), createdAt, savedAt: createdAt });
+      const key = await tx.store.add({
+        name: program.name,
+        document: this.codec.write(program),
+        createdAt,
+        savedAt: createdAt,
+      });
       await tx.done;
       this.holder.loadProgram(program);
       this.current = key;

@@ -20,8 +20,7 @@ export interface StoredProgram {
 export type NewStoredProgram = Omit<StoredProgram, 'id'>;
 
 export type StoredProgramReading =
-  | { readonly entry: StoredProgram; readonly program: LadderProgram }
-  | { readonly error: string };
+  { readonly entry: StoredProgram; readonly program: LadderProgram } | { readonly error: string };
 
 function isRecord(value: unknown): value is Readonly<Record<string, unknown>> {
   return typeof value === 'object' && value !== null && !Array.isArray(value);

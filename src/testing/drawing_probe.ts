@@ -72,7 +72,9 @@ export function plateRects(root: Element): Element[] {
  * transition (the rail stub and branch stubs change at once and have none).
  */
 export function wires(root: Element): Element[] {
-  return all(root, 'line').filter((line) => (line.getAttribute('style') ?? '').includes('transition: stroke 0.2s ease, filter'));
+  return all(root, 'line').filter((line) =>
+    (line.getAttribute('style') ?? '').includes('transition: stroke 0.2s ease, filter'),
+  );
 }
 
 /** Junction dots: circles filled with a wire colour. */

@@ -13,7 +13,11 @@ export function generatedProgram(rungCount: number): LadderProgram {
   return {
     name: 'Generated',
     cycleTime: 100,
-    rungs: Array.from({ length: rungCount }, (_, i) => ({ id: `rung-${i}`, enabled: true, series: generatedSeries(i) })),
+    rungs: Array.from({ length: rungCount }, (_, i) => ({
+      id: `rung-${i}`,
+      enabled: true,
+      series: generatedSeries(i),
+    })),
   };
 }
 
@@ -22,7 +26,12 @@ function generatedSeries(i: number): Series {
   const input = (n: number) => `I:${i}/${n}`;
   // Bit instructions only: a data instruction whose address no table holds logs an error on
   // every scan, and the console would dominate what is measured.
-  const gate: LadderElement = { type: 'gate', gateType: 'AND', inputs: [input(3), input(4), input(5), input(6)], outputAddress: `G:${i}` };
+  const gate: LadderElement = {
+    type: 'gate',
+    gateType: 'AND',
+    inputs: [input(3), input(4), input(5), input(6)],
+    outputAddress: `G:${i}`,
+  };
   const end = [gate, coil(`Q:${i}/0`)];
   switch (i % 4) {
     case 0:
@@ -32,7 +41,11 @@ function generatedSeries(i: number): Series {
       return [no(input(0)), { type: 'branch', id: `branch-${i}`, logic: 'OR', paths }, ...end];
     }
     case 2:
-      return [no(input(0)), { type: 'timer', timerType: 'TON', instanceId: `T${i}`, preset: 1000, accumulated: 0 }, ...end];
+      return [
+        no(input(0)),
+        { type: 'timer', timerType: 'TON', instanceId: `T${i}`, preset: 1000, accumulated: 0 },
+        ...end,
+      ];
     default:
       return [
         { type: 'branch', id: `branch-${i}`, logic: 'AND', paths: [[no(input(0))], [nc(input(1))]] },

@@ -14,7 +14,9 @@ const centre = (box: { x: number; y: number; width: number; height: number }): P
 /** Screen centre of the plate of the symbol whose texts include `text`. */
 export async function plateOf(page: Page, text: string): Promise<Point> {
   const box = await page
-    .locator('g.element-plate', { has: page.locator('text', { hasText: new RegExp(`^${text.replace(/[/]/g, '\\/')}$`) }) })
+    .locator('g.element-plate', {
+      has: page.locator('text', { hasText: new RegExp(`^${text.replace(/[/]/g, '\\/')}$`) }),
+    })
     .locator('rect.element-bg')
     .boundingBox();
   if (box === null) throw new Error(`no plate for ${text}`);

@@ -95,7 +95,8 @@ async function serveDirectory(root: string): Promise<DirectorySite> {
       return;
     }
     readFile(file).then(
-      (body) => response.writeHead(200, { 'content-type': mediaTypes[extname(file)] ?? 'application/octet-stream' }).end(body),
+      (body) =>
+        response.writeHead(200, { 'content-type': mediaTypes[extname(file)] ?? 'application/octet-stream' }).end(body),
       () => response.writeHead(404).end(),
     );
   });

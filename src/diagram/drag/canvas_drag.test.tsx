@@ -6,7 +6,6 @@ import { plates, rungGroup } from '../../testing/drawing_probe';
 import { stoppedState } from '../../testing/engine_states';
 import { branch, coil, no, programOf, rungOf } from '../../testing/ladder_records';
 
-
 // Rung 0: a contact, a branch of two paths, a coil. Rung 1: a contact and a coil.
 const program = programOf([
   rungOf([no('I:0/0'), branch('OR', [no('I:0/1'), no('I:0/2')], [no('I:0/3')]), coil('Q:0/0')], 'r0'),
@@ -25,7 +24,9 @@ function drawn() {
 function dragFrom(shape: Element): Record<string, string> {
   const stored: Record<string, string> = {};
   const event = new Event('dragstart', { bubbles: true });
-  Object.defineProperty(event, 'dataTransfer', { value: { setData: (type: string, text: string) => (stored[type] = text) } });
+  Object.defineProperty(event, 'dataTransfer', {
+    value: { setData: (type: string, text: string) => (stored[type] = text) },
+  });
   shape.dispatchEvent(event);
   return stored;
 }
@@ -56,11 +57,23 @@ describe('drags begun on the diagram', () => {
     expect(over.defaultPrevented).toBe(true);
 
     // Rung 0 holds three top-level elements: four zones across the target.
-    target.getBoundingClientRect = () => ({ left: 0, width: 400, right: 400, top: 0, bottom: 1, height: 1, x: 0, y: 0, toJSON: () => ({}) });
+    target.getBoundingClientRect = () => ({
+      left: 0,
+      width: 400,
+      right: 400,
+      top: 0,
+      bottom: 1,
+      height: 1,
+      x: 0,
+      y: 0,
+      toJSON: () => ({}),
+    });
     const drop = new Event('drop', { bubbles: true, cancelable: true });
     Object.defineProperty(drop, 'clientX', { value: 399 });
     Object.defineProperty(drop, 'dataTransfer', {
-      value: { getData: (type: string) => (type === 'application/json' ? '{"fromRungIdx":1,"fromElIdx":0}' : 'element') },
+      value: {
+        getData: (type: string) => (type === 'application/json' ? '{"fromRungIdx":1,"fromElIdx":0}' : 'element'),
+      },
     });
     target.dispatchEvent(drop);
     expect(drop.defaultPrevented).toBe(true);

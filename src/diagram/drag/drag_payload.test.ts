@@ -9,21 +9,39 @@ describe('drag payload', () => {
     expect(dragPayloadText({ fromRungIdx: 2, fromElIdx: 0 })).toBe('{"fromRungIdx":2,"fromElIdx":0}');
   });
 
-  const move = (fromRungIdx: number, fromElIdx: number): DropRequest => ({ kind: 'move', payload: { fromRungIdx, fromElIdx } });
+  const move = (fromRungIdx: number, fromElIdx: number): DropRequest => ({
+    kind: 'move',
+    payload: { fromRungIdx, fromElIdx },
+  });
   const tool = (toolId: string): DropRequest => ({ kind: 'tool', toolId });
   const none: DropRequest = { kind: 'none' };
   const cases: ReadonlyArray<[string, DropData, DropRequest, boolean]> = [
     ['diagram drag', { plainText: 'element', jsonText: '{"fromRungIdx":1,"fromElIdx":3}' }, move(1, 3), false],
     ['toolbar drag', { plainText: 'timer-ton', jsonText: '' }, tool('timer-ton'), false],
-    ['payload wins over plain text', { plainText: 'coil-set', jsonText: '{"fromElIdx":0,"fromRungIdx":4}' }, move(4, 0), false],
-    ['malformed JSON from a diagram drag does nothing', { plainText: 'element', jsonText: '{"fromRungIdx":' }, none, true],
+    [
+      'payload wins over plain text',
+      { plainText: 'coil-set', jsonText: '{"fromElIdx":0,"fromRungIdx":4}' },
+      move(4, 0),
+      false,
+    ],
+    [
+      'malformed JSON from a diagram drag does nothing',
+      { plainText: 'element', jsonText: '{"fromRungIdx":' },
+      none,
+      true,
+    ],
     ['malformed JSON leaves foreign text to decide', { plainText: 'hello', jsonText: '{oops' }, tool('hello'), true],
     ['JSON word "element" is not parsed', { plainText: '', jsonText: 'element' }, none, false],
     ['not an object', { plainText: 'element', jsonText: '[1,2]' }, none, false],
     ['null', { plainText: 'element', jsonText: 'null' }, none, false],
     ['member missing', { plainText: 'element', jsonText: '{"fromRungIdx":1}' }, none, false],
     ['member not a number', { plainText: 'noop', jsonText: '{"fromRungIdx":"1","fromElIdx":2}' }, tool('noop'), false],
-    ['extra members do not matter', { plainText: 'element', jsonText: '{"fromRungIdx":0,"fromElIdx":1,"x":true}' }, move(0, 1), false],
+    [
+      'extra members do not matter',
+      { plainText: 'element', jsonText: '{"fromRungIdx":0,"fromElIdx":1,"x":true}' },
+      move(0, 1),
+      false,
+    ],
     ['foreign text from another window', { plainText: 'some words', jsonText: '' }, tool('some words'), false],
     ['nothing at all', { plainText: '', jsonText: '' }, none, false],
   ];
@@ -57,7 +75,9 @@ function dropEvent(data: Record<string, string>, clientX: number, box = { left: 
   const event = {
     preventDefault,
     clientX,
-    currentTarget: { getBoundingClientRect: () => ({ ...box, right: box.left + box.width, top: 0, bottom: 50, height: 50 }) },
+    currentTarget: {
+      getBoundingClientRect: () => ({ ...box, right: box.left + box.width, top: 0, bottom: 50, height: 50 }),
+    },
     dataTransfer: { getData: (type: string) => data[type] ?? '' },
   } as unknown as DragEvent;
   return { event, preventDefault };
@@ -73,7 +93,10 @@ describe('a drop on a rung', () => {
     // The drop target is 420 pixels wide on screen (drawing at half size); x 480 of the drawing
     // lies 210 pixels in.
     const t = target();
-    const { event, preventDefault } = dropEvent({ 'text/plain': 'element', 'application/json': '{"fromRungIdx":0,"fromElIdx":2}' }, 100 + 210);
+    const { event, preventDefault } = dropEvent(
+      { 'text/plain': 'element', 'application/json': '{"fromRungIdx":0,"fromElIdx":2}' },
+      100 + 210,
+    );
     handleRungDrop(t, event);
     expect(preventDefault).toHaveBeenCalled();
     expect(t.onMoveElement.mock.calls).toEqual([[0, 2, 1, 2]]);

@@ -25,16 +25,13 @@ export interface SeriesPlacement {
  * One path of a top-level branch. Its elements are spread evenly by count (slot counts play no
  * part inside a path), and tall symbols get no extra room.
  */
-export function drawSeries(
-  placement: SeriesPlacement,
-  state: PowerFlowState,
-  actions: CanvasActions,
-): VNode {
+export function drawSeries(placement: SeriesPlacement, state: PowerFlowState, actions: CanvasActions): VNode {
   const { series, y, startX: x0, endX: x1, rungIdx, branchIdx, live } = placement;
   const n = series.length;
   if (n === 0) return <Wire x1={x0} x2={x1} y={y} energized={live} />;
   const step = (x1 - x0) / (n + 1);
-  const onDragStart = actions.symbolDragStart && ((event: DragEvent) => actions.symbolDragStart?.(rungIdx, branchIdx, event));
+  const onDragStart =
+    actions.symbolDragStart && ((event: DragEvent) => actions.symbolDragStart?.(rungIdx, branchIdx, event));
   return (
     <>
       <Wire x1={x0} x2={x0 + step - elementHalfWidth} y={y} energized={live} />
@@ -44,7 +41,9 @@ export function drawSeries(
         const flags = symbolFlags(element, state);
         return (
           <g key={q}>
-            {q > 0 && <Wire x1={x0 + q * step + elementHalfWidth} x2={centre - elementHalfWidth} y={y} energized={live} />}
+            {q > 0 && (
+              <Wire x1={x0 + q * step + elementHalfWidth} x2={centre - elementHalfWidth} y={y} energized={live} />
+            )}
             {q > 0 && <JunctionDot cx={x0 + q * step + elementHalfWidth} cy={y} r={2} energized={live} />}
             <ElementSymbol
               element={element}

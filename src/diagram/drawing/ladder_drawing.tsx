@@ -44,7 +44,16 @@ export function LadderDrawing({
   for (let i = range.first; i < range.end; i++) {
     const rung = rungs[i]!;
     drawn.push(
-      <RungView key={i} rung={rung} rungIdx={i} band={bands[i]!} state={state} powerKey={rungPowerKey(rung, state)} actions={actions} selected={i === selectedRung} />,
+      <RungView
+        key={i}
+        rung={rung}
+        rungIdx={i}
+        band={bands[i]!}
+        state={state}
+        powerKey={rungPowerKey(rung, state)}
+        actions={actions}
+        selected={i === selectedRung}
+      />,
     );
   }
   return (

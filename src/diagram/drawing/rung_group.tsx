@@ -2,13 +2,7 @@ import { Component } from 'preact';
 import type { Rung } from '../../core/records';
 import type { CanvasActions } from '../canvas_actions';
 import { drawBranch } from './draw_branch';
-import {
-  elementHalfWidth,
-  leftRailX,
-  railWidth,
-  rungWidth,
-  wireWidth,
-} from '../layout/drawing_geometry';
+import { elementHalfWidth, leftRailX, railWidth, rungWidth, wireWidth } from '../layout/drawing_geometry';
 import { elementHeight } from '../layout/element_height';
 import { ElementSymbol } from '../symbols/element_symbol';
 import { inputMarked } from '../symbols/input_marker';
@@ -68,7 +62,14 @@ export function RungGroup({ rung, rungIdx, band, state, actions, selected = fals
         opacity={0.88}
         {...badgePress}
       />
-      <text class="ladder-rung-number" x={22} y={centreY + 1} text-anchor="middle" dominant-baseline="middle" {...badgePress}>
+      <text
+        class="ladder-rung-number"
+        x={22}
+        y={centreY + 1}
+        text-anchor="middle"
+        dominant-baseline="middle"
+        {...badgePress}
+      >
         {rungIdx + 1}
       </text>
       <line

@@ -20,5 +20,7 @@ export function Wire({ x1, x2, y, energized }: { x1: number; x2: number; y: numb
 /** A junction dot where a wire leaves an element. */
 export function JunctionDot({ cx, cy, r, energized }: { cx: number; cy: number; r: number; energized: boolean }) {
   const style = dotStyle(energized);
-  return <circle cx={cx} cy={cy} r={r} fill={style.fill} style={{ filter: style.filter, transition: style.transition }} />;
+  return (
+    <circle cx={cx} cy={cy} r={r} fill={style.fill} style={{ filter: style.filter, transition: style.transition }} />
+  );
 }

@@ -67,7 +67,11 @@ function draw(mode: RedrawMode = shownMode): void {
             onElementClick={(rungIdx, elIdx, element) => clicks.push([rungIdx, elIdx, element.type])}
           />
         ) : (
-          <WholeCanvas program={program} engineState={state} rungView={mode === 'whole-memo' ? MemoRungGroup : RungGroup} />
+          <WholeCanvas
+            program={program}
+            engineState={state}
+            rungView={mode === 'whole-memo' ? MemoRungGroup : RungGroup}
+          />
         )}
       </div>
       {panelOpen && <div class="config-panel" />}

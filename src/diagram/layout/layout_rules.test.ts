@@ -72,12 +72,49 @@ describe('horizontal layout of one rung', () => {
   };
 
   test.each<[string, Series, number, number, number[][]]>([
-    ['contact, coil', [contact, coil], 2, 280, [[312, 368], [592, 648]]],
-    ['branch of paths 2 and 1, coil', [branch('OR', pathOf(2), pathOf(1)), coil], 3, 210, [[165, 585], [662, 718]]],
-    ['contact, branch of two 2-paths, coil', [contact, branch('OR', pathOf(2), pathOf(2)), coil], 4, 168, [[200, 256], [312, 648], [704, 760]]],
+    [
+      'contact, coil',
+      [contact, coil],
+      2,
+      280,
+      [
+        [312, 368],
+        [592, 648],
+      ],
+    ],
+    [
+      'branch of paths 2 and 1, coil',
+      [branch('OR', pathOf(2), pathOf(1)), coil],
+      3,
+      210,
+      [
+        [165, 585],
+        [662, 718],
+      ],
+    ],
+    [
+      'contact, branch of two 2-paths, coil',
+      [contact, branch('OR', pathOf(2), pathOf(2)), coil],
+      4,
+      168,
+      [
+        [200, 256],
+        [312, 648],
+        [704, 760],
+      ],
+    ],
     ['branch of three 1-paths', [branch('OR', pathOf(1), pathOf(1), pathOf(1))], 2, 280, [[200, 760]]],
     ['empty rung', [], 0, 840, []],
-    ['unknown kind takes a slot', [unknown, coil], 2, 280, [[312, 368], [592, 648]]],
+    [
+      'unknown kind takes a slot',
+      [unknown, coil],
+      2,
+      280,
+      [
+        [312, 368],
+        [592, 648],
+      ],
+    ],
   ])('%s', (_, series, total, slotWidth, expected) => {
     const layout = spans(series);
     expect(layout.total).toBe(total);

@@ -1,13 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { BranchElement, DataValue, LadderElement, Series } from '../../core/records';
-import {
-  branchPasses,
-  contactPasses,
-  segmentEnergized,
-  seriesPasses,
-  symbolFlags,
-  valueIsOn,
-} from './power_flow';
+import { branchPasses, contactPasses, segmentEnergized, seriesPasses, symbolFlags, valueIsOn } from './power_flow';
 import { rungPowerKey } from './rung_power_key';
 import { dotStyle, wireStyle } from '../drawing/wire_style';
 import { branchDemo } from '../../testing/branch_demo';
@@ -43,8 +36,18 @@ describe('contactPasses', () => {
     ['NC with its input true', nc('I:1'), { 'I:1': true }, false],
     ['any other contact type counts as NC', { type: 'contact', contactType: 'no', address: 'I:1' }, {}, true],
     ['an address differing in case is another point', no('i:1'), { 'I:1': true }, false],
-    ['an edge contact follows its value alone', { type: 'contact', contactType: 'NO', address: 'I:1', edgeType: 'RISING' }, { 'I:1': true }, true],
-    ['a conditioned contact follows its value alone', { type: 'contact', contactType: 'NO', address: 'I:1', condition: { op: '>', value: 50 } }, { 'I:1': 1 }, true],
+    [
+      'an edge contact follows its value alone',
+      { type: 'contact', contactType: 'NO', address: 'I:1', edgeType: 'RISING' },
+      { 'I:1': true },
+      true,
+    ],
+    [
+      'a conditioned contact follows its value alone',
+      { type: 'contact', contactType: 'NO', address: 'I:1', condition: { op: '>', value: 50 } },
+      { 'I:1': 1 },
+      true,
+    ],
     ['a coil is not a contact and passes', coil('Q:1'), {}, true],
   ])('%s', (_, element, inputs, expected) => {
     // The rule reads the contact's own state whether or not the engine runs.
@@ -65,7 +68,12 @@ describe('seriesPasses and branchPasses', () => {
     ['an empty series', [], {}, true],
     ['NO open', [no('A')], {}, false],
     ['NC closed', [nc('A')], {}, true],
-    ['coils, timers and unknown kinds never block', [coil('Q'), { type: 'timer', timerType: 'TON', instanceId: 'T', preset: 1, accumulated: 0 }, { type: 'what' }], {}, true],
+    [
+      'coils, timers and unknown kinds never block',
+      [coil('Q'), { type: 'timer', timerType: 'TON', instanceId: 'T', preset: 1, accumulated: 0 }, { type: 'what' }],
+      {},
+      true,
+    ],
     ['a blocking contact after a passing one', [nc('A'), no('B')], {}, false],
     ['a passing OR branch', [branch('OR', [no('A')], [nc('B')])], {}, true],
     ['a blocking AND branch', [branch('AND', [no('A')], [nc('B')])], {}, false],
@@ -101,14 +109,23 @@ describe('segmentEnergized', () => {
 });
 
 describe('symbolFlags', () => {
-  test.each<[string, LadderElement, boolean, Record<string, DataValue>, Record<string, DataValue>, [boolean, boolean]]>([
-    ['stopped NC contact with no inputs is active', nc('A'), false, {}, {}, [true, false]],
-    ['stopped NO contact is not', no('A'), false, {}, {}, [false, false]],
-    ['running NO contact with input on', no('A'), true, { A: 1 }, {}, [true, false]],
-    ['coil with output on, stopped', coil('Q'), false, {}, { Q: true }, [false, true]],
-    ['coil reads outputs, not inputs', coil('Q'), true, { Q: true }, {}, [false, false]],
-    ['a timer gets neither flag', { type: 'timer', timerType: 'TON', instanceId: 'T', preset: 1, accumulated: 5 }, true, {}, {}, [false, false]],
-  ])('%s', (_, element, isRunning, inputs, outputs, [isActive, isEnergized]) => {
+  test.each<[string, LadderElement, boolean, Record<string, DataValue>, Record<string, DataValue>, [boolean, boolean]]>(
+    [
+      ['stopped NC contact with no inputs is active', nc('A'), false, {}, {}, [true, false]],
+      ['stopped NO contact is not', no('A'), false, {}, {}, [false, false]],
+      ['running NO contact with input on', no('A'), true, { A: 1 }, {}, [true, false]],
+      ['coil with output on, stopped', coil('Q'), false, {}, { Q: true }, [false, true]],
+      ['coil reads outputs, not inputs', coil('Q'), true, { Q: true }, {}, [false, false]],
+      [
+        'a timer gets neither flag',
+        { type: 'timer', timerType: 'TON', instanceId: 'T', preset: 1, accumulated: 5 },
+        true,
+        {},
+        {},
+        [false, false],
+      ],
+    ],
+  )('%s', (_, element, isRunning, inputs, outputs, [isActive, isEnergized]) => {
     const state = engineState({ running: isRunning, inputs, outputs });
     expect(symbolFlags(element, state)).toEqual({ isActive, isEnergized, isRunning });
   });
@@ -116,7 +133,13 @@ describe('symbolFlags', () => {
 
 describe('wire and dot styles', () => {
   test.each([
-    [true, 'var(--wire-active)', 2.5, 'drop-shadow(0 0 3px var(--success-glow))', 'drop-shadow(0 0 2px var(--success-glow))'],
+    [
+      true,
+      'var(--wire-active)',
+      2.5,
+      'drop-shadow(0 0 3px var(--success-glow))',
+      'drop-shadow(0 0 2px var(--success-glow))',
+    ],
     [false, 'var(--wire-inactive)', 2, undefined, undefined],
   ])('energised %s', (energized, colour, width, wireFilter, dotFilter) => {
     expect(wireStyle(energized)).toEqual({

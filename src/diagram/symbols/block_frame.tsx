@@ -5,8 +5,25 @@ export function BlockFrame({ box }: { readonly box: SymbolBox }) {
   const { x, y, width, height, state } = box;
   return (
     <>
-      <rect x={x + 1} y={y} width={width - 2} height={height} fill="rgba(0,0,0,0.02)" stroke={state.main} stroke-width={1.5} rx={2} />
-      <line x1={x + 2} y1={y + 16} x2={x + width - 2} y2={y + 16} stroke={state.main} stroke-width={0.75} opacity={0.4} />
+      <rect
+        x={x + 1}
+        y={y}
+        width={width - 2}
+        height={height}
+        fill="rgba(0,0,0,0.02)"
+        stroke={state.main}
+        stroke-width={1.5}
+        rx={2}
+      />
+      <line
+        x1={x + 2}
+        y1={y + 16}
+        x2={x + width - 2}
+        y2={y + 16}
+        stroke={state.main}
+        stroke-width={0.75}
+        opacity={0.4}
+      />
     </>
   );
 }

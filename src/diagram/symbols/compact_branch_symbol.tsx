@@ -27,8 +27,24 @@ export function CompactBranchSymbol({ element, box }: { readonly element: Branch
         rx={4}
         stroke-dasharray="5,3"
       />
-      <line x1={x} y1={y} x2={x} y2={y + span} stroke="var(--wire-inactive)" stroke-width={2.5} stroke-linecap="round" />
-      <line x1={x + width} y1={y} x2={x + width} y2={y + span} stroke="var(--wire-inactive)" stroke-width={2.5} stroke-linecap="round" />
+      <line
+        x1={x}
+        y1={y}
+        x2={x}
+        y2={y + span}
+        stroke="var(--wire-inactive)"
+        stroke-width={2.5}
+        stroke-linecap="round"
+      />
+      <line
+        x1={x + width}
+        y1={y}
+        x2={x + width}
+        y2={y + span}
+        stroke="var(--wire-inactive)"
+        stroke-width={2.5}
+        stroke-linecap="round"
+      />
       {paths.map((_, j) => (
         <line
           key={j}
@@ -43,7 +59,15 @@ export function CompactBranchSymbol({ element, box }: { readonly element: Branch
         />
       ))}
       <rect x={cx - 14} y={y - 15} width={28} height={12} fill="var(--text-secondary)" rx={6} opacity={0.8} />
-      <text x={cx} y={y - 7} text-anchor="middle" font-size={7.5} font-weight={700} fill="#fff" font-family={drawingFont}>
+      <text
+        x={cx}
+        y={y - 7}
+        text-anchor="middle"
+        font-size={7.5}
+        font-weight={700}
+        fill="#fff"
+        font-family={drawingFont}
+      >
         {element.logic}
       </text>
     </>

@@ -9,8 +9,24 @@ export function ContactBars({ box }: { readonly box: SymbolBox }) {
   const { cx, cy, state } = box;
   return (
     <>
-      <line x1={cx - 13} y1={cy - 11} x2={cx - 13} y2={cy + 11} stroke={state.main} stroke-width={2.5} stroke-linecap="round" />
-      <line x1={cx + 13} y1={cy - 11} x2={cx + 13} y2={cy + 11} stroke={state.main} stroke-width={2.5} stroke-linecap="round" />
+      <line
+        x1={cx - 13}
+        y1={cy - 11}
+        x2={cx - 13}
+        y2={cy + 11}
+        stroke={state.main}
+        stroke-width={2.5}
+        stroke-linecap="round"
+      />
+      <line
+        x1={cx + 13}
+        y1={cy - 11}
+        x2={cx + 13}
+        y2={cy + 11}
+        stroke={state.main}
+        stroke-width={2.5}
+        stroke-linecap="round"
+      />
     </>
   );
 }
@@ -22,13 +38,29 @@ export function ContactSymbol({ element, box }: { readonly element: ContactEleme
     <>
       <ContactBars box={box} />
       {element.contactType !== 'NO' && (
-        <line x1={cx - 13} y1={cy - 9} x2={cx + 13} y2={cy + 9} stroke={state.main} stroke-width={1.5} stroke-linecap="round" />
+        <line
+          x1={cx - 13}
+          y1={cy - 9}
+          x2={cx + 13}
+          y2={cy + 9}
+          stroke={state.main}
+          stroke-width={1.5}
+          stroke-linecap="round"
+        />
       )}
       <text class="element-label-above" x={cx} y={cy + 4} text-anchor="middle">
         {element.address}
       </text>
       {tag !== undefined && (
-        <text x={cx} y={y - 7} text-anchor="middle" font-size={7.5} font-weight={700} fill={state.secondary} font-family={monoFont}>
+        <text
+          x={cx}
+          y={y - 7}
+          text-anchor="middle"
+          font-size={7.5}
+          font-weight={700}
+          fill={state.secondary}
+          font-family={monoFont}
+        >
           {tag}
         </text>
       )}

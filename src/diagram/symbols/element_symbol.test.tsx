@@ -7,7 +7,17 @@ import { all, nums, plateRects, plates, renderSymbol, texts } from '../../testin
 // Every symbol below stands in the box x 100, y 50, 56 wide, so cx is 128.
 const at = (element: LadderElement, flags: Partial<ElementSymbolProps> = {}): SVGSVGElement => {
   const height = element.type === 'timer' || element.type === 'counter' ? 64 : 34;
-  return renderSymbol({ element, x: 100, y: 50, width: 56, height, isActive: false, isEnergized: false, isRunning: false, ...flags });
+  return renderSymbol({
+    element,
+    x: 100,
+    y: 50,
+    width: 56,
+    height,
+    isActive: false,
+    isEnergized: false,
+    isRunning: false,
+    ...flags,
+  });
 };
 const textAt = (svg: Element, content: string): Element => {
   const found = all(svg, 'text').find((t) => t.textContent === content);
@@ -33,7 +43,13 @@ describe('plate and labels', () => {
     const svg = at({ type: 'coil', coilType: 'OTE', address: 'Q:0/0' });
     const group = plates(svg)[0]!;
     expect(group.firstElementChild!.getAttribute('class')).toBe('element-bg');
-    expect(attrs(textAt(svg, 'Q:0/0'), 'class', 'x', 'y', 'font-size', 'text-anchor')).toEqual(['element-label-above', '128', '43', '9', 'middle']);
+    expect(attrs(textAt(svg, 'Q:0/0'), 'class', 'x', 'y', 'font-size', 'text-anchor')).toEqual([
+      'element-label-above',
+      '128',
+      '43',
+      '9',
+      'middle',
+    ]);
     expect(attrs(textAt(svg, 'OTE'), 'class', 'x', 'y', 'font-size')).toEqual(['element-label', '128', '100', '9']);
   });
 });
@@ -41,7 +57,13 @@ describe('plate and labels', () => {
 describe('states of a symbol', () => {
   test.each<[string, LadderElement, Partial<ElementSymbolProps>, string, string]>([
     ['idle', no, {}, 'element-plate', 'var(--text-primary)'],
-    ['running, not lit: the plate pulses but the bars stay dark', no, { isRunning: true }, 'element-plate active', 'var(--text-primary)'],
+    [
+      'running, not lit: the plate pulses but the bars stay dark',
+      no,
+      { isRunning: true },
+      'element-plate active',
+      'var(--text-primary)',
+    ],
     ['lit by isActive while stopped', nc, { isActive: true }, 'element-plate active', 'var(--success)'],
     ['lit while running', nc, { isActive: true, isRunning: true }, 'element-plate active', 'var(--success)'],
   ])('%s', (_, element, flags, plateClass, barStroke) => {
@@ -53,7 +75,14 @@ describe('states of a symbol', () => {
 
   test('a coil lit by isEnergized strokes its circle green', () => {
     const circle = all(at({ type: 'coil', address: 'Q' }, { isEnergized: true }), 'circle')[0]!;
-    expect(attrs(circle, 'cx', 'cy', 'r', 'fill', 'stroke', 'stroke-width')).toEqual(['128', '67', '16', 'none', 'var(--success)', '2.5']);
+    expect(attrs(circle, 'cx', 'cy', 'r', 'fill', 'stroke', 'stroke-width')).toEqual([
+      '128',
+      '67',
+      '16',
+      'none',
+      'var(--success)',
+      '2.5',
+    ]);
   });
 
   test('a symbol is a draggable click target with the pointer cursor', () => {
@@ -93,7 +122,13 @@ describe('contact', () => {
       expect(texts(svg)).toEqual(['A', 'XIC']);
       return;
     }
-    expect(attrs(textAt(svg, tag), 'x', 'y', 'font-size', 'font-weight', 'fill')).toEqual(['128', '43', '7.5', '700', 'var(--text-secondary)']);
+    expect(attrs(textAt(svg, tag), 'x', 'y', 'font-size', 'font-weight', 'fill')).toEqual([
+      '128',
+      '43',
+      '7.5',
+      '700',
+      'var(--text-secondary)',
+    ]);
   });
 });
 
@@ -107,19 +142,47 @@ describe('coil', () => {
     const svg = at({ type: 'coil', coilType, address: 'Q:1' });
     expect(texts(svg)).toEqual([...(letter === undefined ? [] : [letter]), 'Q:1', mnemonic]);
     if (letter !== undefined) {
-      expect(attrs(textAt(svg, letter), 'x', 'y', 'font-size', 'font-weight', 'fill')).toEqual(['128', '71', '10', '900', 'var(--text-primary)']);
+      expect(attrs(textAt(svg, letter), 'x', 'y', 'font-size', 'font-weight', 'fill')).toEqual([
+        '128',
+        '71',
+        '10',
+        '900',
+        'var(--text-primary)',
+      ]);
     }
   });
 });
 
 describe('timer', () => {
-  const timer = (preset: number, accumulated: number): LadderElement => ({ type: 'timer', timerType: 'TON', instanceId: 'T4:0', preset, accumulated });
+  const timer = (preset: number, accumulated: number): LadderElement => ({
+    type: 'timer',
+    timerType: 'TON',
+    instanceId: 'T4:0',
+    preset,
+    accumulated,
+  });
 
   test('frame, divider and four lines at their offsets', () => {
     const svg = at(timer(1250, 150));
     const frame = all(svg, 'rect')[1]!;
-    expect(attrs(frame, 'x', 'y', 'width', 'height', 'fill', 'stroke', 'stroke-width', 'rx')).toEqual(['101', '50', '54', '64', 'rgba(0,0,0,0.02)', 'var(--text-primary)', '1.5', '2']);
-    expect(attrs(all(svg, 'line')[0]!, 'x1', 'y1', 'x2', 'y2', 'stroke-width', 'opacity')).toEqual(['102', '66', '154', '66', '0.75', '0.4']);
+    expect(attrs(frame, 'x', 'y', 'width', 'height', 'fill', 'stroke', 'stroke-width', 'rx')).toEqual([
+      '101',
+      '50',
+      '54',
+      '64',
+      'rgba(0,0,0,0.02)',
+      'var(--text-primary)',
+      '1.5',
+      '2',
+    ]);
+    expect(attrs(all(svg, 'line')[0]!, 'x1', 'y1', 'x2', 'y2', 'stroke-width', 'opacity')).toEqual([
+      '102',
+      '66',
+      '154',
+      '66',
+      '0.75',
+      '0.4',
+    ]);
     expect(all(svg, 'text').map((t) => [t.textContent, t.getAttribute('y')])).toEqual([
       ['TON', '61'],
       ['T4:0', '76'],
@@ -135,7 +198,9 @@ describe('timer', () => {
     [0, 5000, false],
   ])('preset %d accumulated %d: done dot %s', (preset, accumulated, done) => {
     const dot = all(at(timer(preset, accumulated)), 'circle');
-    expect(dot.map((c) => attrs(c, 'cx', 'cy', 'r', 'fill', 'opacity'))).toEqual(done ? [['150', '55', '3', 'var(--success)', '0.9']] : []);
+    expect(dot.map((c) => attrs(c, 'cx', 'cy', 'r', 'fill', 'opacity'))).toEqual(
+      done ? [['150', '55', '3', 'var(--success)', '0.9']] : [],
+    );
   });
 });
 
@@ -155,15 +220,34 @@ describe('counter', () => {
 describe('boxed instructions', () => {
   test.each<[string, LadderElement, string[]]>([
     ['gate', { type: 'gate', gateType: 'AND', inputs: [], outputAddress: 'Q:0.1' }, ['AND', 'Q:0.1']],
-    ['math ADD', { type: 'math', operator: 'ADD', inputA: 'I:0.0', inputB: 'I:0.1', outputAddress: 'Q:0.2' }, ['ADD', 'Q:0.2']],
+    [
+      'math ADD',
+      { type: 'math', operator: 'ADD', inputA: 'I:0.0', inputB: 'I:0.1', outputAddress: 'Q:0.2' },
+      ['ADD', 'Q:0.2'],
+    ],
     ['math *', { type: 'math', operator: '*', inputA: 'A', inputB: 'B', outputAddress: 'C' }, ['MUL', 'C']],
     ['move', { type: 'move', source: 'I:0.0', destination: 'Q:0.0' }, ['MOV', 'I:0.0→Q:0.0']],
-    ['scale', { type: 'scale', inputAddress: 'I:0.0', destination: 'N7:0', inMin: 0, inMax: 1, outMin: 0, outMax: 100 }, ['SCL', 'I:0.0']],
-    ['compare of unknown op', { type: 'compare', op: '~', inputA: 'A', inputB: 'B', outputAddress: 'C' }, ['CMP', 'A ~ B']],
+    [
+      'scale',
+      { type: 'scale', inputAddress: 'I:0.0', destination: 'N7:0', inMin: 0, inMax: 1, outMin: 0, outMax: 100 },
+      ['SCL', 'I:0.0'],
+    ],
+    [
+      'compare of unknown op',
+      { type: 'compare', op: '~', inputA: 'A', inputB: 'B', outputAddress: 'C' },
+      ['CMP', 'A ~ B'],
+    ],
   ])('%s shows %j in a frame inset by 2', (_, element, shown) => {
     const svg = at(element);
     expect(texts(svg)).toEqual(shown);
-    expect(attrs(all(svg, 'rect')[1]!, 'x', 'y', 'width', 'height', 'fill', 'stroke-width')).toEqual(['102', '50', '52', '34', 'none', '1.5']);
+    expect(attrs(all(svg, 'rect')[1]!, 'x', 'y', 'width', 'height', 'fill', 'stroke-width')).toEqual([
+      '102',
+      '50',
+      '52',
+      '34',
+      'none',
+      '1.5',
+    ]);
   });
 
   test('the mnemonic and operand lines of a data instruction', () => {
@@ -204,7 +288,13 @@ describe('compact branch', () => {
     expect(group.hasAttribute('draggable')).toBe(false);
     const [frame, badge] = all(svg, 'rect');
     expect(attrs(frame!, 'x', 'y', 'width', 'height', 'stroke-dasharray')).toEqual(['96', '46', '64', '88', '5,3']);
-    expect(attrs(badge!, 'x', 'y', 'width', 'height', 'fill')).toEqual(['114', '35', '28', '12', 'var(--text-secondary)']);
+    expect(attrs(badge!, 'x', 'y', 'width', 'height', 'fill')).toEqual([
+      '114',
+      '35',
+      '28',
+      '12',
+      'var(--text-secondary)',
+    ]);
     expect(all(svg, 'line').map((l) => nums(l, 'x1', 'y1', 'x2', 'y2'))).toEqual([
       [100, 50, 100, 130],
       [156, 50, 156, 130],

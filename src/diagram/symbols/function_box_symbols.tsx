@@ -9,7 +9,9 @@ import { compareMnemonic, compareText, mathMnemonic, moveText } from './symbol_t
 
 function FunctionFrame({ box }: { readonly box: SymbolBox }) {
   const { x, y, width, height, state } = box;
-  return <rect x={x + 2} y={y} width={width - 4} height={height} fill="none" stroke={state.main} stroke-width={1.5} rx={2} />;
+  return (
+    <rect x={x + 2} y={y} width={width - 4} height={height} fill="none" stroke={state.main} stroke-width={1.5} rx={2} />
+  );
 }
 
 function Mnemonic({ box, text }: { readonly box: SymbolBox; readonly text: string }) {
@@ -22,7 +24,14 @@ function Mnemonic({ box, text }: { readonly box: SymbolBox; readonly text: strin
 
 function OperandLine({ box, text }: { readonly box: SymbolBox; readonly text: string }) {
   return (
-    <text x={box.cx} y={box.cy + 11} text-anchor="middle" font-size={7.5} fill={box.state.secondary} font-family={monoFont}>
+    <text
+      x={box.cx}
+      y={box.cy + 11}
+      text-anchor="middle"
+      font-size={7.5}
+      fill={box.state.secondary}
+      font-family={monoFont}
+    >
       {text}
     </text>
   );

@@ -9,10 +9,14 @@ import type { SymbolBox } from './symbol_box';
  * marker is drawn.
  */
 export function inputMarked(element: LadderElement, state: PowerFlowState): boolean {
-  return isContact(element) && typeof element.address === 'string' && valueIsOn(state.inputs.get(element.address)?.value);
+  return (
+    isContact(element) && typeof element.address === 'string' && valueIsOn(state.inputs.get(element.address)?.value)
+  );
 }
 
 /** A small filled dot at the left of the address label. */
 export function InputMarker({ box }: { readonly box: SymbolBox }) {
-  return <circle class="input-marker" cx={box.x + 4} cy={box.cy - 7} r={2.5} fill="var(--success)" pointer-events="none" />;
+  return (
+    <circle class="input-marker" cx={box.x + 4} cy={box.cy - 7} r={2.5} fill="var(--success)" pointer-events="none" />
+  );
 }

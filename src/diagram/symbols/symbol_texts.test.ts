@@ -43,7 +43,12 @@ describe('secondsText rounds the quotient by 1000 from the exact double, ties up
 });
 
 describe('contact and coil words', () => {
-  const contact = (edgeType?: string): ContactElement => ({ type: 'contact', contactType: 'NO', address: 'A', edgeType });
+  const contact = (edgeType?: string): ContactElement => ({
+    type: 'contact',
+    contactType: 'NO',
+    address: 'A',
+    edgeType,
+  });
   test.each<[string | undefined, string | undefined]>([
     ['RISING', '[OSR]'],
     ['FALLING', '[OSF]'],
@@ -91,13 +96,14 @@ describe('timer and counter done rules', () => {
     expect(timerDone(timer(preset, accumulated))).toBe(done);
   });
 
-  const counter = (counterType: string, preset?: number, current?: number): CounterElement => ({
-    type: 'counter',
-    counterType,
-    instanceId: 'C',
-    ...(preset === undefined ? {} : { preset }),
-    ...(current === undefined ? {} : { current }),
-  }) as CounterElement;
+  const counter = (counterType: string, preset?: number, current?: number): CounterElement =>
+    ({
+      type: 'counter',
+      counterType,
+      instanceId: 'C',
+      ...(preset === undefined ? {} : { preset }),
+      ...(current === undefined ? {} : { current }),
+    }) as CounterElement;
   test.each<[string, number | undefined, number | undefined, boolean]>([
     ['CTU', 10, 0, false],
     ['CTU', 10, 10, true],
@@ -147,7 +153,13 @@ describe('data instruction words', () => {
     expect(mathMnemonic({ type: 'math', operator, inputA: 'A', inputB: 'B', outputAddress: 'C' })).toBe(mnemonic);
   });
 
-  const compare = (op: string): CompareElement => ({ type: 'compare', op, inputA: 'N7:0', inputB: 'N7:1', outputAddress: 'B3:0' });
+  const compare = (op: string): CompareElement => ({
+    type: 'compare',
+    op,
+    inputA: 'N7:0',
+    inputB: 'N7:1',
+    outputAddress: 'B3:0',
+  });
   test.each<[string, string]>([
     ['==', 'EQU'],
     ['!=', 'NEQ'],

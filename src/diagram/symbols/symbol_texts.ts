@@ -142,7 +142,19 @@ export function oneShotMnemonic(oneShot: OneShotElement): string {
 export function oneShotPulsePoints(oneShot: OneShotElement, cx: number, cy: number): string {
   const points: ReadonlyArray<readonly [number, number]> =
     oneShot.edgeType === 'RISING'
-      ? [[-7, 5], [-7, -5], [0, -5], [0, 5], [7, 5]]
-      : [[-7, -5], [-7, 5], [0, 5], [0, -5], [7, -5]];
+      ? [
+          [-7, 5],
+          [-7, -5],
+          [0, -5],
+          [0, 5],
+          [7, 5],
+        ]
+      : [
+          [-7, -5],
+          [-7, 5],
+          [0, 5],
+          [0, -5],
+          [7, -5],
+        ];
   return points.map(([dx, dy]) => `${cx + dx},${cy + dy}`).join(' ');
 }

@@ -18,7 +18,15 @@ export function TimerSymbol({ element, box }: { readonly element: TimerElement; 
       <text x={cx} y={y + 37} text-anchor="middle" font-size={8} fill={state.secondary} font-family={monoFont}>
         {`PRE: ${secondsText(element.preset)}`}
       </text>
-      <text x={cx} y={y + 48} text-anchor="middle" font-size={8} font-weight={400} fill={state.secondary} font-family={monoFont}>
+      <text
+        x={cx}
+        y={y + 48}
+        text-anchor="middle"
+        font-size={8}
+        font-weight={400}
+        fill={state.secondary}
+        font-family={monoFont}
+      >
         {`ACC: ${secondsText(element.accumulated)}`}
       </text>
       {timerDone(element) && <DoneDot box={box} />}

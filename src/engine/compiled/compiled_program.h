@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/compiled/address_pool.h"
-#include "engine/state/data_tables.h"
 #include "engine/compiled/instance_table.h"
+#include "engine/state/data_tables.h"
 #include "model/ladder_element.h"
 #include "model/ladder_program.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/state/data_tables.h"
 #include "engine/compiled/entry_records.h"
 #include "engine/compiled/instance_table.h"
+#include "engine/state/data_tables.h"
 
 namespace rungwerk::engine {
 

@@ -4,11 +4,11 @@
 // measures document write and read throughput.
 // Exit status 1 when a check fails.
 
-#include <cmath>
-#include <cstring>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>

@@ -50,7 +50,12 @@ describe('drawerRows', () => {
       program: programOf(
         [no('I:0/10'), no('I:0/2'), no('Q:0/0'), coil('Q:0/0')],
         [
-          { type: 'branch', id: 'b', logic: 'OR', paths: [[no('I:1/0')], [{ ...no('I:0/9'), condition: { op: '>', value: 5 } }]] },
+          {
+            type: 'branch',
+            id: 'b',
+            logic: 'OR',
+            paths: [[no('I:1/0')], [{ ...no('I:0/9'), condition: { op: '>', value: 5 } }]],
+          },
           { type: 'math', operator: 'ADD', inputA: 'N7:1', inputB: 'N7:0', outputAddress: 'Q:0/0' },
           { type: 'move', source: 'N7:0', destination: 'N7:2' },
           coil('Q:0/1'),

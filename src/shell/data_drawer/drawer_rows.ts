@@ -20,7 +20,13 @@ export type DrawerRow =
       readonly numeric: boolean;
       readonly rawValue: string;
     }
-  | { readonly kind: 'output'; readonly key: string; readonly address: string; readonly value: string; readonly lastUpdated: string }
+  | {
+      readonly kind: 'output';
+      readonly key: string;
+      readonly address: string;
+      readonly value: string;
+      readonly lastUpdated: string;
+    }
   | { readonly kind: 'memory'; readonly key: string; readonly address: string; readonly value: string }
   | {
       readonly kind: 'timer';
@@ -90,7 +96,10 @@ interface SortedKeys {
 const sortedKeys = new WeakMap<object, SortedKeys>();
 
 /** The program's keys and the table's live keys (an address set by hand, a cell a scan wrote), sorted. */
-function keysOf(fromProgram: ReadonlySet<string> | ReadonlyMap<string, unknown>, live: ReadonlyMap<string, unknown>): readonly string[] {
+function keysOf(
+  fromProgram: ReadonlySet<string> | ReadonlyMap<string, unknown>,
+  live: ReadonlyMap<string, unknown>,
+): readonly string[] {
   const cached = sortedKeys.get(fromProgram);
   if (cached !== undefined) {
     let liveOnly = 0;
@@ -199,7 +208,9 @@ export function drawerRows(
       counterType,
       preset: textField(element, 'preset'),
       current: record === undefined ? '–' : String(record.current),
-      done: flag(record !== undefined && typeof preset === 'number' && counterDone(counterType, preset, record.current)),
+      done: flag(
+        record !== undefined && typeof preset === 'number' && counterDone(counterType, preset, record.current),
+      ),
       overflow: flag(record?.ov),
       underflow: flag(record?.und),
     });

@@ -1,5 +1,19 @@
 import type { CounterElement, LadderElement, LadderProgram, Series, TimerElement } from '../../core/records';
-import { branchPaths, isBranch, isList, isCoil, isCompare, isContact, isCounter, isGate, isMath, isMove, isOneShot, isScale, isTimer } from '../../diagram/element_kind';
+import {
+  branchPaths,
+  isBranch,
+  isList,
+  isCoil,
+  isCompare,
+  isContact,
+  isCounter,
+  isGate,
+  isMath,
+  isMove,
+  isOneShot,
+  isScale,
+  isTimer,
+} from '../../diagram/element_kind';
 
 /**
  * Every address and instance the program uses, by the table a user would look for it in:

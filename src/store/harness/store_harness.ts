@@ -57,7 +57,12 @@ const harness: StoreHarness = {
   store: undefined as unknown as IndexedDbProgramStore,
   start(databaseName) {
     harness.holder = new RecordingHolder();
-    harness.store = new IndexedDbProgramStore({ holder: harness.holder, codec: documents, newProgramTemplate, databaseName });
+    harness.store = new IndexedDbProgramStore({
+      holder: harness.holder,
+      codec: documents,
+      newProgramTemplate,
+      databaseName,
+    });
   },
   async plant(databaseName, entries) {
     const db = await new Promise<IDBDatabase>((resolve, reject) => {
