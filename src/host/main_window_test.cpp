@@ -197,7 +197,7 @@ TEST_F(HostWindow, ExportIsOfferedInASaveDialogAtTheDownloadsFolder) {
   const std::string document = "{\n  \"name\": \"Branch Demo #2 — ü\"\n}";
 
   testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
-  g_timeout_add(50, testing::answerFileChooser, &answer);
+  answer.watch();
   EXPECT_EQ(evaluate("(() => { const a = document.createElement('a');"
                      " a.href = 'data:text/json;charset=utf-8,' + encodeURIComponent(" +
                      std::string("'{\\n  \"name\": \"Branch Demo #2 — ü\"\\n}'") +
@@ -221,7 +221,7 @@ TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
 
   testing::ChooserAnswer answer{GTK_RESPONSE_CANCEL};
   const testing::DownloadWatch downloads(view());
-  g_timeout_add(50, testing::answerFileChooser, &answer);
+  answer.watch();
   evaluate(
       "(() => { const a = document.createElement('a'); a.href = "
       "'data:text/json;charset=utf-8,%7B%7D';"
@@ -252,7 +252,7 @@ TEST_F(HostWindow, OpenFileShowsTheFileChooserAndOpensTheChosenFile) {
                    &asked);
   testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
   answer.select = chosen;
-  g_timeout_add(50, testing::answerFileChooser, &answer);
+  answer.watch();
   const std::string button =
       "[...document.querySelectorAll('button')].find((b) => b.textContent === ";
   EXPECT_EQ(evaluate("(() => { " + button + "'📁 Programs').click(); return 'open'; })()"), "open");

@@ -122,7 +122,7 @@ TEST_F(PageLifecycle, AnExportThatCannotBeWrittenIsReportedNamingTheFile) {
   const fs::path readOnly = "/sys";
   testing::ChooserAnswer save{GTK_RESPONSE_ACCEPT, readOnly};
   const MessageAnswer error{GTK_RESPONSE_OK};
-  g_timeout_add(50, testing::answerFileChooser, &save);
+  save.watch();
   evaluate(
       "(() => { const a = document.createElement('a');"
       " a.href = 'data:text/json;charset=utf-8,%7B%7D'; a.download = 'read_only_target.json';"

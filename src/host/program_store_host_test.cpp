@@ -19,7 +19,6 @@ namespace rungwerk::host {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::answerFileChooser;
 using testing::ChooserAnswer;
 using testing::downloadsFolder;
 using testing::readText;
@@ -69,7 +68,7 @@ class ProgramStoreHost : public ::testing::Test {
     fs::remove(target);
     ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
     const testing::DownloadWatch downloads(window_->webView());
-    g_timeout_add(50, answerFileChooser, &answer);
+    answer.watch();
     EXPECT_EQ(page("button('Export File').click(); return 'clicked';"), "clicked");
     EXPECT_TRUE(runUntil([&] { return answer.answered; }));
     EXPECT_TRUE(runUntil([&] { return downloads.ended() == 1; }));

@@ -110,10 +110,22 @@ GtkWindow* openFileChooser() {
 
 }  // namespace
 
-gboolean answerFileChooser(gpointer data) {
-  auto* answer = static_cast<ChooserAnswer*>(data);
+ChooserAnswer::~ChooserAnswer() {
+  if (source_ != 0) g_source_remove(source_);
+}
+
+void ChooserAnswer::watch() {
+  if (source_ == 0) source_ = g_timeout_add(50, &ChooserAnswer::respond, this);
+}
+
+gboolean ChooserAnswer::respond(gpointer self) {
+  auto* answer = static_cast<ChooserAnswer*>(self);
   GtkWindow* dialog = openFileChooser();
-  if (dialog == nullptr) return answer->answered ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+  if (dialog == nullptr && answer->answered) {
+    answer->source_ = 0;
+    return G_SOURCE_REMOVE;
+  }
+  if (dialog == nullptr) return G_SOURCE_CONTINUE;
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   char* folder = gtk_file_chooser_get_current_folder(chooser);
   // A Save dialog is still changing to its preset folder; an Open dialog may show no folder at

@@ -31,9 +31,17 @@ std::filesystem::path downloadsFolder();
 std::string readText(const std::filesystem::path& path);
 
 // What the Save dialog offered, once answered.
+// Answers the Save (or Open) dialog with `button` once it is open, repeating the answer until
+// the dialog has closed; starts watching at `watch()` and stops when it goes out of scope, so
+// that a dialog of a later test is never answered from here.
 struct ChooserAnswer {
   explicit ChooserAnswer(GtkResponseType answerWith, std::filesystem::path into = {})
       : button(answerWith), folder(std::move(into)) {}
+  ~ChooserAnswer();
+  ChooserAnswer(const ChooserAnswer&) = delete;
+  ChooserAnswer& operator=(const ChooserAnswer&) = delete;
+
+  void watch();
 
   GtkResponseType button;
   // For an Open dialog: the file selected before the answer.
@@ -45,11 +53,11 @@ struct ChooserAnswer {
   std::string currentFolder;
   bool confirmsOverwrite = false;
   bool answered = false;
-};
 
-// A GLib timeout callback that answers the Save (or Open) dialog with `ChooserAnswer::button`
-// once it is open; repeats the answer until the dialog has closed.
-gboolean answerFileChooser(gpointer answer);
+ private:
+  static gboolean respond(gpointer self);
+  guint source_ = 0;
+};
 
 // The first visible message dialog (a question, a confirmation, an error), or null.
 GtkWindow* openMessageDialog();

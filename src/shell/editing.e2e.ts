@@ -4,6 +4,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { chromiumSession } from '../testing/chromium';
 import { drag, type Point } from '../testing/pointer_drag';
 import { appPage, serveBuiltPage } from '../testing/page_server';
+import { boxCentre, plateOf, toolItem } from '../testing/page_points';
 
 // Editing as in a desktop editor, on the real page in Chromium: undo and redo, rungs selected by
 // their badge, keys, the clipboard and opening a file, with real keys, pointer and file chooser.
@@ -16,19 +17,9 @@ const pageErrors: string[] = [];
 const plates = () => page.locator('g.element-plate').count();
 const rungCount = () => page.locator('svg text.ladder-rung-number').count();
 const button = (name: string) => page.getByRole('button', { name, exact: true });
-const centre = (box: { x: number; y: number; width: number; height: number }): Point => ({
-  x: box.x + box.width / 2,
-  y: box.y + box.height / 2,
-});
 const badge = async (rungIdx: number) =>
-  centre((await page.locator('svg text.ladder-rung-number').nth(rungIdx).boundingBox())!);
-const plateOf = async (address: string) =>
-  centre(
-    (await page
-      .locator('g.element-plate', { has: page.locator(`text:text-is("${address}")`) })
-      .first()
-      .boundingBox())!,
-  );
+  boxCentre((await page.locator('svg text.ladder-rung-number').nth(rungIdx).boundingBox())!);
+const clickAt = (point: Point) => page.mouse.click(point.x, point.y);
 
 /** The rung (by its badge) that holds the drawn address, for each address. */
 const rungsOf = (addresses: readonly string[]) =>
@@ -60,8 +51,8 @@ describe('undo and redo', () => {
     expect(await button('↶').isDisabled()).toBe(true);
     expect(await button('↷').isDisabled()).toBe(true);
     const before = await plates();
-    const tool = centre((await page.locator('.tool-item', { hasText: 'NO Contact' }).first().boundingBox())!);
-    const rung4 = await plateOf('Q:0/5');
+    const tool = await toolItem(page, 'NO Contact');
+    const rung4 = await plateOf(page, 'Q:0/5');
     await drag(page, tool, { x: rung4.x - 30, y: rung4.y - 30 });
     await expect.poll(plates).toBe(before + 1);
     expect(await button('↶').getAttribute('title')).toBe('Undo Add Element (Ctrl+Z)');
@@ -80,7 +71,7 @@ describe('undo and redo', () => {
   });
 
   test('typing into one panel field is one step; keys do not act in the field', async () => {
-    await page.mouse.click(...(Object.values(await plateOf('I:0/0')) as [number, number]));
+    await clickAt(await plateOf(page, 'I:0/0'));
     const field = page.locator('.config-panel input[type="text"]').first();
     await field.click();
     await field.press('End');
@@ -123,7 +114,7 @@ describe('the selection through undo and redo', () => {
 
     // The instruction: its rung dragged to the top and back by Ctrl+Z; the panel still shows it
     // and Delete removes it, not what now stands at its old place.
-    await page.mouse.click(...(Object.values(await plateOf('I:0/9')) as [number, number]));
+    await clickAt(await plateOf(page, 'I:0/9'));
     expect(await page.locator('.config-panel input[type="text"]').first().inputValue()).toBe('I:0/9');
     const before = await rungsOf(['I:0/9']);
     await drag(page, await badge(before[0]!), await badge(0));
@@ -141,7 +132,7 @@ describe('the selection through undo and redo', () => {
   });
 
   test('taking back a change made in the panel keeps the panel on that instruction', async () => {
-    await page.mouse.click(...(Object.values(await plateOf('I:0/0')) as [number, number]));
+    await clickAt(await plateOf(page, 'I:0/0'));
     const field = page.locator('.config-panel input[type="text"]').first();
     await field.click();
     await field.press('End');
@@ -236,10 +227,10 @@ describe('the clipboard', () => {
     expect(await page.locator('svg text:text-is("I:0/0")').count()).toBe(2);
 
     // An instruction copied from the panel's selection goes after the selected instruction.
-    await page.mouse.click(...(Object.values(await plateOf('I:0/9')) as [number, number]));
+    await clickAt(await plateOf(page, 'I:0/9'));
     await page.keyboard.press('Control+x');
     await expect.poll(() => page.locator('svg text:text-is("I:0/9")').count()).toBe(0);
-    await page.mouse.click(...(Object.values(await plateOf('I:0/1')) as [number, number]));
+    await clickAt(await plateOf(page, 'I:0/1'));
     await page.keyboard.press('Control+v');
     await expect.poll(() => rungsOf(['I:0/9'])).toEqual([2]);
 
@@ -266,7 +257,7 @@ describe('opening a file', () => {
   };
 
   test('an exported file opens again as a new stored program and exports byte-identical', async () => {
-    await page.mouse.click(...(Object.values(await plateOf('I:0/0')) as [number, number]));
+    await clickAt(await plateOf(page, 'I:0/0'));
     await page.locator('.config-panel input[type="text"]').first().fill('I:7/7 ✓ "q"');
     await button('📁 Programs').click();
     const first = await exportFile();

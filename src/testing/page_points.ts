@@ -6,7 +6,8 @@ import type { Point } from './pointer_drag';
 /** Each rung's drop target: the rect that takes drops on the rung's band. */
 export const dropTargets = '.canvas-container svg rect[pointer-events="all"]';
 
-const centre = (box: { x: number; y: number; width: number; height: number }): Point => ({
+/** The centre of a box on screen. */
+export const boxCentre = (box: { x: number; y: number; width: number; height: number }): Point => ({
   x: box.x + box.width / 2,
   y: box.y + box.height / 2,
 });
@@ -20,12 +21,12 @@ export async function plateOf(page: Page, text: string): Promise<Point> {
     .locator('rect.element-bg')
     .boundingBox();
   if (box === null) throw new Error(`no plate for ${text}`);
-  return centre(box);
+  return boxCentre(box);
 }
 
 /** Screen centre of the first toolbar item whose text includes `label`. */
 export async function toolItem(page: Page, label: string): Promise<Point> {
-  return centre((await page.locator('.tool-item', { hasText: label }).first().boundingBox())!);
+  return boxCentre((await page.locator('.tool-item', { hasText: label }).first().boundingBox())!);
 }
 
 /**
