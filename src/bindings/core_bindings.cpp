@@ -1,5 +1,5 @@
-// The core's surface for the page. Only src/core talks to it; everything here is wrapped there
-// in a typed facade. The one class is a handle: the page deletes it when it is done.
+// The core's surface for the page. Only src/core_facade talks to it; everything here is wrapped
+// there in a typed facade. The one class is a handle: the page deletes it when it is done.
 #include <emscripten/bind.h>
 
 #include "bindings/engine_session.h"

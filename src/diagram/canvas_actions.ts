@@ -1,4 +1,4 @@
-import type { LadderElement } from '../core/records';
+import type { LadderElement } from '../core_facade/records';
 
 /**
  * What the drawing reports, by rung and top-level element index. The canvas hands its rungs one

@@ -14,7 +14,7 @@ import type {
   Rung,
   Series,
   TimerElement,
-} from '../core/records';
+} from '../core_facade/records';
 
 // Narrowing by `type`. The element union carries a catch-all for kinds this version does not
 // know, so a plain `switch` on `type` cannot narrow; these guards do.

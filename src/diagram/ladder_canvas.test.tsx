@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { describe, expect, test, vi } from 'vitest';
 import { h, render } from 'preact';
-import type { EngineState } from '../core/engine_state';
-import type { BranchElement, DataValue, LadderElement, Series } from '../core/records';
+import type { EngineState } from '../core_facade/engine_state';
+import type { BranchElement, DataValue, LadderElement, Series } from '../core_facade/records';
 import { LadderCanvas } from './ladder_canvas';
 import { branchDemo } from '../testing/branch_demo';
 import {

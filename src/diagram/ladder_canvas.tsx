@@ -1,6 +1,6 @@
 import { useMemo, useRef } from 'preact/hooks';
-import type { EngineState } from '../core/engine_state';
-import type { LadderElement, LadderProgram, Rung } from '../core/records';
+import type { EngineState } from '../core_facade/engine_state';
+import type { LadderElement, LadderProgram, Rung } from '../core_facade/records';
 import type { CanvasActions } from './canvas_actions';
 import { acceptRungDrag, handleRungDrop, startSymbolDrag } from './drag/drag_events';
 import { largeProgramRungs, rungsInWindow } from './layout/drawing_window';

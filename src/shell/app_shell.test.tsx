@@ -2,8 +2,8 @@
 import { afterEach, beforeEach, describe, expect, test } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import { loadCore, type Core } from '../core/core';
-import type { BranchElement, LadderProgram } from '../core/records';
+import { loadCore, type Core } from '../core_facade/core';
+import type { BranchElement, LadderProgram } from '../core_facade/records';
 import { AppShell, type ConfigPanelSlotProps } from './app_shell';
 
 // The frame's wiring against the real core: start-up, the selection and the commands that the

@@ -1,8 +1,8 @@
 import type { ComponentChildren } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { ProgramRejected, type CoreEngine } from '../core/core';
-import { useEngineBinding, type EngineBinding } from '../core/engine_binding';
-import type { LadderElement } from '../core/records';
+import { ProgramRejected, type CoreEngine } from '../core_facade/core';
+import { useEngineBinding, type EngineBinding } from '../core_facade/engine_binding';
+import type { LadderElement } from '../core_facade/records';
 import { LadderCanvas } from '../diagram/ladder_canvas';
 import { readClipboardText, usePastedText, writeClipboardText } from './clipboard_transfer';
 import { useEditKeys, type EditKeyAction } from './edit_keys';

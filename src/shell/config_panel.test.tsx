@@ -3,7 +3,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { h, render } from 'preact';
 import { useState } from 'preact/hooks';
 import { act } from 'preact/test-utils';
-import type { LadderElement } from '../core/records';
+import type { LadderElement } from '../core_facade/records';
 import { ConfigPanel } from './config_panel';
 import { listEntryValue, numberEntryValue } from './config_panel_fields';
 

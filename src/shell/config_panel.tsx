@@ -1,4 +1,4 @@
-import type { LadderElement } from '../core/records';
+import type { LadderElement } from '../core_facade/records';
 import { ElementEditor } from './element_editors';
 
 export interface ConfigPanelProps {

@@ -1,4 +1,4 @@
-import type { LadderElement } from '../core/records';
+import type { LadderElement } from '../core_facade/records';
 
 // How a field's content becomes a stored value, and how one change becomes a new record.
 

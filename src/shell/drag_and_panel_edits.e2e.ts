@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
-import type { BranchElement, LadderProgram } from '../core/records';
+import type { BranchElement, LadderProgram } from '../core_facade/records';
 import { chromiumSession } from '../testing/chromium';
 import { dropTargets, openBandPoint, plateOf, toolItem } from '../testing/page_points';
 import { serveShippedPage } from '../testing/page_server';

@@ -1,5 +1,5 @@
 import type { VNode } from 'preact';
-import type { LadderElement } from '../core/records';
+import type { LadderElement } from '../core_facade/records';
 import { textShown, withConditionMember, withMember, withoutMember } from './config_panel_fields';
 import {
   ChoiceField,

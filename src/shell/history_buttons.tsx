@@ -1,4 +1,4 @@
-import type { EditHistoryActions } from '../core/core';
+import type { EditHistoryActions } from '../core_facade/core';
 import { shortcutText } from './edit_keys';
 
 export interface HistoryButtonsProps {

@@ -1,5 +1,5 @@
 import { render } from 'preact';
-import { loadCore } from '../core/core';
+import { loadCore } from '../core_facade/core';
 import { AppShell } from './app_shell';
 import { ConfigPanel } from './config_panel';
 import { InstructionToolbar } from './instruction_toolbar';

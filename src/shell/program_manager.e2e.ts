@@ -1,7 +1,7 @@
 import { beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import { readFile } from 'node:fs/promises';
 import type { Dialog, Page } from 'playwright-core';
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 import { chromiumSession } from '../testing/chromium';
 import { generatedProgram } from '../testing/generated_program';
 import { serveSourcePage } from '../testing/page_server';

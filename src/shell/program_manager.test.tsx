@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
 import { ProgramManager } from './program_manager';
 

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
 import { useEditKeys } from './edit_keys';
 import { OpenFileButton } from './open_file_button';

@@ -1,6 +1,6 @@
 import type { ComponentChildren } from 'preact';
-import type { Core } from '../core/core';
-import type { EngineBinding } from '../core/engine_binding';
+import type { Core } from '../core_facade/core';
+import type { EngineBinding } from '../core_facade/engine_binding';
 import { createProgramStore } from '../store/core_program_store';
 import type { ProgramStore } from '../store/program_store';
 import { ProgramManager } from './program_manager';

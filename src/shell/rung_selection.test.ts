@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 import { no, programOf, rungOf } from '../testing/ladder_records';
 import { followRungSelection, neighbourSelection } from './rung_selection';
 

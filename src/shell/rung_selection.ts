@@ -1,4 +1,4 @@
-import type { LadderElement, LadderProgram, Rung } from '../core/records';
+import type { LadderElement, LadderProgram, Rung } from '../core_facade/records';
 import type { Selection } from './selection';
 
 /** A rung selected by its badge: its place and its record. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { LadderElement, LadderProgram } from '../core/records';
+import type { LadderElement, LadderProgram } from '../core_facade/records';
 import { coil, no, programOf, rungOf } from '../testing/ladder_records';
 import { followSelection, selectionAfterHistoryStep, toolTargetRung } from './selection';
 

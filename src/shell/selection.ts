@@ -1,5 +1,5 @@
-import type { InstructionPlace } from '../core/core';
-import type { LadderElement, LadderProgram } from '../core/records';
+import type { InstructionPlace } from '../core_facade/core';
+import type { LadderElement, LadderProgram } from '../core_facade/records';
 import { branchPaths, isBranch, isList } from '../diagram/element_kind';
 
 /**

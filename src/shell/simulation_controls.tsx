@@ -1,9 +1,9 @@
 import type { ComponentChildren } from 'preact';
 import { useMemo, useState } from 'preact/hooks';
-import type { CoreEngine } from '../core/core';
-import type { EngineBinding } from '../core/engine_binding';
-import type { EngineState } from '../core/engine_state';
-import type { LadderElement } from '../core/records';
+import type { CoreEngine } from '../core_facade/core';
+import type { EngineBinding } from '../core_facade/engine_binding';
+import type { EngineState } from '../core_facade/engine_state';
+import type { LadderElement } from '../core_facade/records';
 import { isContact } from '../diagram/element_kind';
 import { DataDrawer } from './data_drawer/data_drawer';
 import { useEditKeys } from './edit_keys';

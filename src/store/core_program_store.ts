@@ -1,4 +1,4 @@
-import type { Core, CoreEngine } from '../core/core';
+import type { Core, CoreEngine } from '../core_facade/core';
 import { IndexedDbProgramStore } from './indexed_db_program_store';
 import type { ProgramHolder } from './program_store';
 

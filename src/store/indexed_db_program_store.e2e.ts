@@ -1,6 +1,6 @@
 import { beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 import { chromiumSession } from '../testing/chromium';
 import { serveSourcePage } from '../testing/page_server';
 

@@ -1,5 +1,5 @@
 import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 import {
   ProgramStoreError,
   type ProgramDocumentCodec,

@@ -1,4 +1,4 @@
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 
 // What the program manager asks of the place where named programs are kept, and what a store
 // needs from the page to do it.

@@ -1,4 +1,4 @@
-import type { LadderProgram } from '../core/records';
+import type { LadderProgram } from '../core_facade/records';
 import type { ProgramDocumentCodec } from './program_store';
 
 // One entry of the program store as it lies in the database, and how an entry read back is

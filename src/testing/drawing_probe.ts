@@ -1,6 +1,6 @@
 import { h, render, type ComponentChild } from 'preact';
-import type { EngineState } from '../core/engine_state';
-import type { LadderElement, LadderProgram } from '../core/records';
+import type { EngineState } from '../core_facade/engine_state';
+import type { LadderElement, LadderProgram } from '../core_facade/records';
 import { ElementSymbol, type ElementSymbolProps } from '../diagram/symbols/element_symbol';
 import { LadderCanvas } from '../diagram/ladder_canvas';
 

@@ -1,5 +1,5 @@
-import type { EngineState } from '../core/engine_state';
-import type { DataValue } from '../core/records';
+import type { EngineState } from '../core_facade/engine_state';
+import type { DataValue } from '../core_facade/records';
 
 // Engine states made by hand, for tests and harness pages that draw a program without running it.
 

@@ -1,4 +1,4 @@
-import type { LadderElement, LadderProgram, Series } from '../core/records';
+import type { LadderElement, LadderProgram, Series } from '../core_facade/records';
 import { coil, nc, no } from './ladder_records';
 
 // A large program for the tests and measurements that need one.

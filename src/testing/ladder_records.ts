@@ -1,4 +1,4 @@
-import type { BranchElement, LadderElement, LadderProgram, Rung, Series } from '../core/records';
+import type { BranchElement, LadderElement, LadderProgram, Rung, Series } from '../core_facade/records';
 
 // Short builders for the records that tests write by hand.
 

@@ -1,5 +1,5 @@
 import { describe, expect, test, vi } from 'vitest';
-import type { LadderElement, Rung } from '../../core/records';
+import type { LadderElement, Rung } from '../../core_facade/records';
 import { handleRungDrop } from './drag_events';
 import { dragPayloadText, readDrop, type DropData, type DropRequest } from './drag_payload';
 import { moveTargetIndex } from './drop_zones';

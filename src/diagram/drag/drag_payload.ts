@@ -1,4 +1,4 @@
-import type { Rung } from '../../core/records';
+import type { Rung } from '../../core_facade/records';
 import { rungSeries } from '../element_kind';
 
 /**

@@ -1,5 +1,5 @@
 import type { VNode } from 'preact';
-import type { BranchElement } from '../../core/records';
+import type { BranchElement } from '../../core_facade/records';
 import type { CanvasActions } from '../canvas_actions';
 import { drawSeries } from './draw_series';
 import { drawingFont, monoFont, pathPitch } from '../layout/drawing_geometry';

@@ -1,5 +1,5 @@
 import type { VNode } from 'preact';
-import type { Series } from '../../core/records';
+import type { Series } from '../../core_facade/records';
 import type { CanvasActions } from '../canvas_actions';
 import { elementHalfWidth } from '../layout/drawing_geometry';
 import { elementHeight } from '../layout/element_height';

@@ -1,5 +1,5 @@
 import type { ComponentType, Ref } from 'preact';
-import type { Rung } from '../../core/records';
+import type { Rung } from '../../core_facade/records';
 import type { CanvasActions } from '../canvas_actions';
 import { CanvasDefs } from './canvas_defs';
 import { drawingFont, drawingWidth, leftRailX, rightRailX } from '../layout/drawing_geometry';

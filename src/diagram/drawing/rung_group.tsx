@@ -1,5 +1,5 @@
 import { Component } from 'preact';
-import type { Rung } from '../../core/records';
+import type { Rung } from '../../core_facade/records';
 import type { CanvasActions } from '../canvas_actions';
 import { drawBranch } from './draw_branch';
 import { elementHalfWidth, leftRailX, railWidth, rungWidth, wireWidth } from '../layout/drawing_geometry';

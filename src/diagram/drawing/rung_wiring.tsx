@@ -1,5 +1,5 @@
 import type { VNode } from 'preact';
-import type { Rung } from '../../core/records';
+import type { Rung } from '../../core_facade/records';
 import { wireEndX, wireStartX } from '../layout/drawing_geometry';
 import { rungSeries } from '../element_kind';
 import { segmentEnergized, type PowerFlowState } from '../power/power_flow';

@@ -1,6 +1,6 @@
 import { render } from 'preact';
-import type { EngineState } from '../../core/engine_state';
-import type { DataValue, LadderProgram } from '../../core/records';
+import type { EngineState } from '../../core_facade/engine_state';
+import type { DataValue, LadderProgram } from '../../core_facade/records';
 import '../../theme/theme.css';
 import type { CanvasActions } from '../canvas_actions';
 import { LadderCanvas } from '../ladder_canvas';

@@ -1,4 +1,4 @@
-import type { LadderElement } from '../../core/records';
+import type { LadderElement } from '../../core_facade/records';
 import { boxHalfHeight, simpleHalfHeight } from './drawing_geometry';
 import { isCounter, isTimer } from '../element_kind';
 

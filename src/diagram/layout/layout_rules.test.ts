@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { LadderElement, Series } from '../../core/records';
+import type { LadderElement, Series } from '../../core_facade/records';
 import { elementHeight } from './element_height';
 import { rungBands } from './rung_bands';
 import { rungHeight } from './rung_height';

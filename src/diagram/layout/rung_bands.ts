@@ -1,4 +1,4 @@
-import type { Rung } from '../../core/records';
+import type { Rung } from '../../core_facade/records';
 import { verticalMargin } from './drawing_geometry';
 import { rungSeries } from '../element_kind';
 import { rungHeight } from './rung_height';

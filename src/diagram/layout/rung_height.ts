@@ -1,4 +1,4 @@
-import type { Series } from '../../core/records';
+import type { Series } from '../../core_facade/records';
 import { pathPitch } from './drawing_geometry';
 import { branchPaths, isBranch } from '../element_kind';
 

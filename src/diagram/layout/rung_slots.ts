@@ -1,4 +1,4 @@
-import type { LadderElement, Series } from '../../core/records';
+import type { LadderElement, Series } from '../../core_facade/records';
 import { elementHalfWidth, leftRailX, rungWidth } from './drawing_geometry';
 import { isBranch } from '../element_kind';
 import { slotCount } from './slot_count';

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { BranchElement, DataValue, LadderElement, Series } from '../../core/records';
+import type { BranchElement, DataValue, LadderElement, Series } from '../../core_facade/records';
 import { branchPasses, contactPasses, segmentEnergized, seriesPasses, symbolFlags, valueIsOn } from './power_flow';
 import { rungPowerKey } from './rung_power_key';
 import { dotStyle, wireStyle } from '../drawing/wire_style';

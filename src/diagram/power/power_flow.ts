@@ -1,5 +1,5 @@
-import type { DataValue, BranchElement, LadderElement, Rung, Series } from '../../core/records';
-import type { EngineState } from '../../core/engine_state';
+import type { DataValue, BranchElement, LadderElement, Rung, Series } from '../../core_facade/records';
+import type { EngineState } from '../../core_facade/engine_state';
 import { branchPaths, isBranch, isCoil, isContact, rungSeries } from '../element_kind';
 
 // The diagram works power flow out for itself from the input and output tables. It does not

@@ -1,4 +1,4 @@
-import type { Rung, Series } from '../../core/records';
+import type { Rung, Series } from '../../core_facade/records';
 import { branchPaths, isBranch, isCoil, isContact, rungSeries } from '../element_kind';
 import { valueIsOn, type PowerFlowState } from './power_flow';
 

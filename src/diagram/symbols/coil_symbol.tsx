@@ -1,4 +1,4 @@
-import type { CoilElement } from '../../core/records';
+import type { CoilElement } from '../../core_facade/records';
 import { coilLetter, coilMnemonic } from './symbol_texts';
 import type { SymbolBox } from './symbol_box';
 import { LabelAbove, LabelBelow } from './symbol_plate';

@@ -1,4 +1,4 @@
-import type { BranchElement } from '../../core/records';
+import type { BranchElement } from '../../core_facade/records';
 import { drawingFont } from '../layout/drawing_geometry';
 import { branchPaths } from '../element_kind';
 import type { SymbolBox } from './symbol_box';

@@ -1,4 +1,4 @@
-import type { ContactElement } from '../../core/records';
+import type { ContactElement } from '../../core_facade/records';
 import { contactMnemonic, edgeTag } from './symbol_texts';
 import { monoFont } from '../layout/drawing_geometry';
 import type { SymbolBox } from './symbol_box';

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, test } from 'vitest';
-import type { LadderElement } from '../../core/records';
+import type { LadderElement } from '../../core_facade/records';
 import type { ElementSymbolProps } from './element_symbol';
 import { all, nums, plateRects, plates, renderSymbol, texts } from '../../testing/drawing_probe';
 

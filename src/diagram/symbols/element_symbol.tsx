@@ -1,5 +1,5 @@
 import type { VNode } from 'preact';
-import type { LadderElement } from '../../core/records';
+import type { LadderElement } from '../../core_facade/records';
 import { CoilSymbol } from './coil_symbol';
 import { CompactBranchSymbol } from './compact_branch_symbol';
 import { ContactSymbol } from './contact_symbol';

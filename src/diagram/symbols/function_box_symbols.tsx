@@ -1,4 +1,4 @@
-import type { CompareElement, GateElement, MathElement, MoveElement, ScaleElement } from '../../core/records';
+import type { CompareElement, GateElement, MathElement, MoveElement, ScaleElement } from '../../core_facade/records';
 import { monoFont } from '../layout/drawing_geometry';
 import type { SymbolBox } from './symbol_box';
 import { LabelBelow } from './symbol_plate';

@@ -1,4 +1,4 @@
-import type { LadderElement } from '../../core/records';
+import type { LadderElement } from '../../core_facade/records';
 import { isContact } from '../element_kind';
 import { valueIsOn, type PowerFlowState } from '../power/power_flow';
 import type { SymbolBox } from './symbol_box';

@@ -1,4 +1,4 @@
-import type { NoOpElement } from '../../core/records';
+import type { NoOpElement } from '../../core_facade/records';
 import type { SymbolBox } from './symbol_box';
 import { noOpText } from './symbol_texts';
 

@@ -1,4 +1,4 @@
-import type { OneShotElement } from '../../core/records';
+import type { OneShotElement } from '../../core_facade/records';
 import { ContactBars } from './contact_symbol';
 import type { SymbolBox } from './symbol_box';
 import { LabelBelow } from './symbol_plate';

@@ -1,5 +1,11 @@
 import { describe, expect, test } from 'vitest';
-import type { CoilElement, CompareElement, ContactElement, CounterElement, TimerElement } from '../../core/records';
+import type {
+  CoilElement,
+  CompareElement,
+  ContactElement,
+  CounterElement,
+  TimerElement,
+} from '../../core_facade/records';
 import {
   coilLetter,
   coilMnemonic,

@@ -8,7 +8,7 @@ import type {
   NoOpElement,
   OneShotElement,
   TimerElement,
-} from '../../core/records';
+} from '../../core_facade/records';
 
 // The words and numbers that symbols show, derived from the instruction records alone. The
 // engine's running timer and counter values are not shown: the boxes show the records' fields.

@@ -1,4 +1,4 @@
-import type { TimerElement } from '../../core/records';
+import type { TimerElement } from '../../core_facade/records';
 import { BlockFrame, DoneDot } from './block_frame';
 import { monoFont } from '../layout/drawing_geometry';
 import type { SymbolBox } from './symbol_box';

@@ -1,8 +1,8 @@
 import { memo } from 'preact/compat';
 import { useState } from 'preact/hooks';
-import type { ScanSettings, SimulationInputs } from '../../core/core';
-import type { EngineState } from '../../core/engine_state';
-import type { LadderProgram } from '../../core/records';
+import type { ScanSettings, SimulationInputs } from '../../core_facade/core';
+import type { EngineState } from '../../core_facade/engine_state';
+import type { LadderProgram } from '../../core_facade/records';
 import { ChangingCell } from './changing_cell';
 import { drawerRows, parseDataValue, parseNumber, type DrawerGroup, type DrawerRow } from './drawer_rows';
 import { programAddresses } from './program_addresses';

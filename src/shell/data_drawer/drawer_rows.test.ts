@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { TimerStatus } from '../../core/core';
-import type { CounterState, InputPoint, MemoryCell, OutputPoint, TimerState } from '../../core/engine_state';
-import type { LadderElement, LadderProgram } from '../../core/records';
+import type { TimerStatus } from '../../core_facade/core';
+import type { CounterState, InputPoint, MemoryCell, OutputPoint, TimerState } from '../../core_facade/engine_state';
+import type { LadderElement, LadderProgram } from '../../core_facade/records';
 import { coil, no } from '../../testing/ladder_records';
 import { drawerRows, formatValue, parseDataValue, type DrawerRow } from './drawer_rows';
 import { programAddresses } from './program_addresses';

@@ -1,6 +1,6 @@
-import type { TimerStatus } from '../../core/core';
-import type { CounterState, EngineState } from '../../core/engine_state';
-import type { DataValue } from '../../core/records';
+import type { TimerStatus } from '../../core_facade/core';
+import type { CounterState, EngineState } from '../../core_facade/engine_state';
+import type { DataValue } from '../../core_facade/records';
 import type { ProgramAddresses } from './program_addresses';
 
 // The data drawer as one flat list of rows: a heading per group, then one row per address or

@@ -1,4 +1,4 @@
-import type { CounterElement, LadderElement, LadderProgram, Series, TimerElement } from '../../core/records';
+import type { CounterElement, LadderElement, LadderProgram, Series, TimerElement } from '../../core_facade/records';
 import {
   branchPaths,
   isBranch,

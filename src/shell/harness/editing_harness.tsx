@@ -1,5 +1,5 @@
 import { render } from 'preact';
-import type { LadderElement, LadderProgram } from '../../core/records';
+import type { LadderElement, LadderProgram } from '../../core_facade/records';
 import { LadderCanvas } from '../../diagram/ladder_canvas';
 import { branchDemo } from '../../testing/branch_demo';
 import { stoppedState } from '../../testing/engine_states';

@@ -1,6 +1,6 @@
 import { render } from 'preact';
-import { loadCore, type Core } from '../../core/core';
-import type { LadderProgram } from '../../core/records';
+import { loadCore, type Core } from '../../core_facade/core';
+import type { LadderProgram } from '../../core_facade/records';
 import { AppShell } from '../app_shell';
 import '../../theme/theme.css';
 import { generatedProgram } from '../../testing/generated_program';

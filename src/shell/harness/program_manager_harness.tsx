@@ -1,7 +1,7 @@
 import { render } from 'preact';
-import { loadCore } from '../../core/core';
-import { useEngineBinding } from '../../core/engine_binding';
-import type { LadderProgram } from '../../core/records';
+import { loadCore } from '../../core_facade/core';
+import { useEngineBinding } from '../../core_facade/engine_binding';
+import type { LadderProgram } from '../../core_facade/records';
 import { createProgramStore } from '../../store/core_program_store';
 import { programManagerSlot } from '../program_manager_slot';
 import '../../theme/theme.css';

@@ -1,7 +1,7 @@
-import type { LadderProgram } from '../../core/records';
+import type { LadderProgram } from '../../core_facade/records';
 import { IndexedDbProgramStore } from '../indexed_db_program_store';
 import type { ProgramDocumentCodec, ProgramHolder } from '../program_store';
-import { loadCore } from '../../core/core';
+import { loadCore } from '../../core_facade/core';
 
 // A page that puts the IndexedDB program store in reach of the browser tests: the core's document
 // writer and reader, an editor stand-in that records every program it is given, and raw access to

@@ -1,4 +1,4 @@
-// The raw embind surface of the core's WebAssembly module. Only src/core talks to it; the rest
+// The raw embind surface of the core's WebAssembly module. Only src/core_facade talks to it; the rest
 // of the page goes through the typed facade in core.ts.
 declare module 'rungwerk-core-module' {
   /** What the page gives the engine session: its notifications and its run timers. */
