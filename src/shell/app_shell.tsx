@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { ProgramRejected, type CoreEngine } from '../core_facade/core';
 import { useEngineBinding, type EngineBinding } from '../core_facade/engine_binding';
 import type { LadderElement } from '../core_facade/records';
@@ -80,6 +80,11 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   // The views get stable callbacks that read the latest selection.
   const latestSelection = useRef(selection);
   latestSelection.current = selection;
+  /** Sets the selection for this render and for a callback that runs before the next one. */
+  const selectNow = useCallback((next: Selection | undefined) => {
+    latestSelection.current = next;
+    setSelection(next);
+  }, []);
   const simulation = useSimulationControls(engine, binding, latestSelection);
 
   const addRung = () => commands.addRung(now());
@@ -108,8 +113,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   const selectRung = (rungIdx: number) => {
     const rung = engine.getProgram()?.rungs[rungIdx];
     if (rung === undefined) return;
-    latestSelection.current = undefined;
-    setSelection(undefined);
+    selectNow(undefined);
     setRungSelection({ rungIdx, rung });
   };
   const onRungClick = (rungIdx: number, x: number, y: number) => {
@@ -129,19 +133,16 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         return;
       }
       // Nothing placed: the shown instruction is no longer in the program, so the panel goes.
-      const next = placed === undefined ? undefined : { ...current, element: placed };
-      latestSelection.current = next;
-      setSelection(next);
+      selectNow(placed === undefined ? undefined : { ...current, element: placed });
     },
-    [engine, commands],
+    [engine, commands, selectNow],
   );
   const onDelete = useCallback(() => {
     const current = latestSelection.current;
     if (current === undefined || engine.getProgram() === undefined) return;
     commands.deleteElement(current);
-    latestSelection.current = undefined;
-    setSelection(undefined);
-  }, [engine, commands]);
+    selectNow(undefined);
+  }, [engine, commands, selectNow]);
   const onClose = useCallback(() => setSelection(undefined), []);
   const closeRungMenu = useCallback(() => setRungMenu(undefined), []);
 
@@ -156,13 +157,13 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     return () => document.removeEventListener('focusin', onFocusIn);
   }, []);
 
+  // Every step of the history is a new program value: read it per program, not per scan.
+  const historyActions = useMemo(() => commands.history(), [commands, program]);
   const stepHistory = (step: () => boolean) => {
     const before = latestSelection.current;
     if (!step() || before === undefined) return;
     const after = engine.getProgram();
-    const next = after === undefined ? undefined : selectionAfterHistoryStep(before, after);
-    latestSelection.current = next;
-    setSelection(next);
+    selectNow(after === undefined ? undefined : selectionAfterHistoryStep(before, after));
   };
   const rungCommand = (run: (rungIdx: number) => boolean) => {
     if (rungSelection !== undefined) run(rungSelection.rungIdx);
@@ -259,7 +260,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
           {simulation.buttons}
           {programManager?.(binding)}
           <HistoryButtons
-            actions={commands.history()}
+            actions={historyActions}
             onUndo={() => stepHistory(() => commands.undo())}
             onRedo={() => stepHistory(() => commands.redo())}
           />
