@@ -1,4 +1,6 @@
 import createCoreModule, { type RawCoreModule, type RawEngineSession, type RawTableId } from 'rungwerk-core-module';
+import coreWasmBase64 from 'rungwerk-core-wasm';
+import { bytesFromBase64 } from './base64_bytes';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
 import { PublishedProgram } from './published_program';
@@ -231,7 +233,7 @@ const crossing = (value: DataValue): [number, boolean] =>
 
 /** Loads the core module and creates the page's engine in it. */
 export async function loadCore(): Promise<Core> {
-  const raw: RawCoreModule = await createCoreModule();
+  const raw: RawCoreModule = await createCoreModule({ wasmBinary: bytesFromBase64(coreWasmBase64) });
   const listeners = new Set<() => void>();
   const intervals = new Map<number, ReturnType<typeof setInterval>>();
   const published = new PublishedProgram();

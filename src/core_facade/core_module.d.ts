@@ -88,6 +88,16 @@ declare module 'rungwerk-core-module' {
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;
   }
-  const createCoreModule: () => Promise<RawCoreModule>;
+  /** What the page hands the module as it starts: its WebAssembly, compiled in place. */
+  export interface RawCoreModuleArguments {
+    readonly wasmBinary: Uint8Array;
+  }
+  const createCoreModule: (moduleArguments: RawCoreModuleArguments) => Promise<RawCoreModule>;
   export default createCoreModule;
+}
+
+declare module 'rungwerk-core-wasm' {
+  /** The core's WebAssembly, as base64 text. */
+  const coreWasmBase64: string;
+  export default coreWasmBase64;
 }
