@@ -26,12 +26,17 @@ interface StartupFigures {
 
 const session = chromiumSession(() => serveShippedPage());
 
+/** What the page logs once its first rungs are drawn. */
+const drawnMessage = 'startup: first rungs drawn';
+
 /**
  * Watches the page from its first script on: the core is ready when a WebAssembly instance
  * exists (however the module is compiled), and the first rungs are drawn at the end of the frame
- * in which a rung's number is first in the document.
+ * in which a rung's number is first in the document. That moment is logged to the console, so
+ * the benchmark hears of it without running script of its own in the page before then (a
+ * polling wait would compile and run its script in the very frames it times).
  */
-function watchStartup() {
+function watchStartup(message: string) {
   window.startupMarks = {};
   const marks = window.startupMarks;
   const noteCoreReady = () => (marks.coreReady ??= performance.now());
@@ -58,7 +63,12 @@ function watchStartup() {
     if (document.querySelector('svg .ladder-rung-number') === null) return;
     observer.disconnect();
     // After the frame's rendering steps: its paint has been issued.
-    requestAnimationFrame(() => setTimeout(() => (marks.firstRungs = performance.now())));
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        marks.firstRungs = performance.now();
+        console.debug(message);
+      }),
+    );
   }).observe(document, { childList: true, subtree: true });
 }
 
@@ -66,9 +76,10 @@ async function timeOneStart(): Promise<StartupFigures> {
   const context = await session.browser.newContext({ viewport: { width: 1200, height: 800 } });
   try {
     const page = await context.newPage();
-    await page.addInitScript(watchStartup);
-    await page.goto(session.site.url);
-    await page.waitForFunction(() => window.startupMarks.firstRungs !== undefined);
+    await page.addInitScript(watchStartup, drawnMessage);
+    const drawn = page.waitForEvent('console', { predicate: (message) => message.text() === drawnMessage });
+    await page.goto(session.site.url, { waitUntil: 'commit' });
+    await drawn;
     return await page.evaluate(() => {
       const [navigation] = performance.getEntriesByType('navigation') as PerformanceNavigationTiming[];
       return {
