@@ -12,6 +12,7 @@
 #include "host/gobject_ptr.h"
 #include "host/host_configuration.h"
 #include "host/main_window.h"
+#include "host/page_rendering.h"
 
 namespace {
 
@@ -43,6 +44,8 @@ int main() {
     std::cerr << "the application context failed during creation: " << error.what() << '\n';
     return kFailureStatus;
   }
+
+  leaveDmaBufRendererOff();
 
   // The window's X11 class (WM_CLASS) and Wayland app id are the application identifier, which is
   // also the desktop entry's name: desktops match the window to the entry and show its icon.

@@ -64,8 +64,9 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   const std::string& server = configuration.developmentServer;
   const std::string start =
       (server.empty() ? std::string(kAppOrigin) : server) + "/" + configuration.window.startPage;
-  webkit_web_view_load_uri(view_, start.c_str());
+  // Shown first: the window maps while the web context sets up and the page's processes start.
   gtk_widget_show_all(GTK_WIDGET(window_));
+  webkit_web_view_load_uri(view_, start.c_str());
 }
 
 }  // namespace rungwerk::host

@@ -7,4 +7,6 @@ void drawPageWithoutGpu(WebKitWebView* view) {
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
+void leaveDmaBufRendererOff() { g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE); }
+
 }  // namespace rungwerk::host

@@ -11,4 +11,11 @@ namespace rungwerk::host {
 // processor time at start-up).
 void drawPageWithoutGpu(WebKitWebView* view);
 
+// Once per process, before the first web context and before other threads read the
+// environment. With the page drawn on the processor, WebKit's DMA-BUF renderer has nothing to
+// do; left on, the first web context sets up its EGL display before any web process starts (a
+// tenth of a second with a software OpenGL). Turned off, that set-up comes later, while the
+// network and web processes start. A value set in the environment already is kept.
+void leaveDmaBufRendererOff();
+
 }  // namespace rungwerk::host

@@ -5,11 +5,13 @@
 
 #include <iostream>
 
+#include "host/page_rendering.h"
 #include "host/window_test_driver.h"
 
 int main(int argc, char** argv) {
   rungwerk::host::testing::useTestHome();
   ::testing::InitGoogleTest(&argc, argv);
+  rungwerk::host::leaveDmaBufRendererOff();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::cerr << "no display: run under Xvfb\n";
     return 1;
