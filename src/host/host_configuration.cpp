@@ -11,6 +11,11 @@
 
 namespace rungwerk::host {
 
+std::string applicationIdentifier(std::string_view developmentServer) {
+  const std::string shipped = "com.rungwerk.app";
+  return developmentServer.empty() ? shipped : shipped + ".Devel";
+}
+
 HostConfiguration buildHostConfiguration() {
   const std::span<const std::uint8_t> icon = windowIconPixels();
   if (icon.size() != static_cast<std::size_t>(kWindowIconSize * kWindowIconSize * 4)) {
@@ -19,7 +24,7 @@ HostConfiguration buildHostConfiguration() {
   return HostConfiguration{
       .productName = "Rungwerk",
       .version = "0.1.0",
-      .identifier = "com.rungwerk.app",
+      .identifier = applicationIdentifier(RUNGWERK_DEV_SERVER),
       .description = "Rungwerk Professional Tool",
       .window = {.label = "main",
                  .title = "Rungwerk",

@@ -34,6 +34,11 @@ struct HostConfiguration {
 
 HostConfiguration buildHostConfiguration();
 
+// The application identifier of a build: a development build (one that loads its page from
+// `developmentServer`) carries the desktop's ".Devel" suffix, so that it runs beside the installed
+// application instead of finding it as its running instance, and keeps storage of its own.
+std::string applicationIdentifier(std::string_view developmentServer);
+
 // Thrown when the configuration thread cannot be started; what() carries the system's reason.
 class ConfigurationThreadError : public std::exception {
  public:

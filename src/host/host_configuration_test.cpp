@@ -1,5 +1,6 @@
 #include "host/host_configuration.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,23 @@ TEST(HostConfiguration, CarriesTheProductIdentityAndTheOneWindow) {
   EXPECT_EQ(configuration.window.height, 800);
   EXPECT_EQ(configuration.bundleIcons[0], "icons/32x32.png");
   EXPECT_EQ(configuration.bundleIcons[4], "icons/icon.ico");
+}
+
+TEST(HostConfiguration, ADevelopmentBuildHasAnIdentifierOfItsOwn) {
+  const struct {
+    const char* developmentServer;
+    const char* identifier;
+  } cases[] = {
+      {"", "com.rungwerk.app"},
+      {"http://localhost:5173", "com.rungwerk.app.Devel"},
+      {"http://127.0.0.1:8080", "com.rungwerk.app.Devel"},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(applicationIdentifier(each.developmentServer), each.identifier)
+        << each.developmentServer;
+    // Whatever the build, an identifier GApplication accepts (a D-Bus name).
+    EXPECT_TRUE(g_application_id_is_valid(applicationIdentifier(each.developmentServer).c_str()));
+  }
 }
 
 TEST(HostConfiguration, WindowIconIsAFullyOpaque32By32RgbaImage) {

@@ -1,10 +1,12 @@
 // How the real window ends and recovers (under Xvfb): closing asks first only when the page has
-// unsaved work, a failed export says so, and a crashed page comes back.
+// unsaved work, a page that does not answer is never closed unasked, a failed export says so,
+// and a crashed page comes back.
 
 #include "host/page_lifecycle.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -23,8 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::MessageAnswer;
+using testing::messageText;
 using testing::openMessageDialog;
+using testing::pressEscape;
 using testing::runUntil;
+
+constexpr const char* kNotResponding = "The editor is not responding";
 
 constexpr const char* kWaitForDemo =
     "new Promise(resolve => { const check = () => "
@@ -86,10 +92,61 @@ class PageLifecycle : public ::testing::Test {
               "• Branch Demo");
   }
 
+  // Sends the page a script without waiting for it; it runs before anything asked later.
+  void runInPage(const std::string& script) {
+    webkit_web_view_evaluate_javascript(view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+
+  // The message dialog that opens next (null when none opens).
+  GtkWindow* awaitMessageDialog() {
+    runUntil([] { return openMessageDialog() != nullptr; }, std::chrono::seconds(30));
+    return openMessageDialog();
+  }
+
   const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
   const AssetTable assets_{compiledAssets()};
   std::optional<MainWindow> window_;
   bool closed_ = false;
+};
+
+// The page's script thread held in an alert until released: a page that answers nothing, for as
+// long as the test wants.
+class HeldInAlert {
+ public:
+  explicit HeldInAlert(WebKitWebView* view) : view_(view) {
+    handler_ = g_signal_connect(
+        view, "script-dialog",
+        G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) -> gboolean {
+          if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_ALERT) {
+            return FALSE;
+          }
+          static_cast<HeldInAlert*>(self)->dialog_ = webkit_script_dialog_ref(dialog);
+          return TRUE;
+        }),
+        this);
+    webkit_web_view_evaluate_javascript(view, "alert('held')", -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    EXPECT_TRUE(runUntil([&] { return dialog_ != nullptr; }));
+  }
+  ~HeldInAlert() {
+    release();
+    g_signal_handler_disconnect(view_, handler_);
+  }
+  HeldInAlert(const HeldInAlert&) = delete;
+  HeldInAlert& operator=(const HeldInAlert&) = delete;
+
+  void release() {
+    if (dialog_ == nullptr) return;
+    webkit_script_dialog_close(dialog_);
+    webkit_script_dialog_unref(dialog_);
+    dialog_ = nullptr;
+  }
+
+ private:
+  WebKitWebView* view_;
+  gulong handler_;
+  WebKitScriptDialog* dialog_ = nullptr;
 };
 
 TEST_F(PageLifecycle, ClosingWithNothingUnsavedAsksNothing) {
@@ -115,6 +172,74 @@ TEST_F(PageLifecycle, ClosingWithUnsavedChangesAsksFirstCancelKeepsDiscardCloses
   closeWindow();
   ASSERT_TRUE(runUntil([&] { return discard.answered; }));
   EXPECT_TRUE(runUntil([&] { return closed_; }));
+}
+
+TEST_F(PageLifecycle, APageThatDoesNotAnswerIsNeverClosedUnaskedDiscardEndsIt) {
+  // A page stuck in a loop, far longer than any test waits.
+  runInPage("{ const end = Date.now() + 600000; while (Date.now() < end) {} }");
+  closeWindow();
+  closeWindow();  // impatient: the second close waits for the same answer
+  GtkWindow* notice = awaitMessageDialog();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(closed_);
+  EXPECT_EQ(messageText(notice), kNotResponding);
+  EXPECT_STREQ(gtk_window_get_title(notice), "Rungwerk");
+  EXPECT_TRUE(gtk_window_get_modal(notice));
+  // Another close while the notice is open shows the same notice, nothing more.
+  closeWindow();
+  EXPECT_EQ(openMessageDialog(), notice);
+  EXPECT_FALSE(closed_);
+
+  const MessageAnswer discard{GTK_RESPONSE_ACCEPT};
+  ASSERT_TRUE(runUntil([&] { return discard.answered; }));
+  EXPECT_EQ(discard.text, kNotResponding);
+  EXPECT_TRUE(runUntil([&] { return closed_; }));
+  // The looping page does not outlive its window.
+  EXPECT_TRUE(runUntil([] { return webProcesses().empty(); }));
+}
+
+TEST_F(PageLifecycle, WaitingForAPageThatDoesNotAnswerKeepsTheWindowUntilItAsks) {
+  editProgram();
+  HeldInAlert held(view());
+  closeWindow();
+  GtkWindow* notice = awaitMessageDialog();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(messageText(notice), kNotResponding);
+  const MessageAnswer wait{GTK_RESPONSE_CANCEL};
+  ASSERT_TRUE(runUntil([&] { return wait.answered; }));
+  EXPECT_FALSE(closed_);
+
+  // Closing again after waiting asks again at once; Escape waits as well.
+  closeWindow();
+  notice = awaitMessageDialog();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(messageText(notice), kNotResponding);
+  pressEscape(notice);
+  EXPECT_TRUE(runUntil([] { return openMessageDialog() == nullptr; }));
+  EXPECT_FALSE(closed_);
+
+  // The page answers at last: its question, and Cancel keeps the window and the edit.
+  const MessageAnswer cancel{GTK_RESPONSE_CANCEL};
+  held.release();
+  ASSERT_TRUE(runUntil([&] { return cancel.answered; }));
+  EXPECT_EQ(cancel.text, "Discard changes to Branch Demo?");
+  EXPECT_EQ(evaluate("document.querySelectorAll('svg text.ladder-rung-number').length"), "5");
+  EXPECT_FALSE(closed_);
+}
+
+TEST_F(PageLifecycle, ASecondCloseWhileTheQuestionIsOpenKeepsItAndEscapeCancels) {
+  editProgram();
+  closeWindow();
+  GtkWindow* question = awaitMessageDialog();
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(messageText(question), "Discard changes to Branch Demo?");
+  closeWindow();
+  EXPECT_EQ(openMessageDialog(), question);
+  EXPECT_FALSE(closed_);
+  pressEscape(question);
+  EXPECT_TRUE(runUntil([] { return openMessageDialog() == nullptr; }));
+  EXPECT_FALSE(closed_);
+  EXPECT_EQ(evaluate("document.querySelectorAll('svg text.ladder-rung-number').length"), "5");
 }
 
 TEST_F(PageLifecycle, AnExportThatCannotBeWrittenIsReportedNamingTheFile) {

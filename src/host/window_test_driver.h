@@ -62,6 +62,12 @@ struct ChooserAnswer {
 // The first visible message dialog (a question, a confirmation, an error), or null.
 GtkWindow* openMessageDialog();
 
+// The primary text of a message dialog.
+std::string messageText(GtkWindow* dialog);
+
+// Escape pressed in `window`, through GTK's own handling of a key press.
+void pressEscape(GtkWindow* window);
+
 // Answers the next message dialog that opens with `button` and records what it said; stops
 // watching when it goes out of scope, answered or not.
 class MessageAnswer {
