@@ -4,7 +4,12 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(RUNGWERK_ID com.rungwerk.app)
-install(TARGETS rungwerk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Everything the install rules name is built by target `app`, which the run command builds, so that
+# installing and packaging after it find every file. A program or file installed here joins it.
+add_custom_target(app)
+set(RUNGWERK_INSTALLED_PROGRAMS rungwerk)
+install(TARGETS ${RUNGWERK_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+add_dependencies(app ${RUNGWERK_INSTALLED_PROGRAMS})
 install(FILES ${PROJECT_SOURCE_DIR}/data/${RUNGWERK_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${RUNGWERK_ID}.metainfo.xml
@@ -18,21 +23,33 @@ foreach(icon IN ITEMS "32x32.png:32x32" "128x128.png:128x128" "128x128@2x.png:25
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps RENAME ${RUNGWERK_ID}.png)
 endforeach()
 
-# Debian wants the copyright and a compressed changelog beside every package's files.
+# Debian wants the copyright and a compressed changelog beside every package's files, and manual
+# pages compressed as well (gzip -n: the same bytes on every build).
+function(rungwerk_gzip source output)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND gzip -9 -n -c ${source} > ${output}
+    DEPENDS ${source})
+endfunction()
 set(RUNGWERK_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_command(
-  OUTPUT ${RUNGWERK_CHANGELOG_GZ}
-  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/data/changelog > ${RUNGWERK_CHANGELOG_GZ}
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog)
-add_custom_target(changelog_gz ALL DEPENDS ${RUNGWERK_CHANGELOG_GZ})
+set(RUNGWERK_MANUAL_GZ ${CMAKE_BINARY_DIR}/rungwerk.1.gz)
+rungwerk_gzip(${PROJECT_SOURCE_DIR}/data/changelog ${RUNGWERK_CHANGELOG_GZ})
+rungwerk_gzip(${PROJECT_SOURCE_DIR}/data/rungwerk.1 ${RUNGWERK_MANUAL_GZ})
+add_custom_target(compressed_docs ALL DEPENDS ${RUNGWERK_CHANGELOG_GZ} ${RUNGWERK_MANUAL_GZ})
+add_dependencies(app compressed_docs)
 install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${RUNGWERK_CHANGELOG_GZ}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${RUNGWERK_MANUAL_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where the package knowingly departs from Debian's rules, with the reasons.
+install(FILES ${PROJECT_SOURCE_DIR}/data/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME rungwerk)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rungwerk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR Rungwerk)
-set(CPACK_PACKAGE_CONTACT "Rungwerk <packages@rungwerk.com>")
+set(CPACK_PACKAGE_VENDOR "Rungwerk developers")
+# No address: the project has none yet, and none is made up.
+set(CPACK_PACKAGE_CONTACT "Rungwerk developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor and simulator for PLC ladder-logic programs")
 set(CPACK_PACKAGE_DESCRIPTION
     "Rungwerk builds ladder-logic programs of contacts, coils, timers, counters,\n\
@@ -44,7 +61,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://rungwerk.com/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The page's texts carry emoji ("📁 Programs", "🗑️"); without a colour emoji font they draw as boxes.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-noto-color-emoji)
@@ -60,4 +76,16 @@ endif()
 
 if(RUNGWERK_BUILD_TESTS)
   add_test(NAME run_command_without_root COMMAND ${PROJECT_SOURCE_DIR}/scripts/run_without_root_test.sh)
+endif()
+
+if(RUNGWERK_BUILD_TESTS)
+  # The run command, then the README's install and package lines as written, on this build: it
+  # starts the app (a display and a session bus of its own) and rebuilds the compressed documents,
+  # which the other tests of the build's installed files read (one at a time, by the lock).
+  find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
+  add_test(NAME install_after_run_command
+           COMMAND ${DBUS_RUN_SESSION} -- ${PROJECT_SOURCE_DIR}/cmake/under_xvfb.sh
+                   ${PROJECT_SOURCE_DIR}/scripts/install_after_run_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install_after_run_command deb_package PROPERTIES
+                       RESOURCE_LOCK build_install_files)
 endif()

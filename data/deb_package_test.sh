@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a packager checks it: made by CPack from the build folder given, unpacked
 # with dpkg-deb, its files and dependencies compared with what the application needs, and lintian
-# run over it (no errors allowed).
+# run over it (no errors or warnings allowed).
 set -euo pipefail
 build=$1
 deb=$build/package/rungwerk_0.1.0_amd64.deb
@@ -21,6 +21,8 @@ expected="./usr/bin/rungwerk
 ./usr/share/icons/hicolor/128x128/apps/com.rungwerk.app.png
 ./usr/share/icons/hicolor/256x256/apps/com.rungwerk.app.png
 ./usr/share/icons/hicolor/32x32/apps/com.rungwerk.app.png
+./usr/share/lintian/overrides/rungwerk
+./usr/share/man/man1/rungwerk.1.gz
 ./usr/share/metainfo/com.rungwerk.app.metainfo.xml"
 files=$(cd "$root" && find . -type f | LC_ALL=C sort)
 [[ $files == "$expected" ]] || fail "files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$files"))"
@@ -31,6 +33,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in fonts-noto-color-emoji libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
+# No invented address: no home page, and a maintainer without a made-up mail.
+[[ -z $(dpkg-deb -f "$deb" Homepage) ]] || fail "Homepage: $(dpkg-deb -f "$deb" Homepage)"
+[[ $(dpkg-deb -f "$deb" Maintainer) == "Rungwerk developers" ]] ||
+  fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
+# The manual page reads without a warning of man's own.
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/rungwerk.1.gz" 2>&1 >/dev/null)
+[[ -z $man_warnings ]] || fail "the manual page: $man_warnings"
 
-lintian --fail-on error "$deb"
+lintian --fail-on error,warning "$deb"
 echo "ok: $(stat -c %s "$deb") bytes, executable $(stat -c %s "$root/usr/bin/rungwerk") bytes"

@@ -9,8 +9,13 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
 fi
 scripts/setup.sh
 export NODE_PATH=/usr/share/nodejs
-# Configured once; the build itself reconfigures when a CMake file changes.
-[[ -f build-app/CMakeCache.txt ]] ||
-  cmake -S . -B build-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNGWERK_BUILD_TESTS=OFF >/dev/null
-cmake --build build-app --target rungwerk -j"$(nproc)"
+# Configured whenever the build files are missing, also after a first configure that failed
+# (--fresh: what it left behind is not kept); otherwise the build itself configures again when a
+# CMake file changes. Ninja: a start with nothing changed checks the build in a few milliseconds.
+if [[ ! -f build-app/build.ninja && ! -f build-app/Makefile ]]; then
+  cmake --fresh -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DRUNGWERK_BUILD_TESTS=OFF >/dev/null
+fi
+# Target app: the executable and everything installed beside it.
+cmake --build build-app --target app -j"$(nproc)"
 exec build-app/rungwerk

@@ -26,6 +26,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev
   emscripten
   fonts-noto-color-emoji
+  ninja-build
 )
 if [[ ${1:-} == --tests ]]; then
   packages+=(
