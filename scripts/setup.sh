@@ -15,7 +15,10 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
 fi
 node_found=$(node --version)
 node_found=${node_found#v}
-if [[ $(printf '%s\n%s\n' "$node_needed" "$node_found" | sort -V | head -n1) != "$node_needed" ]]; then
+# Compared in the shell: every process counts in the run command's start.
+IFS=. read -r need_major need_minor _ <<<"$node_needed"
+IFS=. read -r found_major found_minor _ <<<"$node_found"
+if ((found_major < need_major || (found_major == need_major && found_minor < need_minor))); then
   echo "Rungwerk needs Node.js $node_needed or later; found $node_found." >&2
   echo "Debian 13 has it as 'nodejs' and 'npm'; on Debian 12 take it from https://nodejs.org/." >&2
   exit 1
@@ -40,8 +43,9 @@ fi
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
   awk '$2 == "installed" { print $1 }' || true)
 missing=()
+# Matched in the shell, not by a process per package: this runs before every start.
 for package in "${packages[@]}"; do
-  grep -qx -- "$package" <<<"$installed" || missing+=("$package")
+  [[ $'\n'$installed$'\n' == *$'\n'"$package"$'\n'* ]] || missing+=("$package")
 done
 if ((${#missing[@]})); then
   install=(apt-get install -y -q "${missing[@]}")
@@ -62,8 +66,9 @@ fi
 
 # npm ci deletes and downloads node_modules again: only when it no longer matches the lockfile.
 stamp=node_modules/.package-lock.sha256
-lock_hash=$(sha256sum package-lock.json | cut -d' ' -f1)
-if [[ ! -f $stamp || $(cat "$stamp") != "$lock_hash" ]]; then
+lock_hash=$(sha256sum package-lock.json)
+lock_hash=${lock_hash%% *}
+if [[ ! -f $stamp || $(<"$stamp") != "$lock_hash" ]]; then
   npm ci --no-audit --no-fund --loglevel=error
   echo "$lock_hash" >"$stamp"
 fi
