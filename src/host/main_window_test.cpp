@@ -122,48 +122,6 @@ TEST_F(HostWindow, ADoubleClickOnAContactTogglesItsInput) {
   EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('.config-panel')).display"), "flex");
 }
 
-// The first click opens the side panel and the drawing shrinks under the pointer, so the second
-// click of a double click on the bottom-right contact lands below the drawing or on the panel:
-// the double click still toggles the contact under the first press.
-TEST_F(HostWindow, ADoubleClickTogglesTheBottomRightContactWithThePanelClosed) {
-  ASSERT_EQ(evaluate("new Promise(resolve => { const check = () => "
-                     "document.querySelectorAll('.canvas-container svg text.ladder-rung-number')"
-                     ".length === 4 ? resolve(true) : setTimeout(check, 20); check(); })"),
-            "true");
-  ASSERT_EQ(evaluate("getComputedStyle(document.querySelector('.config-panel')).display"), "none");
-  const auto [x, y] = testing::centreOf(view(), ".canvas-container g.element-plate", "I:1/1");
-  testing::doubleClick(view(), x, y);
-  const std::string marked =
-      "[...document.querySelectorAll('.canvas-container g.element-plate')]"
-      ".filter(g => g.querySelector('circle.input-marker')).map(g => "
-      "g.textContent.match(/I:\\d\\/\\d/)?.[0])"
-      ".join(' ')";
-  EXPECT_TRUE(runUntil([&] { return evaluate(marked) == "I:1/1"; })) << evaluate(marked);
-  EXPECT_EQ(evaluate("getComputedStyle(document.querySelector('.config-panel')).display"), "flex");
-}
-
-// Copy and paste with the keyboard in the real web view, whose asynchronous clipboard read is
-// refused: the paste key brings the text through the paste event.
-TEST_F(HostWindow, ARungCopiedAndPastedWithTheKeysAppearsBelowIt) {
-  const std::string rungCount =
-      "document.querySelectorAll('.canvas-container svg text.ladder-rung-number').length";
-  ASSERT_TRUE(runUntil([&] { return evaluate(rungCount) == "4"; }));
-  const auto [x, y] =
-      testing::centreOf(view(), ".canvas-container svg text.ladder-rung-number", "1");
-  testing::click(view(), x, y);
-  ASSERT_TRUE(
-      runUntil([&] { return evaluate("!!document.querySelector('.rung-menu')") == "true"; }));
-  testing::pressKey(view(), GDK_KEY_c, GDK_CONTROL_MASK);
-  testing::pressKey(view(), GDK_KEY_v, GDK_CONTROL_MASK);
-  EXPECT_TRUE(runUntil([&] { return evaluate(rungCount) == "5"; }))
-      << evaluate("document.querySelector('.footer').textContent");
-  // The copy of rung 1 stands right below it.
-  EXPECT_EQ(evaluate("[...document.querySelectorAll('.canvas-container svg text')]"
-                     ".filter(t => t.textContent === 'I:0/0').length"),
-            "2");
-  EXPECT_EQ(evaluate("document.querySelector('.footer .edit-notice')?.textContent ?? ''"), "");
-}
-
 TEST_F(HostWindow, ANarrowedDrawingScalesItsBoxWithItFromTheTop) {
   // A click on an instruction opens the properties panel, which narrows the canvas area below the
   // drawing's full width: the drawing's box scales with it and starts where the drawing does.

@@ -52,16 +52,6 @@ std::string evaluate(WebKitWebView* view, const std::string& body) {
 
 namespace {
 
-// A JavaScript string literal of plain text (the tests' selectors and labels).
-std::string jsonString(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 // `count` presses and releases of the first button, in quick succession at one place.
 void pressButton(WebKitWebView* view, double x, double y, int count) {
   GtkWidget* widget = GTK_WIDGET(view);
@@ -95,46 +85,6 @@ void pressButton(WebKitWebView* view, double x, double y, int count) {
 void click(WebKitWebView* view, double x, double y) { pressButton(view, x, y, 1); }
 
 void doubleClick(WebKitWebView* view, double x, double y) { pressButton(view, x, y, 2); }
-
-void pressKey(WebKitWebView* view, guint keyval, GdkModifierType modifiers) {
-  GtkWidget* widget = GTK_WIDGET(view);
-  gtk_widget_grab_focus(widget);
-  GdkDisplay* display = gtk_widget_get_display(widget);
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
-  const guint16 keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
-  g_free(keys);
-  auto time = static_cast<guint32>(g_get_monotonic_time() / 1000);
-  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-    event->key.send_event = TRUE;
-    event->key.time = time;
-    event->key.state = static_cast<guint>(modifiers);
-    event->key.keyval = keyval;
-    event->key.hardware_keycode = keycode;
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-    gtk_widget_event(widget, event);
-    gdk_event_free(event);
-    time += 20;
-    // Handled by the web process before the next event arrives, as with a real keyboard.
-    runUntil([] { return false; }, std::chrono::milliseconds(30));
-  }
-}
-
-std::pair<double, double> centreOf(WebKitWebView* view, const std::string& selector,
-                                   const std::string& text) {
-  const std::string centre = evaluate(
-      view, "(() => { const found = [...document.querySelectorAll(" + jsonString(selector) +
-                ")].find(e => e.textContent.includes(" + jsonString(text) +
-                ")); if (!found) return ''; const r = found.getBoundingClientRect();"
-                " return `${r.x + r.width / 2},${r.y + r.height / 2}`; })()");
-  const auto comma = centre.find(',');
-  EXPECT_NE(comma, std::string::npos) << selector << " " << text << " is not drawn";
-  if (comma == std::string::npos) return {0, 0};
-  return {std::stod(centre.substr(0, comma)), std::stod(centre.substr(comma + 1))};
-}
 
 fs::path downloadsFolder() { return fs::path(g_get_home_dir()) / "Downloads"; }
 

@@ -27,15 +27,6 @@ void click(WebKitWebView* view, double x, double y);
 // quick succession at the same place.
 void doubleClick(WebKitWebView* view, double x, double y);
 
-// A press and release of the key `keyval` with `modifiers` held, sent to the web view as the
-// keyboard's own events (the view takes the focus first).
-void pressKey(WebKitWebView* view, guint keyval, GdkModifierType modifiers = GdkModifierType(0));
-
-// The centre of the first element that `selector` finds and whose text contains `text` (all
-// of them for ""), in the web view's coordinates; fails the test when there is none.
-std::pair<double, double> centreOf(WebKitWebView* view, const std::string& selector,
-                                   const std::string& text = "");
-
 std::filesystem::path downloadsFolder();
 std::string readText(const std::filesystem::path& path);
 

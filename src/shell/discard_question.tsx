@@ -47,12 +47,20 @@ export function useDiscardQuestion(): DiscardQuestion {
 }
 
 function DiscardDialog({ question }: { readonly question: PendingQuestion }) {
-  const cancel = useRef<HTMLButtonElement>(null);
-  // Cancel has the focus, as in the window's own question: Enter alone loses nothing.
-  useLayoutEffect(() => cancel.current?.focus(), []);
+  const box = useRef<HTMLDivElement>(null);
+  // The question itself takes the focus, away from the field or button that asked it: a key
+  // still under way (the Enter that committed a dialog) then presses no answer, and Enter
+  // alone loses nothing. Tab reaches the answers.
+  useLayoutEffect(() => box.current?.focus(), []);
   useEscapeToCancel(() => question.answer('cancel'));
   return (
-    <div class="rename-dialog discard-dialog" role="alertdialog" aria-label={discardQuestion(question.name)}>
+    <div
+      ref={box}
+      tabIndex={-1}
+      class="rename-dialog discard-dialog"
+      role="alertdialog"
+      aria-label={discardQuestion(question.name)}
+    >
       <h4>{discardQuestion(question.name)}</h4>
       <div class="dialog-actions">
         <button class="btn" onClick={() => question.answer('save')}>
@@ -61,7 +69,7 @@ function DiscardDialog({ question }: { readonly question: PendingQuestion }) {
         <button class="btn" onClick={() => question.answer('discard')}>
           Discard
         </button>
-        <button class="btn" ref={cancel} onClick={() => question.answer('cancel')}>
+        <button class="btn" onClick={() => question.answer('cancel')}>
           Cancel
         </button>
       </div>

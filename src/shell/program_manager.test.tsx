@@ -503,7 +503,7 @@ describe('replacing a program with unsaved changes', () => {
     await replace();
     expect(question()).toBe('Discard changes to Branch Demo?');
     expect($$('.discard-dialog button').map((b) => b.textContent)).toEqual(['Save', 'Discard', 'Cancel']);
-    expect(document.activeElement).toBe($$('.discard-dialog button')[2]);
+    expect(document.activeElement).toBe($('.discard-dialog'));
     await click($$('.discard-dialog button')[2]);
     expect($('.discard-dialog')).toBeNull();
     await replace();

@@ -280,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CounterDoneCase{"up of preset 0 while reset", "CTU", 0, 0, true, 0},
                       CounterDoneCase{"down at zero", "CTD", 5, 0, false, 1},
                       CounterDoneCase{"down at zero while reset", "CTD", 5, 0, true, 0},
-                      CounterDoneCase{"up and down never", "CTUD", 0, 1, false, 0}),
+                      CounterDoneCase{"up and down counts up to its preset", "CTUD", 1, 1, false,
+                                      1},
+                      CounterDoneCase{"an unknown type never", "CTX", 0, 1, false, 0}),
     [](const auto& testCase) { return testName(testCase.param.what); });
 
 }  // namespace
