@@ -280,7 +280,6 @@ export function ProgramManager({
           </button>
         </div>
       )}
-      {discard.dialog}
       {newOpen && (
         <NameDialog
           heading="New Program"
@@ -291,6 +290,8 @@ export function ProgramManager({
           onCancel={() => setNewOpen(false)}
         />
       )}
+      {/* Last: it stands above the dialog that asked it. */}
+      {discard.dialog}
     </div>
   );
 }

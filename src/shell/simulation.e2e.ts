@@ -235,9 +235,11 @@ describe('which contacts a double click toggles', () => {
   test('a contact on an address that a coil writes is no input: nothing changes and the footer says why', async () => {
     await plate('I:0/0').click();
     await page.locator('.tool-item', { hasText: 'NO Contact' }).click();
-    const added = page.locator('.canvas-container svg g.element-plate', { hasText: 'I:0/0' }).nth(1);
-    await added.click();
-    await page.locator('.config-panel input[type="text"]').first().fill('Q:0/0');
+    // The new contact stands right of the selected one.
+    await page.keyboard.press('ArrowRight');
+    const address = page.locator('.config-panel input[type="text"]').first();
+    await expect.poll(() => address.inputValue()).toBe('I:0.0');
+    await address.fill('Q:0/0');
     await page.keyboard.press('Escape');
     await doubleClick('Q:0/0');
     await expect

@@ -10,14 +10,15 @@ const session = chromiumSession(() => serveBuiltPage(appPage));
 let page: Page;
 
 const memoryCount = 80;
-// One rung per memory word: a move of the rung's number into N7:<number>.
+// One rung per memory word: a move of N7:<number> onto itself, so that the words are the
+// drawer's only memory rows and a scan keeps what they hold.
 const manyWords = {
   name: 'Many Words',
   cycleTime: 100,
   rungs: Array.from({ length: memoryCount }, (_, i) => ({
     id: `rung-${i}`,
     enabled: true,
-    series: [{ type: 'move', source: String(i), destination: `N7:${i}` }],
+    series: [{ type: 'move', source: `N7:${i}`, destination: `N7:${i}` }],
   })),
 };
 
@@ -41,7 +42,7 @@ beforeAll(async () => {
     mimeType: 'application/json',
     buffer: Buffer.from(JSON.stringify(manyWords)),
   });
-  await expect.poll(() => page.locator('svg text.ladder-rung-number').count()).toBe(memoryCount);
+  await page.locator('.list-item .item-name.active', { hasText: 'Many Words' }).waitFor();
   await page.getByRole('button', { name: 'Data', exact: true }).click();
   await page.locator('.data-drawer').waitFor();
 });
@@ -73,8 +74,10 @@ describe('the data drawer', () => {
     await field.fill('not a value');
     await field.press('Enter');
     expect(await field.inputValue()).toBe('42.5');
-    // A scan writes the rung's move over it.
+    // The engine holds it: a scan moves it onto itself and the next word is untouched.
     await page.getByRole('button', { name: 'Step', exact: true }).click();
-    await expect.poll(() => memoryRow('N7:3').locator('.data-cell').first().innerText()).toBe('3');
+    await expect.poll(() => page.locator('.footer .status').innerText()).toBe('Status: Paused');
+    expect(await memoryRow('N7:3').locator('.data-cell').first().innerText()).toBe('42.5');
+    expect(await memoryRow('N7:4').locator('.data-cell').first().innerText()).not.toBe('42.5');
   });
 });
