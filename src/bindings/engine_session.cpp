@@ -11,6 +11,7 @@
 #include "commands/add_rung.h"
 #include "commands/clipboard.h"
 #include "commands/delete_element.h"
+#include "commands/history_name.h"
 #include "commands/move_element.h"
 #include "commands/rung_commands.h"
 #include "commands/scan_settings.h"
@@ -169,7 +170,7 @@ void EngineSession::observeTables() {
 // Rows (of `kRowStrides` numbers): inputs [value, flags (1 number, 2 has a raw value), raw
 // value]; outputs [value, flags, lastUpdated]; memory and previous values [value, flags]; timers
 // [accumulated, element changed, status (`TimerStatus` bits)]; counters [current, ov, und (-1
-// absent, 0, 1), element changed].
+// absent, 0, 1), element changed, done (-1 not yet evaluated, 0, 1)].
 val EngineSession::table(TableId table) {
   const auto index = static_cast<std::size_t>(table);
   if (index >= kTableCount) return val::null();
@@ -216,8 +217,10 @@ val EngineSession::table(TableId table) {
       break;
     case TableId::Counters:
       for (const auto& [instanceId, counter] : state.counters()) {
+        const std::size_t row = rows();
         frame.insert(frame.end(), {counter.current, tristate(counter.ov), tristate(counter.und),
-                                   elementChanged(rows(), counter.element)});
+                                   elementChanged(row, counter.element),
+                                   static_cast<double>(state.counterDone(row))});
       }
       break;
     case TableId::Previous:
@@ -546,7 +549,7 @@ bool EngineSession::undo() {
   if (!program) return false;
   auto previous = history_.undo(*program);
   if (!previous) return false;
-  load(std::move(*previous));
+  load(commands::underCurrentName(*previous, *program));
   return true;
 }
 
@@ -555,7 +558,7 @@ bool EngineSession::redo() {
   if (!program) return false;
   auto next = history_.redo(*program);
   if (!next) return false;
-  load(std::move(*next));
+  load(commands::underCurrentName(*next, *program));
   return true;
 }
 

@@ -37,7 +37,7 @@ class EngineSession {
   enum class TableId : std::uint8_t { Inputs, Outputs, Memory, Timers, Counters, Previous };
   static constexpr std::size_t kTableCount = 6;
   using RowStrides = std::array<int, kTableCount>;
-  static constexpr RowStrides kRowStrides{3, 3, 2, 3, 4, 2};
+  static constexpr RowStrides kRowStrides{3, 3, 2, 3, 5, 2};
 
   explicit EngineSession(emscripten::val host);
   ~EngineSession();
@@ -90,7 +90,8 @@ class EngineSession {
   // The program that was just stored: a record of the published program, or else a document.
   bool markSavedPublished(std::uint32_t number);
   std::string markSavedDocument(const std::string& text);
-  // Renames the held program and the baseline, without reloading.
+  // Renames the held program and the baseline, without reloading. Not a step of the history:
+  // undo and redo keep the name (commands/history_name.h).
   void renameProgram(const std::string& name);
 
   // --- documents that are not loaded ---
@@ -136,6 +137,9 @@ class EngineSession {
   bool redo();
   // [undo action, redo action], "" where there is none.
   emscripten::val historyActions() const;
+
+  // The loaded program, for the bindings of each area (see simulation_bindings.cpp).
+  const std::optional<model::LadderProgram>& program() const { return engine_.getProgram(); }
 
   // Records the page may hold, for the memory checks.
   std::size_t publishedRecords() const { return registry_.size(); }

@@ -231,6 +231,33 @@ describe('driving the simulation by hand', () => {
     expect(core.engine.getProgram()).toBe(program);
   });
 
+  it("hands over each counter's result as the engine has it: not done while its reset is active", () => {
+    const { simulation } = core.engine;
+    core.engine.loadProgram({
+      name: 'Counter',
+      cycleTime: 100,
+      rungs: [
+        {
+          id: 'r',
+          enabled: true,
+          series: [
+            { type: 'contact', contactType: 'NO', address: 'I1' },
+            { type: 'counter', counterType: 'CTD', instanceId: 'C1', preset: 5, current: 0, resetAddress: 'R1' },
+          ],
+        },
+      ],
+    } as LadderProgram);
+    expect(simulation.counterDone('C1')).toBeUndefined();
+    simulation.toggleInput('R1');
+    simulation.step();
+    // A count of 0 would make a down counter done; the reset decides.
+    expect(core.engine.getState().counters.get('C1')?.current).toBe(0);
+    expect(simulation.counterDone('C1')).toBe(false);
+    simulation.toggleInput('R1');
+    simulation.step();
+    expect(simulation.counterDone('C1')).toBe(true);
+  });
+
   it('a step scans once while stopped and pauses until a start or a load', () => {
     core.engine.commands.loadDemoProgram();
     const { simulation } = core.engine;
@@ -302,6 +329,21 @@ describe('program documents', () => {
     expect(reading.program.cycleTime).toBe(JSON.parse(JSON.stringify(value)));
   });
 
+  it("reads the bytes of a file as they are: bad UTF-8 is refused with the reader's reason, not replaced", () => {
+    const name = (bytes: number[]) =>
+      new Uint8Array([
+        ...new TextEncoder().encode('{"name": "'),
+        ...bytes,
+        ...new TextEncoder().encode('", "cycleTime": 100, "rungs": []}'),
+      ]);
+    expect(core.documents.read(name([0x47, 0xc3, 0xbc, 0x6e]))).toEqual({
+      program: { name: 'Gün', cycleTime: 100, rungs: [] },
+    });
+    // A lone Latin-1 byte, as a file in another encoding has it; text would have turned it into U+FFFD.
+    expect(core.documents.read(name([0x47, 0xfc, 0x6e]))).toEqual({ error: expect.stringContaining('invalid UTF-8') });
+    expect(core.documents.read(new TextEncoder().encode('not json'))).toEqual({ error: expect.any(String) });
+  });
+
   it('refuses a program it cannot read and keeps the loaded one', () => {
     core.engine.commands.loadDemoProgram();
     const before = programOf(core);
@@ -333,6 +375,23 @@ describe('the edit history and the clipboard across the boundary', () => {
     core.engine.loadProgram(programOf(core));
     expect(commands.history()).toEqual({});
     expect(commands.undo()).toBe(false);
+  });
+
+  it('keeps a rename through undo and redo: the name is not a step of the history', () => {
+    const { commands } = core.engine;
+    commands.loadDemoProgram();
+    commands.addRung(1765432100000);
+    core.engine.renameProgram('Pump');
+    expect(commands.undo()).toBe(true);
+    expect(programOf(core)).toMatchObject({ name: 'Pump' });
+    expect(programOf(core).rungs).toHaveLength(4);
+    // Back to the program as loaded, under the name the store now has: nothing to save.
+    expect(core.engine.isModified()).toBe(false);
+    expect(core.documents.write(programOf(core))).toContain('"name": "Pump"');
+    expect(commands.redo()).toBe(true);
+    expect(programOf(core)).toMatchObject({ name: 'Pump' });
+    expect(programOf(core).rungs).toHaveLength(5);
+    expect(core.engine.isModified()).toBe(true);
   });
 
   it('copies a rung as its document text and pastes it back with a fresh id, or says why not', () => {

@@ -94,6 +94,11 @@ export interface ScanSettings {
  */
 export interface SimulationInputs {
   toggleInput(address: string): void;
+  /**
+   * Flips the input under a contact on `address`, unless a coil of the program writes that
+   * address (then it is no input): returns why nothing changed, or undefined when flipped.
+   */
+  toggleContactInput(address: string): string | undefined;
   /** Without a raw value the entry keeps the raw value it had. */
   setInput(address: string, value: DataValue, rawValue?: number): void;
   setMemory(address: string, value: DataValue): void;
@@ -105,6 +110,8 @@ export interface SimulationInputs {
   isPaused(): boolean;
   /** What each timer showed in its latest evaluation, by instance id. */
   timerStatus(instanceId: string): TimerStatus | undefined;
+  /** Each counter's result in its latest evaluation, by instance id; none before the first. */
+  counterDone(instanceId: string): boolean | undefined;
 }
 
 /** A timer's status bits as of its latest evaluation. */
@@ -149,7 +156,8 @@ export type DocumentReading = { readonly program: LadderProgram } | { readonly e
 export interface ProgramDocuments {
   /** The document, two-space indented, members in record order. */
   write(program: LadderProgram): string;
-  read(text: string): DocumentReading;
+  /** Text, or the bytes of UTF-8 text as they are: bytes that are not valid UTF-8 are refused. */
+  read(text: string | Uint8Array): DocumentReading;
 }
 
 export interface Core {
@@ -301,9 +309,12 @@ export async function loadCore(): Promise<Core> {
       return Object.freeze({ ...element, accumulated });
     }),
   );
+  const counterDones = new Map<string, boolean | undefined>();
   const counters = new LiveTable<CounterState>(
     source(raw.TableId.Counters),
     instanceReader(session, raw.TableId.Counters, 3, (element, rows, at, previous) => {
+      const instanceId = (element as { instanceId?: unknown }).instanceId;
+      if (typeof instanceId === 'string') counterDones.set(instanceId, flagOf(rows[at + 4]!));
       const current = rows[at]!;
       const ov = flagOf(rows[at + 1]!);
       const und = flagOf(rows[at + 2]!);
@@ -339,7 +350,7 @@ export async function loadCore(): Promise<Core> {
     if (!disposed) session.releaseStopFunction(run);
   });
 
-  const documentOf = (text: string): DocumentReading => {
+  const documentOf = (text: string | Uint8Array): DocumentReading => {
     const result = session.normaliseDocument(text);
     if (result.document !== undefined) return { program: JSON.parse(result.document) as LadderProgram };
     return { error: result.error ?? 'the core could not read the document' };
@@ -420,6 +431,10 @@ export async function loadCore(): Promise<Core> {
     },
     simulation: {
       toggleInput: (address) => session.toggleInput(address),
+      toggleContactInput(address) {
+        const refusal = raw.toggleContactInput(session, address);
+        return refusal === '' ? undefined : refusal;
+      },
       setInput(address, value, rawValue) {
         session.setInput(address, ...crossing(value), rawValue ?? Number.NaN);
       },
@@ -433,6 +448,11 @@ export async function loadCore(): Promise<Core> {
         // Reading the table brings the statuses up to this notification.
         if (!timers.has(instanceId)) return undefined;
         return timerStatuses.get(instanceId);
+      },
+      counterDone(instanceId) {
+        // Reading the table brings the results up to this notification.
+        if (!counters.has(instanceId)) return undefined;
+        return counterDones.get(instanceId);
       },
     },
   };

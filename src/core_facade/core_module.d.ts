@@ -48,7 +48,8 @@ declare module 'rungwerk-core-module' {
     markSavedPublished(record: number): boolean;
     markSavedDocument(text: string): string;
     renameProgram(name: string): void;
-    normaliseDocument(text: string): { document?: string; error?: string };
+    /** Takes text, or the bytes of UTF-8 text as they are (embind passes a Uint8Array's bytes to std::string). */
+    normaliseDocument(text: string | Uint8Array): { document?: string; error?: string };
     untitledProgramDocument(now: number): string;
     addRung(now: number): boolean;
     loadUntitledProgram(now: number): boolean;
@@ -84,6 +85,8 @@ declare module 'rungwerk-core-module' {
     readonly TableId: RawTableIds;
     /** The numbers in each row of a table, by the table's number. */
     readonly tableStrides: readonly number[];
+    /** Flips the input under a contact: "" when flipped, else why not (src/bindings/simulation_bindings.cpp). */
+    toggleContactInput(session: RawEngineSession, address: string): string;
     /** The module's linear memory, as emscripten exposes it. */
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;

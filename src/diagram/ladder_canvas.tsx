@@ -1,4 +1,4 @@
-import { useMemo, useRef } from 'preact/hooks';
+import { useEffect, useMemo, useRef } from 'preact/hooks';
 import type { EngineState } from '../core_facade/engine_state';
 import type { LadderElement, LadderProgram, Rung } from '../core_facade/records';
 import type { CanvasActions } from './canvas_actions';
@@ -87,6 +87,32 @@ export function LadderCanvas({ program, engineState, selectedRung, ...callbacks 
   const latestBands = useRef(bands);
   latestBands.current = bands;
   const svgRef = useRef<SVGSVGElement | null>(null);
+  const doubleClicked = () => {
+    const first = firstClicked.current;
+    firstClicked.current = undefined;
+    if (first !== undefined) latest.current.onElementDoubleClick?.(first.rungIdx, first.elIdx, first.element);
+  };
+  const latestDoubleClicked = useRef(doubleClicked);
+  latestDoubleClicked.current = doubleClicked;
+  // The second click of a double click lands wherever the first one's layout change put the
+  // pointer: on the side panel that opened, or below a drawing that shrank. Its double click
+  // still belongs to the symbol of the first, and a new first press anywhere forgets that symbol.
+  useEffect(() => {
+    const onPress = (event: MouseEvent) => {
+      if (event.detail < 2) firstClicked.current = undefined;
+    };
+    const onDoubleClick = (event: MouseEvent) => {
+      const svg = svgRef.current;
+      if (svg !== null && event.target instanceof Node && svg.contains(event.target)) return;
+      latestDoubleClicked.current();
+    };
+    document.addEventListener('mousedown', onPress, true);
+    document.addEventListener('dblclick', onDoubleClick);
+    return () => {
+      document.removeEventListener('mousedown', onPress, true);
+      document.removeEventListener('dblclick', onDoubleClick);
+    };
+  }, []);
   const inView = useVisibleWindow(svgRef, rungs.length > largeProgramRungs, drawingHeight);
   const range = rungsInWindow(bands, inView);
 
@@ -104,11 +130,7 @@ export function LadderCanvas({ program, engineState, selectedRung, ...callbacks 
         clickCount.current = event.detail;
         if (event.detail < 2) firstClicked.current = undefined;
       }}
-      onDblClick={() => {
-        const first = firstClicked.current;
-        firstClicked.current = undefined;
-        if (first !== undefined) latest.current.onElementDoubleClick?.(first.rungIdx, first.elIdx, first.element);
-      }}
+      onDblClick={doubleClicked}
       selectedRung={selectedRung}
     />
   );

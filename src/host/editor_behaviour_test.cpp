@@ -175,6 +175,31 @@ class EditorWindow : public ::testing::Test {
                  ".length"));
   }
 
+  // The centre of the first element matching `selector` whose text is `text`.
+  Point centreOfText(const std::string& selector, const std::string& text) {
+    const std::string found = evaluate(
+        "(() => { const e = [...document.querySelectorAll('" + selector +
+        "')].find(e => e.textContent.includes('" + text +
+        "')); if (!e) return ''; const r = e.getBoundingClientRect();"
+        " return Math.round(r.x + r.width / 2) + ',' + Math.round(r.y + r.height / 2); })()");
+    const auto comma = found.find(',');
+    if (comma == std::string::npos) return {};
+    return {std::stoi(found), std::stoi(found.substr(comma + 1))};
+  }
+
+  void click() {
+    button(1, true);
+    button(1, false);
+  }
+
+  // The addresses of the contacts that carry the input marker, in drawing order.
+  std::string markedAddresses() {
+    return evaluate(
+        "[...document.querySelectorAll('.canvas-container g.element-plate')]"
+        ".filter(g => g.querySelector('circle.input-marker'))"
+        ".map(g => (g.textContent.match(/[IQ]:[0-9]+[/][0-9]+/) || [''])[0]).join(' ')");
+  }
+
   const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
   const AssetTable assets_{compiledAssets()};
   std::optional<MainWindow> window_;
@@ -261,6 +286,59 @@ TEST_F(EditorWindow, DraggingOverTheChromeSelectsNoTextButFieldsDo) {
                      " document.body.appendChild(field);"
                      " return getComputedStyle(field).webkitUserSelect; })()"),
             "text");
+}
+
+// The first click opens the side panel and the drawing shrinks under the pointer, so the second
+// click of a double click on the bottom-right contact of "Branch Demo" lands below the drawing
+// or on the panel: the double click still toggles the contact under the first press.
+TEST_F(EditorWindow, ADoubleClickTogglesTheBottomRightContactWithThePanelClosed) {
+  ASSERT_EQ(rungCount(), 4);
+  const std::string panel = "getComputedStyle(document.querySelector('.config-panel')).display";
+  ASSERT_EQ(evaluate(panel), "none");
+  const Point contact = centreOfText(".canvas-container g.element-plate", "I:1/1");
+  ASSERT_GT(contact.x, 0);
+  evaluate(
+      "(() => { window.clickLog = []; for (const type of ['mousedown', 'click', 'dblclick'])"
+      " document.addEventListener(type, e => clickLog.push(type + e.detail + e.target.tagName),"
+      " true); return 1; })()");
+  // The test waits for the panel between the clicks, which takes longer than a quick hand: a
+  // double-click time of two seconds keeps the two presses one double click.
+  GtkSettings* settings = gtk_settings_get_default();
+  gint doubleClickTime = 0;
+  g_object_get(settings, "gtk-double-click-time", &doubleClickTime, nullptr);
+  g_object_set(settings, "gtk-double-click-time", 2000, nullptr);
+  moveTo(contact);
+  click();
+  // The second press comes once the panel is open and the drawing has shrunk under the pointer.
+  ASSERT_TRUE(runUntil([&] { return evaluate(panel) == "flex"; }));
+  EXPECT_NE(centreOfText(".canvas-container g.element-plate", "I:1/1").y, contact.y);
+  click();
+  EXPECT_TRUE(runUntil([&] { return markedAddresses() == "I:1/1"; }))
+      << markedAddresses() << " " << evaluate("window.clickLog.join(' ')");
+  g_object_set(settings, "gtk-double-click-time", doubleClickTime, nullptr);
+}
+
+// Copy and paste of a rung with the keyboard in the real web view, whose asynchronous clipboard
+// read is refused: the paste key brings the text through the paste event.
+TEST_F(EditorWindow, ARungCopiedAndPastedWithTheKeysStandsBelowIt) {
+  ASSERT_EQ(rungCount(), 4);
+  // The web view offers the asynchronous read, and refuses it to the page.
+  ASSERT_EQ(evaluate("typeof navigator.clipboard?.readText"), "function");
+  EXPECT_EQ(evaluate("navigator.clipboard.readText().then(() => 'read', e => 'refused')"),
+            "refused");
+  moveTo(centreOfText(".canvas-container svg text.ladder-rung-number", "1"));
+  click();
+  ASSERT_TRUE(
+      runUntil([&] { return evaluate("!!document.querySelector('.rung-menu')") == "true"; }));
+  key({XK_Control_L, XK_c});
+  key({XK_Control_L, XK_v});
+  EXPECT_TRUE(runUntil([&] { return rungCount() == 5; }))
+      << evaluate("document.querySelector('.footer').textContent");
+  // The copy of rung 1 (I:0/0 to Q:0/0) stands right below it.
+  EXPECT_EQ(evaluate("[...document.querySelectorAll('.canvas-container svg text')]"
+                     ".filter(t => t.textContent === 'I:0/0').length"),
+            "2");
+  EXPECT_EQ(evaluate("document.querySelector('.footer .edit-notice') ? 'notice' : ''"), "");
 }
 
 }  // namespace

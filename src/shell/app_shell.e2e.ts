@@ -175,11 +175,19 @@ describe('unsaved changes and the program store', () => {
     await button('■ Stop').click();
   });
 
-  test('a new program is loaded at once under its name and stored; then nothing is unsaved', async () => {
+  test('a new program over unsaved changes asks first; once discarded it is loaded and stored', async () => {
     await openPrograms();
     await button('+ New').click();
     await page.keyboard.type('Conveyor');
     await page.keyboard.press('Enter');
+    // "Motor #2" has unsaved changes: nothing is replaced until the user says so.
+    expect(await page.locator('.discard-dialog h4').innerText()).toBe('Discard changes to Motor #2?');
+    await page.screenshot({ path: '/tmp/rungwerk-discard-question.png' });
+    await page.keyboard.press('Escape');
+    expect(await page.locator('.discard-dialog').count()).toBe(0);
+    expect(await marker()).toEqual(['• Motor #2']);
+    await button('Create').click();
+    await button('Discard').click();
     await expect.poll(activeRow).toBe('Conveyor');
     expect(await marker()).toEqual([]);
     expect(await rungCount()).toBe(1);

@@ -4,7 +4,7 @@ import { ProgramRejected, type CoreEngine } from '../core_facade/core';
 import { useEngineBinding, type EngineBinding } from '../core_facade/engine_binding';
 import type { LadderElement } from '../core_facade/records';
 import { LadderCanvas } from '../diagram/ladder_canvas';
-import { readClipboardText, usePastedText, writeClipboardText } from './clipboard_transfer';
+import { usePastedText, writeClipboardText } from './clipboard_transfer';
 import { useEditKeys, type EditKeyAction } from './edit_keys';
 import { HistoryButtons } from './history_buttons';
 import { NoProgramView } from './no_program_view';
@@ -51,7 +51,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   const [selection, setSelection] = useState<Selection | undefined>(undefined);
   const [rungSelection, setRungSelection] = useState<RungSelection | undefined>(undefined);
   const [rungMenu, setRungMenu] = useState<{ readonly x: number; readonly y: number } | undefined>(undefined);
-  // Why the last paste put nothing into the program; shown until the next edit key or edit.
+  // Why the last paste or toggle changed nothing; shown until the next edit key or edit.
   const [notice, setNotice] = useState<string | undefined>(undefined);
   const commands = engine.commands;
 
@@ -85,7 +85,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     latestSelection.current = next;
     setSelection(next);
   }, []);
-  const simulation = useSimulationControls(engine, binding, latestSelection);
+  const simulation = useSimulationControls(engine, binding, latestSelection, setNotice);
 
   const addRung = () => commands.addRung(now());
   const start = () => {
@@ -196,7 +196,8 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     return true;
   };
   const onEditKey = (action: EditKeyAction): boolean | void => {
-    setNotice(undefined);
+    // A toggle says itself why it changed nothing.
+    if (action !== 'toggleSelected') setNotice(undefined);
     // Like any context menu, the rung menu goes at a key; the key still acts on the selected rung.
     setRungMenu(undefined);
     switch (action) {
@@ -228,13 +229,13 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         return selectNeighbour('up');
       case 'selectDown':
         return selectNeighbour('down');
-      case 'paste': {
-        const reading = readClipboardText();
-        // Without it, the key's default brings the clipboard's paste event (`usePastedText`).
-        if (reading === undefined) return false;
-        reading.then(pasteText, (failure: unknown) => setNotice(`The clipboard could not be read: ${String(failure)}`));
-        return true;
-      }
+      case 'paste':
+        // The key's default brings the paste event; the clipboard is read only without one.
+        pasteKey.pressed();
+        return false;
+      case 'toggleSelected':
+        // The simulation's key: without a selection it keeps its default and scrolls.
+        return false;
       default:
         // Save and open belong to the program manager.
         return;
@@ -245,7 +246,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     const target = selection ?? (rungSelection === undefined ? undefined : { rungIdx: rungSelection.rungIdx });
     setNotice(commands.paste(text, target, now()));
   };
-  usePastedText(pasteText);
+  const pasteKey = usePastedText(pasteText, (failure) =>
+    setNotice(`The clipboard could not be read: ${String(failure)}`),
+  );
 
   return (
     <div class="app-container">

@@ -1,5 +1,6 @@
 import type { LadderElement } from '../core_facade/records';
 import { ElementEditor } from './element_editors';
+import { shortcutText } from './edit_keys';
 
 export interface ConfigPanelProps {
   readonly element: LadderElement;
@@ -27,7 +28,7 @@ export function ConfigPanel({ element, onUpdate, onDelete, onClose }: ConfigPane
         </div>
       </div>
       <div class="config-panel-footer">
-        <button type="button" class="btn btn-danger" onClick={onDelete}>
+        <button type="button" class="btn btn-danger" title={`Delete (${shortcutText.delete})`} onClick={onDelete}>
           Delete
         </button>
         <button type="button" class="btn" onClick={onClose}>

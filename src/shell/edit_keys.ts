@@ -73,6 +73,7 @@ export const shortcutText = {
   duplicateRung: 'Ctrl+D',
   moveRungUp: 'Alt+↑',
   moveRungDown: 'Alt+↓',
+  step: 'F10',
 } as const;
 
 const pressables = new Set(['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'color', 'range']);

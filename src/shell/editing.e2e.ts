@@ -63,7 +63,12 @@ describe('undo and redo', () => {
     expect(await button('↷').getAttribute('title')).toBe('Redo Add Element (Ctrl+Y)');
     await page.keyboard.press('Control+y');
     await expect.poll(plates).toBe(before + 1);
+    // Ctrl+Shift+Z redoes too, with something to redo.
+    await page.keyboard.press('Control+z');
+    await expect.poll(plates).toBe(before);
     await page.keyboard.press('Control+Shift+z');
+    await expect.poll(plates).toBe(before + 1);
+    expect(await button('↷').isDisabled()).toBe(true);
     await button('↶').click();
     await expect.poll(plates).toBe(before);
     await button('↷').click();
@@ -208,6 +213,49 @@ describe('rungs', () => {
   });
 });
 
+describe('keys of the frame', () => {
+  const shownAddress = () => page.locator('.config-panel input[type="text"]').first().inputValue();
+
+  test('Ctrl+S saves from within a panel field, and Ctrl+O opens the program list', async () => {
+    await clickAt(await plateOf(page, 'I:0/0'));
+    await page.locator('.config-panel input[type="text"]').first().fill('I:7/2');
+    expect(await page.locator('.header .modified-marker').count()).toBe(1);
+    await page.keyboard.press('Control+s');
+    await expect.poll(() => page.locator('.header .modified-marker').count()).toBe(0);
+    expect(await page.locator('.program-list-dropdown').count()).toBe(0);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Control+o');
+    await page.locator('.program-list-dropdown').waitFor();
+    expect(await page.locator('.list-item .item-name.active').textContent()).toBe('Branch Demo');
+    expect(await button('📁 Programs').count()).toBe(0);
+    expect(await button('✕ Close').getAttribute('title')).toBe('Programs (Ctrl+O)');
+  });
+
+  test('the arrow keys move the selection along a rung and between rungs; without one they scroll', async () => {
+    await clickAt(await plateOf(page, 'I:0/0'));
+    expect(await shownAddress()).toBe('I:0/0');
+    await page.keyboard.press('ArrowRight');
+    await expect.poll(shownAddress).toBe('Q:0/0');
+    await page.keyboard.press('ArrowDown');
+    // The element at the same index of rung 2: its branch.
+    await expect.poll(() => page.locator('.config-panel').textContent()).not.toContain('Q:0/0');
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(shownAddress).toBe('Q:0/0');
+    await page.keyboard.press('ArrowLeft');
+    await expect.poll(shownAddress).toBe('I:0/0');
+
+    await page.setViewportSize({ width: 1200, height: 420 });
+    await page.keyboard.press('Escape');
+    const canvas = page.locator('.canvas-container');
+    const box = (await canvas.boundingBox())!;
+    await page.mouse.click(box.x + 20, box.y + box.height - 20);
+    expect(await canvas.evaluate((element) => element.scrollTop)).toBe(0);
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(() => canvas.evaluate((element) => element.scrollTop)).toBeGreaterThan(0);
+    await page.setViewportSize({ width: 1200, height: 800 });
+  });
+});
+
 describe('the clipboard', () => {
   test('a copied rung pastes below the selected rung; foreign text pastes nothing and says why', async () => {
     await context.grantPermissions(['clipboard-read', 'clipboard-write']);
@@ -290,20 +338,58 @@ describe('opening a file', () => {
     await expect.poll(() => page.locator('.open-file-message').textContent()).toContain('"name" is missing');
     expect(await page.locator('.list-item').count()).toBe(rows);
     expect(await rungCount()).toBe(4);
-    // Many megabytes are refused before they are read (a sparse file: no disk is filled).
+    // Text that is not UTF-8 (a name in Latin-1) is refused by the reader, not changed into U+FFFD.
+    await openFile({
+      name: 'latin1.json',
+      mimeType: 'application/json',
+      buffer: Buffer.concat([
+        Buffer.from('{"name": "Gr'),
+        Buffer.from([0xfc]),
+        Buffer.from('n", "cycleTime": 100, "rungs": []}'),
+      ]),
+    });
+    await expect.poll(() => page.locator('.open-file-message').textContent()).toContain('invalid UTF-8');
+    expect(await page.locator('.list-item').count()).toBe(rows);
+    // More than the reader takes is refused before it is read (a sparse file: no disk is filled).
     const large = '/tmp/rungwerk-open-file-large.json';
     await writeFile(large, '');
-    await truncate(large, 64 * 1024 * 1024 + 1);
+    await truncate(large, 1024 * 1024 * 1024 + 1);
     await openFile(large);
     await expect
       .poll(() => page.locator('.open-file-message').textContent())
       .toBe(
-        'Cannot open rungwerk-open-file-large.json: the file is larger than 64 MiB, the most a program document may hold.',
+        'Cannot open rungwerk-open-file-large.json: the file is larger than 1024 MiB, the most a program document may hold.',
       );
     expect(await page.locator('.list-item').count()).toBe(rows);
     expect(await rungCount()).toBe(4);
     await page.setViewportSize({ width: 800, height: 700 });
     await page.screenshot({ path: '/tmp/rungwerk-open-file-800.png' });
     await page.setViewportSize({ width: 1200, height: 800 });
+  });
+
+  test('a file opened over unsaved changes asks first: Cancel keeps them, Save stores them and opens the file', async () => {
+    await clickAt(await plateOf(page, 'I:0/0'));
+    await page.locator('.config-panel input[type="text"]').first().fill('I:7/1');
+    await button('📁 Programs').click();
+    const document = {
+      name: 'pump.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from('{"name": "Pump", "cycleTime": 100, "rungs": []}'),
+    };
+    await openFile(document);
+    expect(await page.locator('.discard-dialog h4').textContent()).toBe('Discard changes to Branch Demo?');
+    await button('Cancel').click();
+    expect(await page.locator('svg text:text-is("I:7/1")').count()).toBe(1);
+    expect(await page.locator('.header .modified-marker').textContent()).toBe('• Branch Demo');
+
+    await openFile(document);
+    await button('Save').click();
+    await expect.poll(() => page.locator('.list-item .item-name.active').textContent()).toBe('Pump');
+    expect(await page.locator('.list-item .item-name').allTextContents()).toContain('Branch Demo');
+    expect(await rungCount()).toBe(0);
+    // The saved edits load again from the store, with nothing asked: nothing is unsaved.
+    await page.locator('.list-item', { hasText: 'Branch Demo' }).click();
+    await expect.poll(() => page.locator('svg text:text-is("I:7/1")').count()).toBe(1);
+    expect(await page.locator('.discard-dialog').count()).toBe(0);
   });
 });

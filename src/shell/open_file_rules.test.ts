@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { maxOpenFileBytes, openFileRefusal } from './open_file_rules';
+import { openFileRefusal } from './open_file_rules';
 
 describe('openFileRefusal', () => {
   const limit = 8 * 1024 * 1024;
@@ -10,14 +10,14 @@ describe('openFileRefusal', () => {
     ['a file of exactly the limit is read', limit, limit, undefined],
     ['one byte more is refused before reading', limit + 1, limit, refusedAt(8)],
     ['many megabytes are refused', 300 * 1024 * 1024, limit, refusedAt(8)],
-    // The reader takes up to a gibibyte; an opened file is held to the smaller limit.
+    // The reader takes up to a gibibyte, and so does "Open File…": no smaller limit of its own.
+    ['a file far above 64 MiB within the reader limit is read', 200 * 1024 * 1024, 1024 * 1024 * 1024, undefined],
     [
-      'a reader limit above the file limit: the file limit holds',
-      maxOpenFileBytes + 1,
+      'one byte above the reader limit of a gibibyte is refused',
+      1024 * 1024 * 1024 + 1,
       1024 * 1024 * 1024,
-      refusedAt(64),
+      refusedAt(1024),
     ],
-    ['a file of exactly the file limit is read', maxOpenFileBytes, 1024 * 1024 * 1024, undefined],
   ])('%s', (_what, size, readerLimit, expected) => {
     expect(openFileRefusal({ name: 'p.json', size }, readerLimit)).toBe(expected);
   });

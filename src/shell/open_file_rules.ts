@@ -1,17 +1,15 @@
 /**
- * The largest file "Open File…" reads. Far above any program a person builds (a program of
- * thousands of rungs is a few megabytes), and far below what the reader could take, so that a
- * wrongly chosen large file is refused at once instead of being read into the page.
+ * Why a chosen file is not read at all, or nothing when it may be read. The only limit is the
+ * core reader's own (`maxBytes`): whatever the writer wrote from a program the editor held (an
+ * export) must open again, and the editor holds programs of any size that it can build, so no
+ * smaller limit of the page's may refuse such a document. A file above it is refused before a
+ * byte of it is read.
  */
-export const maxOpenFileBytes = 64 * 1024 * 1024;
-
-/** Why a chosen file is not read at all, or nothing when it may be read. */
 export function openFileRefusal(
   file: { readonly name: string; readonly size: number },
-  maxBytes: number = maxOpenFileBytes,
+  maxBytes: number,
 ): string | undefined {
-  const limit = Math.min(maxBytes, maxOpenFileBytes);
-  if (file.size <= limit) return undefined;
-  const megabytes = Math.round((limit / (1024 * 1024)) * 10) / 10;
+  if (file.size <= maxBytes) return undefined;
+  const megabytes = Math.round((maxBytes / (1024 * 1024)) * 10) / 10;
   return `Cannot open ${file.name}: the file is larger than ${megabytes} MiB, the most a program document may hold.`;
 }

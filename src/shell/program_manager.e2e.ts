@@ -120,6 +120,44 @@ describe('the program manager in Chromium', () => {
     await expect.poll(() => page.textContent('.empty-list')).toBe('No programs saved');
   });
 
+  test('a rename or delete that the database refuses says why and changes nothing', async () => {
+    await button('📁 Programs').click();
+    await button('Save Current').click();
+    await expect.poll(rows).toEqual([['item-name active', 'Branch Demo✏️🗑️']]);
+    // The database refuses every write and delete, as a read-only medium does.
+    await page.evaluate(() => {
+      const refuse = () => {
+        throw new DOMException('the medium is read-only', 'ReadOnlyError');
+      };
+      const store = IDBObjectStore.prototype as unknown as Record<string, unknown>;
+      store.put = refuse;
+      store.delete = refuse;
+    });
+    await button('✏️').click();
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type('Pump');
+    await page.keyboard.press('Enter');
+    await expect
+      .poll(() => page.locator('.store-failure span').textContent())
+      .toBe('The program was not renamed: the medium is read-only');
+    // The dialog stays open with the text, and nothing was renamed.
+    expect(await page.inputValue('.rename-dialog input')).toBe('Pump');
+    expect(await rows()).toEqual([['item-name active', 'Branch Demo✏️🗑️']]);
+    expect(await page.evaluate(() => window.managerHarness.program()?.name)).toBe('Branch Demo');
+    await button('Cancel').click();
+
+    page.once('dialog', (dialog) => void dialog.accept());
+    await button('🗑️').click();
+    await expect
+      .poll(() => page.locator('.store-failure span').textContent())
+      .toBe('The program was not deleted: the medium is read-only');
+    expect(await rows()).toEqual([['item-name active', 'Branch Demo✏️🗑️']]);
+    // The entry is still there after a restart.
+    await openPage();
+    await button('📁 Programs').click();
+    await expect.poll(rows).toEqual([['item-name', 'Branch Demo']]);
+  });
+
   test('a new program from a blank text is "Untitled Program", stored and current', async () => {
     await button('📁 Programs').click();
     await button('+ New').click();

@@ -474,3 +474,105 @@ describe('presses outside the manager', () => {
     expect(removed.mock.calls.some(([type]) => type === 'mousedown')).toBe(true);
   });
 });
+
+describe('replacing a program with unsaved changes', () => {
+  const question = () => $('.discard-dialog h4')?.textContent;
+  const escape = () =>
+    act(() => {
+      document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    });
+  /** The three ways to replace the loaded program, each up to the question. */
+  const replacements: [string, () => Promise<void>, string][] = [
+    ['a click on another row', () => click($$('.list-item')[0]), 'loadProgramById(1)'],
+    ["a click on the current program's own row", () => click($$('.list-item')[1]), 'loadProgramById(2)'],
+    [
+      'Create in the New Program dialog',
+      async () => {
+        await click(button('+ New'));
+        await type('Pump');
+        await click(button('Create'));
+      },
+      'newProgram(Pump)',
+    ],
+  ];
+
+  test.each(replacements)('%s asks first; Cancel and Escape do nothing', async (_, replace, replaced) => {
+    store.current = '2';
+    await show(demo, summaries, true);
+    await openDropDown();
+    await replace();
+    expect(question()).toBe('Discard changes to Branch Demo?');
+    expect($$('.discard-dialog button').map((b) => b.textContent)).toEqual(['Save', 'Discard', 'Cancel']);
+    expect(document.activeElement).toBe($('.discard-dialog'));
+    await click($$('.discard-dialog button')[2]);
+    expect($('.discard-dialog')).toBeNull();
+    await replace();
+    await escape();
+    expect($('.discard-dialog')).toBeNull();
+    expect(store.calls).toEqual(['listPrograms']);
+    expect(store.calls).not.toContain(replaced);
+  });
+
+  test.each(replacements)('%s goes on after "Discard"', async (_, replace, replaced) => {
+    store.current = '2';
+    await show(demo, summaries, true);
+    await openDropDown();
+    await replace();
+    await click(button('Discard'));
+    expect(store.calls).toEqual(['listPrograms', replaced]);
+    expect($('.discard-dialog')).toBeNull();
+  });
+
+  test.each(replacements)('%s saves first after "Save", and goes on only once saved', async (_, replace, replaced) => {
+    store.current = '2';
+    await show(demo, summaries, true);
+    await openDropDown();
+    await replace();
+    await click($$('.discard-dialog button')[0]);
+    expect(store.calls).toEqual(['listPrograms', 'saveCurrentProgram']);
+    await store.settle('saveCurrentProgram', {});
+    expect(store.calls).toEqual(['listPrograms', 'saveCurrentProgram', 'listPrograms', replaced]);
+  });
+
+  test('a save that fails after "Save" says so and replaces nothing', async () => {
+    store.current = '2';
+    await show(demo, summaries, true);
+    await openDropDown();
+    await click($$('.list-item')[0]);
+    await click($$('.discard-dialog button')[0]);
+    await store.settle('saveCurrentProgram', { error: 'disk full' });
+    expect(shownFailure()).toBe('The program was not saved: disk full');
+    expect(store.calls).toEqual(['listPrograms', 'saveCurrentProgram']);
+  });
+
+  test('without unsaved changes nothing is asked', async () => {
+    store.current = '2';
+    await show(demo, summaries, false);
+    await openDropDown();
+    await click($$('.list-item')[0]);
+    expect($('.discard-dialog')).toBeNull();
+    expect(store.calls).toEqual(['listPrograms', 'loadProgramById(1)']);
+  });
+});
+
+describe('Escape in the name dialogs', () => {
+  test.each([
+    ['the rename dialog', () => click(button('✏️'))],
+    ['the New Program dialog', () => click(button('+ New'))],
+  ])('closes %s and reaches no other key handler', async (_, open) => {
+    const others: string[] = [];
+    const onKey = (event: KeyboardEvent) => others.push(event.key);
+    window.addEventListener('keydown', onKey);
+    store.current = '2';
+    await show();
+    await openDropDown();
+    await open();
+    expect($('.rename-dialog')).not.toBeNull();
+    await act(() => {
+      document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    });
+    expect($('.rename-dialog')).toBeNull();
+    expect(others).toEqual([]);
+    window.removeEventListener('keydown', onKey);
+  });
+});

@@ -1,7 +1,9 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../core_facade/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
-import { useEditKeys } from './edit_keys';
+import { useDiscardQuestion } from './discard_question';
+import { shortcutText, useEditKeys } from './edit_keys';
+import { useEscapeToCancel } from './escape_to_cancel';
 import { OpenFileButton } from './open_file_button';
 import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
@@ -91,9 +93,28 @@ export function ProgramManager({
 
   const currentId = store.currentProgramId();
 
-  const loadRow = (id: string) => {
-    store.loadProgramById(id).catch((failure: unknown) => reportStoreFailure('load', failure));
+  // Loading a program, a new one or a file replaces the loaded program and its history: with
+  // unsaved changes the user is asked first, and only "Save" (once saved) or "Discard" go on.
+  const discard = useDiscardQuestion();
+  /** Runs `replace` at once without unsaved changes, else once the user has said to go on. */
+  const replaceProgram = (replace: () => void | Promise<void>): void => {
+    if (!modified || program === undefined) return void replace();
+    const name = program.name;
+    void (async () => {
+      const answer = await discard.ask(name);
+      if (answer === 'cancel') return;
+      if (answer === 'save') {
+        if (!(await succeeded('save', () => store.saveCurrentProgram()))) return;
+        void refresh();
+      }
+      await replace();
+    })();
   };
+
+  const loadRow = (id: string) =>
+    replaceProgram(() => {
+      store.loadProgramById(id).catch((failure: unknown) => reportStoreFailure('load', failure));
+    });
 
   const openRename = () => {
     setRenameText(program?.name ?? '');
@@ -118,7 +139,9 @@ export function ProgramManager({
     await refresh();
   };
 
-  const commitNew = () => {
+  // Cancelled at the question, the dialog stays as it was.
+  const commitNew = () => replaceProgram(createNew);
+  const createNew = () => {
     // Not waited for: the dialog closes at once. The store keeps a new program at once, so the
     // list is fetched again when that is done; otherwise the current program would be missing
     // from the list (no row, no rename) until the next save.
@@ -129,12 +152,17 @@ export function ProgramManager({
     setNewOpen(false);
   };
 
-  const openFile = async (file: File) => {
+  const openFile = (file: File) => {
     setOpenMessage(undefined);
     const refusal = openFileRefusal(file, maxDocumentBytes);
     if (refusal !== undefined) return setOpenMessage(refusal);
+    replaceProgram(() => openDocument(file));
+  };
+
+  const openDocument = async (file: File) => {
     try {
-      await store.openDocument(await file.text());
+      // The bytes as they are: the core's reader refuses text that is not UTF-8, with its reason.
+      await store.openDocument(new Uint8Array(await file.arrayBuffer()));
     } catch (failure) {
       return setOpenMessage(
         `Cannot open ${file.name}. ${failure instanceof Error ? failure.message : String(failure)}`,
@@ -157,7 +185,11 @@ export function ProgramManager({
 
   return (
     <div class="program-manager" ref={container}>
-      <button class="btn" onClick={() => setDropDownOpen(!dropDownOpen)}>
+      <button
+        class="btn"
+        title={`Programs (${shortcutText.openPrograms})`}
+        onClick={() => setDropDownOpen(!dropDownOpen)}
+      >
         {dropDownOpen ? '✕ Close' : '📁 Programs'}
       </button>
       {dropDownOpen && (
@@ -216,7 +248,7 @@ export function ProgramManager({
               <button class="btn btn-sm" style={{ marginLeft: '8px' }} onClick={exportFile}>
                 Export File
               </button>
-              <OpenFileButton onOpen={(file) => void openFile(file)} />
+              <OpenFileButton onOpen={openFile} />
             </div>
           )}
           {openMessage !== undefined && (
@@ -258,6 +290,8 @@ export function ProgramManager({
           onCancel={() => setNewOpen(false)}
         />
       )}
+      {/* Last: it stands above the dialog that asked it. */}
+      {discard.dialog}
     </div>
   );
 }
@@ -274,6 +308,7 @@ interface NameDialogProps {
 /** A floating dialog with one text field that takes the focus when it opens; Enter commits. */
 function NameDialog({ heading, text, onInput, commitLabel, onCommit, onCancel }: NameDialogProps) {
   const field = useRef<HTMLInputElement>(null);
+  useEscapeToCancel(onCancel);
   // Before the dialog is painted: a key typed right after the click already goes to the field.
   useLayoutEffect(() => field.current?.focus(), []);
   return (

@@ -207,6 +207,71 @@ describe('the data drawer', () => {
   });
 });
 
+describe('which contacts a double click toggles', () => {
+  const marked = () =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('.canvas-container g.element-plate')]
+        .filter((g) => g.querySelector('circle.input-marker'))
+        .map((g) => /[IQ]:\d\/\d/.exec(g.textContent ?? '')?.[0]),
+    );
+
+  test.each([1200, 900])(
+    'the bottom-right contact of Branch Demo, with the panel closed, at a width of %i',
+    async (width) => {
+      await page.setViewportSize({ width, height: 800 });
+      await page.keyboard.press('Escape');
+      expect(await page.locator('.config-panel').isVisible()).toBe(false);
+      // The first click opens the panel and the drawing shrinks: the second lands elsewhere.
+      await doubleClick('I:1/1');
+      await expect.poll(marked).toEqual(['I:1/1']);
+      expect(await page.locator('.config-panel').isVisible()).toBe(true);
+      await page.screenshot({ path: `/tmp/rungwerk-double-click-bottom-right-${width}.png` });
+      await page.keyboard.press('Space');
+      await expect.poll(marked).toEqual([]);
+      await page.setViewportSize({ width: 1200, height: 800 });
+    },
+  );
+
+  test('a contact on an address that a coil writes is no input: nothing changes and the footer says why', async () => {
+    await plate('I:0/0').click();
+    await page.locator('.tool-item', { hasText: 'NO Contact' }).click();
+    // The new contact stands right of the selected one.
+    await page.keyboard.press('ArrowRight');
+    const address = page.locator('.config-panel input[type="text"]').first();
+    await expect.poll(() => address.inputValue()).toBe('I:0.0');
+    await address.fill('Q:0/0');
+    await page.keyboard.press('Escape');
+    await doubleClick('Q:0/0');
+    await expect
+      .poll(() => page.locator('.footer .edit-notice').textContent())
+      .toBe('Q:0/0 is written by the coil on rung 1');
+    expect(await marked()).toEqual([]);
+    await page.screenshot({ path: '/tmp/rungwerk-coil-written-contact.png' });
+    // Space on the selected contact: the same.
+    await page.keyboard.press('Space');
+    expect(await page.locator('.footer .edit-notice').textContent()).toBe('Q:0/0 is written by the coil on rung 1');
+    expect(await marked()).toEqual([]);
+    await page.keyboard.press('Control+z');
+    await page.keyboard.press('Control+z');
+  });
+});
+
+describe('Space without a selection', () => {
+  test('scrolls the canvas', async () => {
+    await page.setViewportSize({ width: 1200, height: 420 });
+    await page.keyboard.press('Escape');
+    const canvas = page.locator('.canvas-container');
+    // A press on the open background of the drawing selects nothing.
+    const box = (await canvas.boundingBox())!;
+    await page.mouse.click(box.x + 20, box.y + box.height - 20);
+    expect(await page.locator('.config-panel').isVisible()).toBe(false);
+    expect(await canvas.evaluate((element) => element.scrollTop)).toBe(0);
+    await page.keyboard.press('Space');
+    await expect.poll(() => canvas.evaluate((element) => element.scrollTop)).toBeGreaterThan(0);
+    await page.setViewportSize({ width: 1200, height: 800 });
+  });
+});
+
 function last(periods: readonly number[]): number | undefined {
   return periods[periods.length - 1];
 }

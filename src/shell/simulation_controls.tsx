@@ -6,7 +6,7 @@ import type { EngineState } from '../core_facade/engine_state';
 import type { LadderElement } from '../core_facade/records';
 import { isContact } from '../diagram/element_kind';
 import { DataDrawer } from './data_drawer/data_drawer';
-import { useEditKeys } from './edit_keys';
+import { shortcutText, useEditKeys } from './edit_keys';
 import type { Selection } from './selection';
 
 /** What the frame shows and wires for driving the simulation by hand. */
@@ -30,6 +30,8 @@ export function useSimulationControls(
   engine: CoreEngine,
   binding: EngineBinding,
   selection: { readonly current: Selection | undefined },
+  /** Says in the footer why a toggle changed nothing; undefined clears it. */
+  setNotice: (notice: string | undefined) => void = () => undefined,
 ): SimulationControls {
   const [drawerOpen, setDrawerOpen] = useState(false);
   const { state, program } = binding;
@@ -37,7 +39,8 @@ export function useSimulationControls(
   const paused = !state.running && simulation.isPaused();
 
   const toggleContact = (element: LadderElement) => {
-    if (isContact(element) && typeof element.address === 'string') simulation.toggleInput(element.address);
+    if (isContact(element) && typeof element.address === 'string')
+      setNotice(simulation.toggleContactInput(element.address));
   };
   const step = () => {
     if (!engine.getState().running) simulation.step();
@@ -47,7 +50,9 @@ export function useSimulationControls(
     if (action === 'step') return step();
     if (action !== 'toggleSelected') return false;
     const selected = selection.current;
-    if (selected !== undefined) toggleContact(selected.element);
+    // With nothing selected, Space keeps its default: it scrolls the canvas.
+    if (selected === undefined) return false;
+    toggleContact(selected.element);
   });
 
   const canvasState = useMemo(() => (paused ? { ...state, running: true } : state), [paused, state]);
@@ -55,7 +60,12 @@ export function useSimulationControls(
   return {
     buttons: (
       <span class="simulation-controls">
-        <button class="btn" disabled={state.running || program === undefined} onClick={step}>
+        <button
+          class="btn"
+          title={`Step (${shortcutText.step})`}
+          disabled={state.running || program === undefined}
+          onClick={step}
+        >
           Step
         </button>
         <button class="btn" aria-pressed={drawerOpen} onClick={() => setDrawerOpen((open) => !open)}>

@@ -191,6 +191,51 @@ describe('loading, renaming, deleting, creating', () => {
     expect(await page.evaluate(() => window.storeHarness.holder.saved)).toEqual([motor]);
   });
 
+  test('a save pressed while a load is still pending writes the program it was pressed on into its own entry', async () => {
+    await create('Motor');
+    const motorId = (await currentId())!;
+    await create('Pump');
+    const pumpId = (await currentId())!;
+    await load(motorId);
+    await edit({ ...motor, name: 'Motor', cycleTime: 500 });
+    // One task: the load of "Pump" is queued behind nothing yet unfinished, the save right after.
+    await page.evaluate(
+      async ([id]) => {
+        const { store } = window.storeHarness;
+        await Promise.all([store.loadProgramById(id), store.saveCurrentProgram()]);
+      },
+      [pumpId] as const,
+    );
+    expect(await currentId()).toBe(pumpId);
+    expect((await editorProgram())?.name).toBe('Pump');
+    // The edited "Motor" went into Motor's entry, and "Pump" was not reported as saved.
+    expect(await page.evaluate(() => window.storeHarness.holder.saved.map((p) => p.name))).toEqual([]);
+    await load(pumpId);
+    expect(await editorProgram()).toMatchObject({ name: 'Pump', cycleTime: 100 });
+    await load(motorId);
+    expect(await editorProgram()).toMatchObject({ name: 'Motor', cycleTime: 500 });
+  });
+
+  test('a rename asked for while a load is pending renames the program it was asked for, not the loaded one', async () => {
+    await create('Motor');
+    const motorId = (await currentId())!;
+    await create('Pump');
+    const pumpId = (await currentId())!;
+    await page.evaluate(
+      async ([id]) => {
+        const { store } = window.storeHarness;
+        // Asked for while "Pump" is loaded; it runs after the load of "Motor".
+        await Promise.all([store.loadProgramById(id), store.renameCurrentProgram('Pump 2')]);
+      },
+      [motorId] as const,
+    );
+    expect(await list()).toEqual([
+      { id: motorId, name: 'Motor' },
+      { id: pumpId, name: 'Pump 2' },
+    ]);
+    expect((await editorProgram())?.name).toBe('Motor');
+  });
+
   test('renaming keeps unsaved edits out of the store', async () => {
     await edit(motor);
     await save();

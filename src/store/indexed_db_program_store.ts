@@ -18,6 +18,11 @@ import { describeEntry, readStoredProgram, type NewStoredProgram, type StoredPro
 // Every write is one transaction with strict durability, so a save has reached the disk when its
 // promise resolves. Operations run one after the other in the order in which they were called:
 // two quick clicks on "Save Current" for a program without an entry then make one entry, not two.
+//
+// The loaded program and its entry change together: every load (of a stored program, a new one or
+// an opened file) makes a new `EntrySlot` in the same step as it loads, and a save or a rename
+// takes the program and the slot at the moment it is called. So an operation queued after a save
+// (a load still pending when Save was pressed) cannot make it write into another program's entry.
 
 export const programDatabaseName = 'rungwerk';
 export const programObjectStore = 'programs';
@@ -27,6 +32,11 @@ interface ProgramDatabase extends DBSchema {
 }
 
 type Database = IDBPDatabase<ProgramDatabase>;
+
+/** The stored entry of one loaded program: no key until it has been written. */
+interface EntrySlot {
+  key: number | undefined;
+}
 
 export interface IndexedDbProgramStoreOptions {
   readonly holder: ProgramHolder;
@@ -45,7 +55,7 @@ export class IndexedDbProgramStore implements ProgramStore {
   private readonly now: () => number;
   private database: Promise<Database> | undefined;
   private queue: Promise<unknown> = Promise.resolve();
-  private current: number | undefined;
+  private entry: EntrySlot = { key: undefined };
 
   constructor(options: IndexedDbProgramStoreOptions) {
     this.holder = options.holder;
@@ -56,7 +66,8 @@ export class IndexedDbProgramStore implements ProgramStore {
   }
 
   currentProgramId(): string | undefined {
-    return this.current === undefined ? undefined : String(this.current);
+    const { key } = this.entry;
+    return key === undefined ? undefined : String(key);
   }
 
   listPrograms(): Promise<ProgramSummary[]> {
@@ -89,30 +100,33 @@ export class IndexedDbProgramStore implements ProgramStore {
       }
       // The editor may refuse the program; then nothing becomes current.
       this.holder.loadProgram(reading.program);
-      this.current = key;
+      this.entry = { key };
     });
   }
 
   saveCurrentProgram(): Promise<void> {
-    // The program that the editor holds at the moment of the call is the one saved.
+    // The program that the editor holds at the moment of the call, into its own entry.
     const program = this.holder.program;
+    const entry = this.entry;
     return this.enqueue(async (db) => {
       if (program === undefined) throw new ProgramStoreError('There is no program to save.');
       const document = this.codec.write(program);
       const savedAt = this.now();
       const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
-      const existing: unknown = this.current === undefined ? undefined : await tx.store.get(this.current);
+      const current = entry.key;
+      const existing: unknown = current === undefined ? undefined : await tx.store.get(current);
       let key: number;
-      if (this.current !== undefined && existing !== undefined) {
+      if (current !== undefined && existing !== undefined) {
         const createdAt = createdAtOf(existing) ?? savedAt;
-        key = await tx.store.put({ id: this.current, name: program.name, document, createdAt, savedAt });
+        key = await tx.store.put({ id: current, name: program.name, document, createdAt, savedAt });
       } else {
         // Not stored yet, or its entry was deleted meanwhile: a new entry.
         key = await tx.store.add({ name: program.name, document, createdAt: savedAt, savedAt });
       }
       await tx.done;
-      this.current = key;
-      this.holder.markSaved(program);
+      entry.key = key;
+      // Another program loaded meanwhile is not the one that was saved.
+      if (this.entry === entry) this.holder.markSaved(program);
     });
   }
 
@@ -123,13 +137,14 @@ export class IndexedDbProgramStore implements ProgramStore {
       await tx.store.delete(key);
       await tx.done;
       // The editor keeps the program; it is simply no longer a stored one.
-      if (this.current === key) this.current = undefined;
+      if (this.entry.key === key) this.entry.key = undefined;
     });
   }
 
   renameCurrentProgram(name: string): Promise<void> {
+    const entry = this.entry;
     return this.enqueue(async (db) => {
-      const key = this.current;
+      const key = entry.key;
       if (key === undefined)
         throw new ProgramStoreError('The loaded program is not a stored one, so it cannot be renamed.');
       const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
@@ -145,7 +160,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       await tx.store.put({ ...reading.entry, name, document, savedAt: this.now() });
       await tx.done;
       // Only the name changes: a run goes on, and the tables and the selection stay.
-      if (this.holder.program !== undefined) this.holder.renameProgram(name);
+      if (this.entry === entry && this.holder.program !== undefined) this.holder.renameProgram(name);
     });
   }
 
@@ -156,24 +171,21 @@ export class IndexedDbProgramStore implements ProgramStore {
     const program = this.newProgramTemplate(name);
     const document = this.codec.write(program);
     this.holder.loadProgram(program);
+    // If the write fails, the slot stays without a key: "Save Current" makes a new entry.
+    const entry: EntrySlot = { key: undefined };
+    this.entry = entry;
     return this.enqueue(async (db) => {
       const createdAt = this.now();
-      try {
-        const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
-        const key = await tx.store.add({ name: program.name, document, createdAt, savedAt: createdAt });
-        await tx.done;
-        this.current = key;
-      } catch (failure) {
-        // The loaded program is no stored one: "Save Current" makes it a new entry.
-        this.current = undefined;
-        throw failure;
-      }
+      const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
+      const key = await tx.store.add({ name: program.name, document, createdAt, savedAt: createdAt });
+      await tx.done;
+      entry.key = key;
     });
   }
 
-  openDocument(text: string): Promise<void> {
+  openDocument(document: string | Uint8Array): Promise<void> {
     return this.enqueue(async (db) => {
-      const reading = this.codec.read(text);
+      const reading = this.codec.read(document);
       if ('error' in reading)
         throw new ProgramStoreError(`The file is not a program that can be opened: ${reading.error}`);
       const { program } = reading;
@@ -187,7 +199,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       });
       await tx.done;
       this.holder.loadProgram(program);
-      this.current = key;
+      this.entry = { key };
     });
   }
 

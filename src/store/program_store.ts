@@ -30,8 +30,9 @@ export interface ProgramStore {
   /**
    * Reads a program document (an opened file), stores it as a new program, loads it and makes
    * it current. A document the reader refuses changes nothing and fails with the reader's reason.
+   * Bytes are read as they are (UTF-8 that is not valid is refused, not replaced).
    */
-  openDocument(text: string): Promise<void>;
+  openDocument(document: string | Uint8Array): Promise<void>;
 }
 
 /** Result of reading a program document: the program, or why the text is not one. */
@@ -40,7 +41,8 @@ export type ProgramReading = { readonly program: LadderProgram } | { readonly er
 /** The core's writer and reader of the program's JSON document. */
 export interface ProgramDocumentCodec {
   write(program: LadderProgram): string;
-  read(text: string): ProgramReading;
+  /** Text, or the bytes of UTF-8 text (refused when they are not valid UTF-8). */
+  read(text: string | Uint8Array): ProgramReading;
 }
 
 /** The part of the editor that a store uses: the loaded program, loading one, and its saved state. */

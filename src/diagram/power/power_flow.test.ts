@@ -162,6 +162,8 @@ describe('rungPowerKey', () => {
     ['a top-level contact input', { inputs: { 'I:0/9': true } }],
     ['a contact input inside a path', { inputs: { 'I:1/1': 1 } }],
     ['the coil output', { outputs: { 'Q:0/5': true } }],
+    // The coil then carries the input marker.
+    ['the coil address set in the input table', { inputs: { 'Q:0/5': true } }],
   ])('changes with %s', (_, given) => {
     expect(key(given)).not.toBe(key({}));
   });
@@ -170,7 +172,6 @@ describe('rungPowerKey', () => {
     ['an input the rung does not read', { inputs: { 'I:0/0': true } }],
     ['an output the rung does not read', { outputs: { 'Q:0/0': true } }],
     ['an input value that stays off', { inputs: { 'I:0/9': 0 } }],
-    ['the coil address set in the input table', { inputs: { 'Q:0/5': true } }],
   ])('ignores %s', (_, given) => {
     expect(key(given)).toBe(key({}));
   });

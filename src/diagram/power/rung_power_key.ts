@@ -1,10 +1,13 @@
 import type { Rung, Series } from '../../core_facade/records';
-import { branchPaths, isBranch, isCoil, isContact, rungSeries } from '../element_kind';
+import { branchPaths, isBranch, isCoil, rungSeries } from '../element_kind';
 import { valueIsOn, type PowerFlowState } from './power_flow';
 
 /** The table entries whose on/off value a rung's power-flow display depends on. */
 interface RungReads {
-  /** Addresses read in `inputs`: every contact of the rung, nested ones included. */
+  /**
+   * Addresses read in `inputs`: every address the rung draws (contacts, coils, one-shots),
+   * nested ones included, since each shows the input marker while its input is set.
+   */
   readonly inputs: readonly string[];
   /** Addresses read in `outputs`: every coil of the rung, nested ones included. */
   readonly outputs: readonly string[];
@@ -12,9 +15,14 @@ interface RungReads {
 
 function collectReads(series: Series, inputs: string[], outputs: string[]): void {
   for (const element of series) {
-    if (isContact(element) && typeof element.address === 'string') inputs.push(element.address);
-    else if (isCoil(element) && typeof element.address === 'string') outputs.push(element.address);
-    else if (isBranch(element)) for (const path of branchPaths(element)) collectReads(path, inputs, outputs);
+    if (isBranch(element)) {
+      for (const path of branchPaths(element)) collectReads(path, inputs, outputs);
+      continue;
+    }
+    const address = 'address' in element ? element.address : undefined;
+    if (typeof address !== 'string') continue;
+    inputs.push(address);
+    if (isCoil(element)) outputs.push(address);
   }
 }
 

@@ -99,6 +99,9 @@ struct CounterValues {
   // -1 absent, 0 false, 1 true: a new record has neither flag until something sets it.
   std::int8_t ov = -1;
   std::int8_t und = -1;
+  // The counter's result in its latest evaluation (-1 before the first): false while its reset
+  // is active, whatever the count.
+  std::int8_t done = -1;
 };
 
 }  // namespace rungwerk::engine

@@ -74,6 +74,7 @@ bool ScanEngine::runCounter(const CompiledCode& code, const Instruction& instruc
     counter.current = 0;
     counter.ov = 0;
     counter.und = 0;
+    counter.done = 0;
     return false;
   }
   const auto kind = static_cast<CounterKind>(instruction.sub);
@@ -92,9 +93,11 @@ bool ScanEngine::runCounter(const CompiledCode& code, const Instruction& instruc
       }
     }
   }
-  if (kind == CounterKind::Up) return counter.current >= instruction.k;
-  if (kind == CounterKind::Down) return counter.current <= 0;
-  return false;
+  bool done = false;
+  if (kind == CounterKind::Up) done = counter.current >= instruction.k;
+  if (kind == CounterKind::Down) done = counter.current <= 0;
+  counter.done = done ? 1 : 0;
+  return done;
 }
 
 void ScanEngine::runCounterResets(const CompiledProgram& compiled) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/cpp/ladder_builders.h"
+#include "testing/cpp/program_reading.h"
 #include "testing/cpp/scan_scenario.h"
 
 namespace rungwerk::engine {
@@ -242,6 +243,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TimerStatusCase{"RTO", true, 2, kTimerEnabled | kTimerTiming},
                       TimerStatusCase{"RTO", true, 3, kTimerEnabled | kTimerDone},
                       TimerStatusCase{"TXX", true, 1, kTimerEnabled}));
+
+// A counter's result as a data view shows it: the engine's own, as of its latest evaluation, and
+// false while its reset is active, whatever the count.
+struct CounterDoneCase {
+  const char* what;
+  const char* counterType;
+  double preset;
+  int pulses;  // rising edges of the count input
+  bool reset;  // the reset address held on in the last scan
+  std::int8_t expected;
+};
+
+class CounterDone : public ::testing::TestWithParam<CounterDoneCase> {};
+
+TEST_P(CounterDone, IsTheResultOfTheLatestEvaluation) {
+  const CounterDoneCase& c = GetParam();
+  EngineHarness harness;
+  harness.engine.loadProgram(
+      program({rung("r", {no("I1"), counter(c.counterType, "C1", c.preset, "R1")})}));
+  for (int i = 0; i < c.pulses; ++i) {
+    harness.engine.setInput("I1", true);
+    harness.engine.scan();
+    harness.engine.setInput("I1", false);
+    harness.engine.scan();
+  }
+  harness.engine.setInput("R1", c.reset);
+  harness.engine.scan();
+  EXPECT_EQ(harness.engine.getState().counterDone(0), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CounterDone,
+    ::testing::Values(CounterDoneCase{"up at its preset", "CTU", 2, 2, false, 1},
+                      CounterDoneCase{"up below its preset", "CTU", 2, 1, false, 0},
+                      CounterDoneCase{"up of preset 0 while reset", "CTU", 0, 0, true, 0},
+                      CounterDoneCase{"down at zero", "CTD", 5, 0, false, 1},
+                      CounterDoneCase{"down at zero while reset", "CTD", 5, 0, true, 0},
+                      CounterDoneCase{"up and down counts up to its preset", "CTUD", 1, 1, false,
+                                      1},
+                      CounterDoneCase{"an unknown type never", "CTX", 0, 1, false, 0}),
+    [](const auto& testCase) { return testName(testCase.param.what); });
 
 }  // namespace
 }  // namespace rungwerk::engine

@@ -49,6 +49,10 @@ class EngineState {
     return timers_.values(timers_.order()[index]).status;
   }
   std::size_t counterCount() const { return counters_.size(); }
+  // The result of the counter record at `index` in its latest evaluation: -1 before the first.
+  std::int8_t counterDone(std::size_t index) const {
+    return counters_.values(counters_.order()[index]).done;
+  }
 
  private:
   friend class ScanEngine;

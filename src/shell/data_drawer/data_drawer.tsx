@@ -172,7 +172,12 @@ function ScanSettingsFields({ program, setScanSettings }: Pick<DataDrawerProps, 
 export function DataDrawer({ program, state, simulation, setScanSettings, onClose }: DataDrawerProps) {
   const [scrollTop, setScrollTop] = useState(0);
   const addresses = programAddresses(program);
-  const rows = drawerRows(addresses, state, (id) => simulation.timerStatus(id));
+  const rows = drawerRows(
+    addresses,
+    state,
+    (id) => simulation.timerStatus(id),
+    (id) => simulation.counterDone(id),
+  );
   const first = Math.max(0, Math.floor(scrollTop / drawerRowHeight) - overscan);
   const end = Math.min(rows.length, Math.ceil((scrollTop + bodyHeight) / drawerRowHeight) + overscan);
   const visible = rows.slice(first, end);

@@ -122,12 +122,14 @@ describe('drawerRows', () => {
       ]),
     };
     const status = (id: string) => (id === 'T4:0' ? { enabled: true, timing: true, done: false } : undefined);
-    expect(lines(drawerRows(programAddresses(program), state, status)).slice(-6)).toEqual([
+    // The engine's results: C5:1 has reached its preset, but its reset is active, so it is not done.
+    const done = (id: string) => (id === 'C5:0' ? true : id === 'C5:1' ? false : undefined);
+    expect(lines(drawerRows(programAddresses(program), state, status, done)).slice(-6)).toEqual([
       '# Timers',
       'T4:0 TON 500 200 1 1 0',
       '# Counters',
       'C5:0 CTD 10 0 1 0 1',
-      'C5:1 CTU 3 3 1 1 0',
+      'C5:1 CTU 3 3 0 1 0',
       'C5:2 CTU 3 – 0 0 0',
     ]);
   });

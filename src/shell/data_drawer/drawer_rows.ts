@@ -129,12 +129,6 @@ function keysOf(
 const isOn = (value: DataValue | undefined): boolean =>
   typeof value === 'number' ? value !== 0 && !Number.isNaN(value) : value === true;
 
-function counterDone(counterType: string, preset: number, current: number): boolean {
-  if (counterType === 'CTD') return current <= 0;
-  if (counterType === 'CTU' || counterType === 'CTUD') return current >= preset;
-  return false;
-}
-
 const textField = (record: object | undefined, name: string): string => {
   const value = record === undefined ? undefined : (record as Record<string, unknown>)[name];
   return typeof value === 'string' ? value : typeof value === 'number' ? String(value) : '';
@@ -145,6 +139,8 @@ export function drawerRows(
   addresses: ProgramAddresses,
   state: Pick<EngineState, 'inputs' | 'outputs' | 'memory' | 'timers' | 'counters'>,
   timerStatus: (instanceId: string) => TimerStatus | undefined,
+  /** The engine's result of each counter (never worked out here: a reset makes it false). */
+  counterDone: (instanceId: string) => boolean | undefined = () => undefined,
 ): DrawerRow[] {
   const rows: DrawerRow[] = [];
   const heading = (group: DrawerGroup) => rows.push({ kind: 'heading', key: `#${group}`, group });
@@ -200,7 +196,6 @@ export function drawerRows(
     const record: CounterState | undefined = state.counters.get(instanceId);
     const element = addresses.counters.get(instanceId) ?? record;
     const counterType = textField(element, 'counterType');
-    const preset = element?.preset;
     rows.push({
       kind: 'counter',
       key: `C ${instanceId}`,
@@ -208,9 +203,7 @@ export function drawerRows(
       counterType,
       preset: textField(element, 'preset'),
       current: record === undefined ? '–' : String(record.current),
-      done: flag(
-        record !== undefined && typeof preset === 'number' && counterDone(counterType, preset, record.current),
-      ),
+      done: flag(record === undefined ? undefined : counterDone(instanceId)),
       overflow: flag(record?.ov),
       underflow: flag(record?.und),
     });
