@@ -13,6 +13,9 @@ import { followRungSelection, neighbourSelection, type RungSelection } from './r
 import { followSelection, selectionAfterHistoryStep, toolTargetRung, type Selection } from './selection';
 import { useSimulationControls } from './simulation_controls';
 import { modifiedMarker, useUnloadGuard } from './unsaved_changes';
+import { AddressEntryContext, AddressSuggestionList, addressEntryFor } from './annotations/address_entry';
+import { instructionSymbolFields } from './annotations/instruction_symbol';
+import { RungPanel } from './annotations/rung_panel';
 
 /** What the properties panel receives while an instruction is selected. */
 export interface ConfigPanelSlotProps {
@@ -20,6 +23,7 @@ export interface ConfigPanelSlotProps {
   readonly onUpdate: (element: LadderElement) => void;
   readonly onDelete: () => void;
   readonly onClose: () => void;
+  readonly symbolFields?: ComponentChildren;
 }
 
 /**
@@ -168,6 +172,12 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   const rungCommand = (run: (rungIdx: number) => boolean) => {
     if (rungSelection !== undefined) run(rungSelection.rungIdx);
   };
+  /** A change of the selected rung's own fields; the rung stays selected in its new version. */
+  const editSelectedRung = (run: (rungIdx: number) => boolean) => {
+    if (rungSelection === undefined || !run(rungSelection.rungIdx)) return;
+    const rung = engine.getProgram()?.rungs[rungSelection.rungIdx];
+    if (rung !== undefined) setRungSelection({ rungIdx: rungSelection.rungIdx, rung });
+  };
   const moveRung = (step: number) =>
     rungCommand((rungIdx) => rungIdx + step >= 0 && commands.moveRung(rungIdx, rungIdx + step));
   const copySelected = (): boolean => {
@@ -310,8 +320,32 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
             onClose={closeRungMenu}
           />
         )}
-        <div class="config-panel" style={{ display: selection !== undefined ? 'flex' : 'none' }} ref={panel}>
-          {selection !== undefined && configPanel?.({ element: selection.element, onUpdate, onDelete, onClose })}
+        <div
+          class="config-panel"
+          style={{ display: selection !== undefined || rungSelection !== undefined ? 'flex' : 'none' }}
+          ref={panel}
+        >
+          {selection !== undefined && (
+            <AddressEntryContext.Provider value={addressEntryFor(program?.symbols)}>
+              {configPanel?.({
+                element: selection.element,
+                onUpdate,
+                onDelete,
+                onClose,
+                symbolFields: instructionSymbolFields(selection.element, program, engine.annotations),
+              })}
+              <AddressSuggestionList symbols={program?.symbols} />
+            </AddressEntryContext.Provider>
+          )}
+          {selection === undefined && rungSelection !== undefined && (
+            <RungPanel
+              rungIdx={rungSelection.rungIdx}
+              rung={rungSelection.rung}
+              onComment={(comment) => editSelectedRung((r) => engine.annotations.setRungComment(r, comment))}
+              onEnabled={(enabled) => editSelectedRung((r) => engine.annotations.setRungEnabled(r, enabled))}
+              onClose={() => setRungSelection(undefined)}
+            />
+          )}
         </div>
       </div>
       {simulation.drawer}
