@@ -15,8 +15,11 @@ export interface AnnotationCommands {
   renameAddress(from: string, to: string): string | undefined;
   /** The symbol table as CSV (header "address,name,description", CRLF rows). */
   symbolCsv(): string;
-  /** Sets the symbols of the CSV's rows; returns why not (naming the line), if refused. */
-  importSymbolCsv(text: string): string | undefined;
+  /**
+   * Sets the symbols of the CSV's rows; returns why not (naming the line), if refused. Hand a
+   * file's bytes as they are: the core checks that they are UTF-8.
+   */
+  importSymbolCsv(text: string | Uint8Array): string | undefined;
 }
 
 const refusal = (message: string): string | undefined => (message === '' ? undefined : message);

@@ -84,7 +84,8 @@ declare module 'rungwerk-core-module' {
     setSymbol(session: RawEngineSession, address: string, name: string, description: string): string;
     renameAddress(session: RawEngineSession, from: string, to: string): string;
     symbolCsv(session: RawEngineSession): string;
-    importSymbolCsv(session: RawEngineSession, text: string): string;
+    /** A typed array crosses as its bytes, unchanged. */
+    importSymbolCsv(session: RawEngineSession, text: string | Uint8Array): string;
   }
 
   export interface RawCoreModule extends RawAnnotationFunctions {

@@ -16,6 +16,10 @@ import { modifiedMarker, useUnloadGuard } from './unsaved_changes';
 import { AddressEntryContext, AddressSuggestionList, addressEntryFor } from './annotations/address_entry';
 import { instructionSymbolFields } from './annotations/instruction_symbol';
 import { RungPanel } from './annotations/rung_panel';
+import { FindBar, useFindShortcut } from './find/find_bar';
+import type { FindMatch } from './find/find_matches';
+import { scrollRungIntoView } from './find/scroll_to_rung';
+import { SymbolTableView } from './symbol_table/symbol_table_view';
 
 /** What the properties panel receives while an instruction is selected. */
 export interface ConfigPanelSlotProps {
@@ -58,6 +62,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   // Why the last paste put nothing into the program; shown until the next edit key or edit.
   const [notice, setNotice] = useState<string | undefined>(undefined);
   const commands = engine.commands;
+  const [symbolsOpen, setSymbolsOpen] = useState(false);
+  const [findOpen, setFindOpen] = useState(false);
+  useFindShortcut(() => setFindOpen(true));
 
   // After a structural change the selection follows its instruction, or goes when it is gone.
   // Before the next event: the render after a change comes in a microtask, its layout effects
@@ -119,6 +126,15 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     if (rung === undefined) return;
     selectNow(undefined);
     setRungSelection({ rungIdx, rung });
+  };
+  /** Shows a place found in the find bar or the symbol table: selected and scrolled into view. */
+  const goTo = (match: FindMatch) => {
+    const current = engine.getProgram();
+    if (current === undefined) return;
+    if (match.element !== undefined && match.elIdx !== undefined)
+      onElementClick(match.rungIdx, match.elIdx, match.element);
+    else selectRung(match.rungIdx);
+    scrollRungIntoView(current, match.rungIdx);
   };
   const onRungClick = (rungIdx: number, x: number, y: number) => {
     selectRung(rungIdx);
@@ -274,6 +290,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
             onUndo={() => stepHistory(() => commands.undo())}
             onRedo={() => stepHistory(() => commands.redo())}
           />
+          <button class="btn" aria-pressed={symbolsOpen} onClick={() => setSymbolsOpen((open) => !open)}>
+            Symbols
+          </button>
           <button class="btn" onClick={addRung}>
             + Add Rung
           </button>
@@ -289,6 +308,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         </div>
       </header>
       <div class="main">
+        {findOpen && program !== undefined && (
+          <FindBar program={program} onGoTo={goTo} onClose={() => setFindOpen(false)} />
+        )}
         {toolbar?.(onToolClick)}
         <div class="canvas-container">
           {program !== undefined ? (
@@ -349,6 +371,15 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         </div>
       </div>
       {simulation.drawer}
+      {symbolsOpen && program !== undefined && (
+        <SymbolTableView
+          program={program}
+          state={state}
+          annotations={engine.annotations}
+          onGoTo={goTo}
+          onClose={() => setSymbolsOpen(false)}
+        />
+      )}
       <footer class="footer">
         <span class={state.running ? 'status running' : 'status'}>Status: {simulation.status}</span>
         <span class="cycle">Cycle: {state.cycle}</span>
