@@ -514,7 +514,10 @@ bool EngineSession::insertRung(int index, double now) {
 
 std::string EngineSession::elementClipboardText(std::uint32_t shown) const {
   const auto record = registry_.find(shown);
-  return record ? commands::clipboardText(model::LadderElement(*record)) : "";
+  if (!record) return "";
+  const std::optional<model::LadderProgram>& program = engine_.getProgram();
+  return commands::clipboardText(model::LadderElement(*record),
+                                 program ? program->symbols() : model::SymbolList{});
 }
 
 std::string EngineSession::rungClipboardText(int rungIndex) const {
@@ -523,19 +526,19 @@ std::string EngineSession::rungClipboardText(int rungIndex) const {
   if (!program || !index) return "";
   const std::optional<model::RungList> rungs = program->rungs();
   if (!rungs || *index >= rungs->size()) return "";
-  return commands::clipboardText((*rungs)[*index]);
+  return commands::clipboardText((*rungs)[*index], program->symbols());
 }
 
 std::string EngineSession::paste(const std::string& text, int rungIndex, int elementIndex,
                                  double now) {
   const std::optional<model::LadderProgram>& program = engine_.getProgram();
   if (!program) return "There is no program to paste into.";
-  auto read = commands::readClipboardText(text);
+  auto read = commands::readClipboardContent(text);
   if (const auto* error = std::get_if<model::DocumentError>(&read)) return error->message;
   std::optional<commands::PasteTarget> target;
   if (const auto rung = indexOf(rungIndex))
     target = commands::PasteTarget{*rung, indexOf(elementIndex)};
-  auto pasted = commands::paste(*program, std::get<commands::ClipboardRecord>(read), target,
+  auto pasted = commands::paste(*program, std::get<commands::ClipboardContent>(read), target,
                                 millisecondsOf(now));
   if (const auto* error = std::get_if<model::DocumentError>(&pasted)) return error->message;
   edit("Paste", std::get<model::LadderProgram>(std::move(pasted)));

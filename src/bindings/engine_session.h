@@ -144,6 +144,13 @@ class EngineSession {
   // Records the page may hold, for the memory checks.
   std::size_t publishedRecords() const { return registry_.size(); }
 
+  // --- for the binding files of each area, which register their own functions ---
+  const std::optional<model::LadderProgram>& program() const { return engine_.getProgram(); }
+  // An edit through the one path of every command (see `edit`).
+  bool applyEdit(std::string_view action, std::optional<model::LadderProgram> edited) {
+    return edit(action, std::move(edited));
+  }
+
  private:
   struct TableMirror {
     double epoch = 0;

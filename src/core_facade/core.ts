@@ -1,5 +1,6 @@
 import createCoreModule, { type RawCoreModule, type RawEngineSession, type RawTableId } from 'rungwerk-core-module';
 import coreWasmBase64 from 'rungwerk-core-wasm';
+import { annotationCommands, type AnnotationCommands } from './annotations';
 import { bytesFromBase64 } from './base64_bytes';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
@@ -147,6 +148,7 @@ export interface CoreEngine {
   readonly commands: EditingCommands;
   readonly simulation: SimulationInputs;
   readonly clipboard: ClipboardTexts;
+  readonly annotations: AnnotationCommands;
 }
 
 /** Result of reading a program document: the program, or why the text is not one. */
@@ -422,6 +424,7 @@ export async function loadCore(): Promise<Core> {
         return { ...(undo === '' ? {} : { undo }), ...(redo === '' ? {} : { redo }) };
       },
     },
+    annotations: annotationCommands(raw, session),
     clipboard: {
       element(element) {
         const number = published.numberOf(element);

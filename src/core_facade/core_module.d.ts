@@ -78,7 +78,18 @@ declare module 'rungwerk-core-module' {
     isDeleted(): boolean;
   }
 
-  export interface RawCoreModule {
+  /** The annotation functions (bindings/annotation_bindings.cpp), each on the page's session. */
+  export interface RawAnnotationFunctions {
+    setRungComment(session: RawEngineSession, rungIndex: number, comment: string): boolean;
+    setRungEnabled(session: RawEngineSession, rungIndex: number, enabled: boolean): boolean;
+    setSymbol(session: RawEngineSession, address: string, name: string, description: string): string;
+    renameAddress(session: RawEngineSession, from: string, to: string): string;
+    symbolCsv(session: RawEngineSession): string;
+    /** A typed array crosses as its bytes, unchanged. */
+    importSymbolCsv(session: RawEngineSession, text: string | Uint8Array): string;
+  }
+
+  export interface RawCoreModule extends RawAnnotationFunctions {
     coreVersion(): string;
     /** The largest program document the core's reader takes, in bytes. */
     readonly maxDocumentBytes: number;

@@ -129,6 +129,19 @@ export interface Rung {
   readonly id: string;
   readonly enabled: boolean;
   readonly series: Series;
+  /** Free text about the rung, several lines; absent when it has none. */
+  readonly comment?: string;
+}
+
+/**
+ * The name and description of one address. The program keeps them in `symbols`, in address order,
+ * one entry per address; a non-empty name belongs to one address only and holds no ':'.
+ */
+export interface SymbolEntry {
+  readonly address: string;
+  /** "" when the address has only a description. */
+  readonly name: string;
+  readonly description?: string;
 }
 
 export interface LadderProgram {
@@ -136,4 +149,6 @@ export interface LadderProgram {
   readonly cycleTime: number;
   readonly rungs: readonly Rung[];
   readonly integerMode?: boolean;
+  /** Absent when the program has no symbols. */
+  readonly symbols?: readonly SymbolEntry[];
 }

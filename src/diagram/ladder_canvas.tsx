@@ -9,6 +9,7 @@ import { followRungBadgePress } from './drag/rung_badge_drag';
 import { rungBands } from './layout/rung_bands';
 import { MemoRungGroup } from './drawing/rung_group';
 import { useVisibleWindow } from './layout/visible_window';
+import { noSymbolNames, sameOrNewNames, symbolNamesOf } from './symbols/symbol_names';
 
 export interface LadderCanvasProps {
   readonly program: LadderProgram;
@@ -84,6 +85,8 @@ export function LadderCanvas({ program, engineState, selectedRung, ...callbacks 
   );
 
   const { bands, drawingHeight } = useMemo(() => rungBands(rungs), [rungs]);
+  const names = useRef(noSymbolNames);
+  names.current = useMemo(() => sameOrNewNames(names.current, symbolNamesOf(program.symbols)), [program.symbols]);
   const latestBands = useRef(bands);
   latestBands.current = bands;
   const svgRef = useRef<SVGSVGElement | null>(null);
@@ -132,6 +135,7 @@ export function LadderCanvas({ program, engineState, selectedRung, ...callbacks 
       }}
       onDblClick={doubleClicked}
       selectedRung={selectedRung}
+      symbolNames={names.current}
     />
   );
 }

@@ -15,4 +15,15 @@ std::optional<RungList> LadderProgram::rungs() const {
   return held ? RungList::fromValue(*held) : std::nullopt;
 }
 
+SymbolList LadderProgram::symbols() const {
+  const Value* held = field("symbols");
+  if (!held) return {};
+  return SymbolList::fromValue(*held).value_or(SymbolList{});
+}
+
+LadderProgram LadderProgram::withSymbols(const SymbolList& symbols) const {
+  if (symbols.empty()) return withoutField("symbols");
+  return withField("symbols", symbols.toValue());
+}
+
 }  // namespace rungwerk::model

@@ -38,11 +38,12 @@
 #include "model/ladder_element.h"
 #include "model/record.h"
 #include "model/rung.h"
+#include "model/symbol_table.h"
 
 namespace rungwerk::model {
 
-// One program: `name`, `cycleTime`, `rungs` and the optional `integerMode`, plus any fields it
-// was stored with.
+// One program: `name`, `cycleTime`, `rungs` and the optional `integerMode` and `symbols`, plus any
+// fields it was stored with.
 class LadderProgram : public Record {
  public:
   explicit LadderProgram(Object fields) : Record(std::move(fields)) {}
@@ -59,6 +60,11 @@ class LadderProgram : public Record {
   // Nothing when absent or not a list of objects.
   std::optional<RungList> rungs() const;
   std::optional<bool> integerMode() const { return booleanField("integerMode"); }
+
+  // The program's symbols (see model/symbol_table.h for the shape and the rules). Empty when the
+  // program has none; `withSymbols` of an empty list removes the key.
+  SymbolList symbols() const;
+  LadderProgram withSymbols(const SymbolList& symbols) const;
 };
 
 }  // namespace rungwerk::model

@@ -30,6 +30,12 @@ constexpr FieldRule kProgramRules[] = {
 constexpr FieldRule kRungRules[] = {
     {"id", Shape::String, Presence::Required},
     {"enabled", Shape::Boolean, Presence::Required},
+    {"comment", Shape::String, Presence::Optional},
+};
+constexpr FieldRule kSymbolRules[] = {
+    {"address", Shape::String, Presence::Required},
+    {"name", Shape::String, Presence::Required},
+    {"description", Shape::String, Presence::Optional},
 };
 constexpr FieldRule kConditionRules[] = {
     {"op", Shape::String, Presence::Required},
@@ -183,6 +189,7 @@ class ProgramChecker {
         return error;
       }
     }
+    if (const Value* symbols = program->find("symbols")) return checkSymbols(*symbols);
     return std::nullopt;
   }
 
@@ -199,6 +206,21 @@ class ProgramChecker {
     if (!series) return fault(where, "\"series\" is missing");
     if (!series->asArray()) return fault(where, "\"series\" is not a list");
     return checkSeries(*series->asArray(), where + ".series");
+  }
+
+  std::optional<DocumentError> checkSymbols(const Value& value) {
+    const Array* items = value.asArray();
+    if (!items) return fault("program", "\"symbols\" is not a list");
+    for (std::size_t index = 0; index < items->size(); ++index) {
+      const std::string where = "symbols[" + std::to_string(index) + "]";
+      const Object* symbol = (*items)[index].asObject();
+      if (!symbol) return fault(where, "expected an object");
+      if (auto error = checkFields(*symbol, kSymbolRules, where)) return error;
+    }
+    if (const auto broken = findSymbolFault(*SymbolList::fromValue(value))) {
+      return fault("symbols[" + std::to_string(broken->index) + "]", broken->message);
+    }
+    return std::nullopt;
   }
 
   std::optional<DocumentError> checkSeries(const Array& series, const std::string& where) {

@@ -23,7 +23,9 @@ std::string writeProgramDocument(const LadderProgram& program);
 // rung, element or condition that is not an object; a required field that is missing (`name`,
 // `cycleTime`, `rungs`; a rung's `id`, `enabled`, `series`; an element's `type` and the fields
 // its kind needs, such as a branch's `id`, `logic` and `paths`); and any field of a known kind
-// holding a value of the wrong type, except that null stands for a number: the writer writes a
+// holding a value of the wrong type (a rung's `comment` is a string; `symbols` is a list of
+// objects with a string `address`, `name` and optional `description` that keeps the rules of
+// model/symbol_table.h), except that null stands for a number: the writer writes a
 // number that is not finite (NaN, infinity) as null, and every document it writes must read back.
 // Accepted and kept exactly as they are: elements whose `type`
 // is none of the twelve kinds, fields that no kind defines, and the fields of other kinds.

@@ -13,4 +13,9 @@ std::optional<Series> Rung::series() const {
   return held ? Series::fromValue(*held) : std::nullopt;
 }
 
+Rung Rung::withComment(std::string_view comment) const {
+  if (comment.empty()) return withoutField("comment");
+  return withField("comment", Value(std::string(comment)));
+}
+
 }  // namespace rungwerk::model

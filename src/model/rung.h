@@ -10,7 +10,8 @@
 
 namespace rungwerk::model {
 
-// One rung: `id`, `enabled` and its top-level `series`, plus any fields it was stored with.
+// One rung: `id`, `enabled`, its top-level `series` and the optional `comment`, plus any fields it
+// was stored with.
 class Rung : public Record {
  public:
   explicit Rung(Object fields) : Record(std::move(fields)) {}
@@ -24,6 +25,11 @@ class Rung : public Record {
   std::optional<bool> enabled() const { return booleanField("enabled"); }
   // Nothing when absent or not a list of objects.
   std::optional<Series> series() const;
+
+  // The rung's comment: free text of any length and lines, under `comment` after the rung's other
+  // keys. Absent when there is none: `withComment("")` removes the key.
+  std::optional<std::string_view> comment() const { return stringField("comment"); }
+  Rung withComment(std::string_view comment) const;
 };
 
 using RungList = RecordList<Rung>;

@@ -13,6 +13,13 @@ import { followRungSelection, neighbourSelection, type RungSelection } from './r
 import { followSelection, selectionAfterHistoryStep, toolTargetRung, type Selection } from './selection';
 import { useSimulationControls } from './simulation_controls';
 import { modifiedMarker, useUnloadGuard } from './unsaved_changes';
+import { AddressEntryContext, AddressSuggestionList, addressEntryFor } from './annotations/address_entry';
+import { instructionSymbolFields } from './annotations/instruction_symbol';
+import { RungPanel } from './annotations/rung_panel';
+import { FindBar, useFindShortcut } from './find/find_bar';
+import type { FindMatch } from './find/find_matches';
+import { scrollRungIntoView } from './find/scroll_to_rung';
+import { SymbolTableView } from './symbol_table/symbol_table_view';
 
 /** What the properties panel receives while an instruction is selected. */
 export interface ConfigPanelSlotProps {
@@ -20,6 +27,7 @@ export interface ConfigPanelSlotProps {
   readonly onUpdate: (element: LadderElement) => void;
   readonly onDelete: () => void;
   readonly onClose: () => void;
+  readonly symbolFields?: ComponentChildren;
 }
 
 /**
@@ -54,6 +62,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   // Why the last paste or toggle changed nothing; shown until the next edit key or edit.
   const [notice, setNotice] = useState<string | undefined>(undefined);
   const commands = engine.commands;
+  const [symbolsOpen, setSymbolsOpen] = useState(false);
+  const [findOpen, setFindOpen] = useState(false);
+  useFindShortcut(() => setFindOpen(true));
 
   // After a structural change the selection follows its instruction, or goes when it is gone.
   // Before the next event: the render after a change comes in a microtask, its layout effects
@@ -116,6 +127,15 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
     selectNow(undefined);
     setRungSelection({ rungIdx, rung });
   };
+  /** Shows a place found in the find bar or the symbol table: selected and scrolled into view. */
+  const goTo = (match: FindMatch) => {
+    const current = engine.getProgram();
+    if (current === undefined) return;
+    if (match.element !== undefined && match.elIdx !== undefined)
+      onElementClick(match.rungIdx, match.elIdx, match.element);
+    else selectRung(match.rungIdx);
+    scrollRungIntoView(current, match.rungIdx);
+  };
   const onRungClick = (rungIdx: number, x: number, y: number) => {
     selectRung(rungIdx);
     setRungMenu({ x, y });
@@ -167,6 +187,12 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
   };
   const rungCommand = (run: (rungIdx: number) => boolean) => {
     if (rungSelection !== undefined) run(rungSelection.rungIdx);
+  };
+  /** A change of the selected rung's own fields; the rung stays selected in its new version. */
+  const editSelectedRung = (run: (rungIdx: number) => boolean) => {
+    if (rungSelection === undefined || !run(rungSelection.rungIdx)) return;
+    const rung = engine.getProgram()?.rungs[rungSelection.rungIdx];
+    if (rung !== undefined) setRungSelection({ rungIdx: rungSelection.rungIdx, rung });
   };
   const moveRung = (step: number) =>
     rungCommand((rungIdx) => rungIdx + step >= 0 && commands.moveRung(rungIdx, rungIdx + step));
@@ -267,6 +293,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
             onUndo={() => stepHistory(() => commands.undo())}
             onRedo={() => stepHistory(() => commands.redo())}
           />
+          <button class="btn" aria-pressed={symbolsOpen} onClick={() => setSymbolsOpen((open) => !open)}>
+            Symbols
+          </button>
           <button class="btn" onClick={addRung}>
             + Add Rung
           </button>
@@ -282,6 +311,9 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
         </div>
       </header>
       <div class="main">
+        {findOpen && program !== undefined && (
+          <FindBar program={program} onGoTo={goTo} onClose={() => setFindOpen(false)} />
+        )}
         {toolbar?.(onToolClick)}
         <div class="canvas-container">
           {program !== undefined ? (
@@ -313,11 +345,44 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
             onClose={closeRungMenu}
           />
         )}
-        <div class="config-panel" style={{ display: selection !== undefined ? 'flex' : 'none' }} ref={panel}>
-          {selection !== undefined && configPanel?.({ element: selection.element, onUpdate, onDelete, onClose })}
+        <div
+          class="config-panel"
+          style={{ display: selection !== undefined || rungSelection !== undefined ? 'flex' : 'none' }}
+          ref={panel}
+        >
+          {selection !== undefined && (
+            <AddressEntryContext.Provider value={addressEntryFor(program?.symbols)}>
+              {configPanel?.({
+                element: selection.element,
+                onUpdate,
+                onDelete,
+                onClose,
+                symbolFields: instructionSymbolFields(selection.element, program, engine.annotations),
+              })}
+              <AddressSuggestionList symbols={program?.symbols} />
+            </AddressEntryContext.Provider>
+          )}
+          {selection === undefined && rungSelection !== undefined && (
+            <RungPanel
+              rungIdx={rungSelection.rungIdx}
+              rung={rungSelection.rung}
+              onComment={(comment) => editSelectedRung((r) => engine.annotations.setRungComment(r, comment))}
+              onEnabled={(enabled) => editSelectedRung((r) => engine.annotations.setRungEnabled(r, enabled))}
+              onClose={() => setRungSelection(undefined)}
+            />
+          )}
         </div>
       </div>
       {simulation.drawer}
+      {symbolsOpen && program !== undefined && (
+        <SymbolTableView
+          program={program}
+          state={state}
+          annotations={engine.annotations}
+          onGoTo={goTo}
+          onClose={() => setSymbolsOpen(false)}
+        />
+      )}
       <footer class="footer">
         <span class={state.running ? 'status running' : 'status'}>Status: {simulation.status}</span>
         <span class="cycle">Cycle: {state.cycle}</span>

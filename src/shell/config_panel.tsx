@@ -1,3 +1,4 @@
+import type { ComponentChildren } from 'preact';
 import type { LadderElement } from '../core_facade/records';
 import { ElementEditor } from './element_editors';
 import { shortcutText } from './edit_keys';
@@ -7,13 +8,15 @@ export interface ConfigPanelProps {
   readonly onUpdate: (element: LadderElement) => void;
   readonly onDelete: () => void;
   readonly onClose: () => void;
+  /** The Name and Description of the instruction's address, below its own fields. */
+  readonly symbolFields?: ComponentChildren;
 }
 
 /**
  * The properties of the selected instruction. It keeps no state: every field shows the record
  * as it now stands, and every change hands a whole new record to `onUpdate` at once.
  */
-export function ConfigPanel({ element, onUpdate, onDelete, onClose }: ConfigPanelProps) {
+export function ConfigPanel({ element, onUpdate, onDelete, onClose, symbolFields }: ConfigPanelProps) {
   return (
     <>
       <div class="config-panel-header">
@@ -25,6 +28,7 @@ export function ConfigPanel({ element, onUpdate, onDelete, onClose }: ConfigPane
       <div class="config-panel-content">
         <div class="config-form">
           <ElementEditor element={element} onUpdate={onUpdate} />
+          {symbolFields}
         </div>
       </div>
       <div class="config-panel-footer">

@@ -1,6 +1,8 @@
 import type { ComponentChildren } from 'preact';
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useContext, useLayoutEffect, useRef } from 'preact/hooks';
 import { listEntryText, listEntryValue, numberEntryValue } from './config_panel_fields';
+import { AddressEntryContext } from './annotations/address_entry';
+import { isAddressField } from './annotations/address_names';
 
 // The four field kinds of the properties editors. Each reports the stored value of every change
 // at once; none keeps state of its own beyond what the browser keeps in the control.
@@ -46,6 +48,9 @@ export function TextField({
   placeholder,
   onChange,
 }: FieldFrame & { readonly value: string; readonly placeholder?: string; readonly onChange: (text: string) => void }) {
+  // An address field offers the program's symbols and, once committed, takes a name for its address.
+  const entry = useContext(AddressEntryContext);
+  const addressEntry = entry !== undefined && isAddressField(name) ? entry : undefined;
   return (
     <Field label={label} id={id}>
       <input
@@ -54,7 +59,16 @@ export function TextField({
         name={name}
         value={value}
         placeholder={placeholder}
+        list={addressEntry?.listId}
         onInput={(event) => onChange(event.currentTarget.value)}
+        onChange={
+          addressEntry &&
+          ((event) => {
+            const text = event.currentTarget.value;
+            const address = addressEntry.resolve(text);
+            if (address !== text) onChange(address);
+          })
+        }
       />
     </Field>
   );

@@ -5,6 +5,7 @@ import { drawSeries } from './draw_series';
 import { drawingFont, monoFont, pathPitch } from '../layout/drawing_geometry';
 import { branchPaths } from '../element_kind';
 import { branchPasses, seriesPasses, type PowerFlowState } from '../power/power_flow';
+import type { SymbolNames } from '../symbols/symbol_names';
 
 export interface BranchPlacement {
   readonly branch: BranchElement;
@@ -18,11 +19,13 @@ export interface BranchPlacement {
   readonly branchIdx: number;
   /** Power reaches the branch's left bus. */
   readonly fed: boolean;
+  /** Names drawn above the symbols in the paths. */
+  readonly symbolNames?: SymbolNames;
 }
 
 /** A top-level branch: its frame, logic badge, buses and paths, 60 apart about the centre line. */
 export function drawBranch(placement: BranchPlacement, state: PowerFlowState, actions: CanvasActions): VNode {
-  const { branch, startX: a, endX: b, centreY, rungIdx, branchIdx, fed } = placement;
+  const { branch, startX: a, endX: b, centreY, rungIdx, branchIdx, fed, symbolNames } = placement;
   const paths = branchPaths(branch);
   const span = pathPitch * paths.length;
   const top = centreY - span / 2;
@@ -96,7 +99,7 @@ export function drawBranch(placement: BranchPlacement, state: PowerFlowState, ac
             <line x1={a} y1={pathY} x2={a + 6} y2={pathY} stroke={stub} stroke-width={2} stroke-linecap="round" />
             <line x1={b - 6} y1={pathY} x2={b} y2={pathY} stroke={stub} stroke-width={2} stroke-linecap="round" />
             {drawSeries(
-              { series: path, y: pathY, startX: a + 6, endX: b - 6, rungIdx, branchIdx, live: pathLive },
+              { series: path, y: pathY, startX: a + 6, endX: b - 6, rungIdx, branchIdx, live: pathLive, symbolNames },
               state,
               actions,
             )}

@@ -7,6 +7,7 @@ import { ElementSymbol } from '../symbols/element_symbol';
 import { inputMarked } from '../symbols/input_marker';
 import { symbolFlags, type PowerFlowState } from '../power/power_flow';
 import { JunctionDot, Wire } from './wire';
+import { shownSymbolName, noSymbolNames, type SymbolNames } from '../symbols/symbol_names';
 
 export interface SeriesPlacement {
   readonly series: Series;
@@ -19,6 +20,7 @@ export interface SeriesPlacement {
   readonly branchIdx: number;
   /** The path lights as a whole or not at all. */
   readonly live: boolean;
+  readonly symbolNames?: SymbolNames | undefined;
 }
 
 /**
@@ -26,7 +28,7 @@ export interface SeriesPlacement {
  * part inside a path), and tall symbols get no extra room.
  */
 export function drawSeries(placement: SeriesPlacement, state: PowerFlowState, actions: CanvasActions): VNode {
-  const { series, y, startX: x0, endX: x1, rungIdx, branchIdx, live } = placement;
+  const { series, y, startX: x0, endX: x1, rungIdx, branchIdx, live, symbolNames = noSymbolNames } = placement;
   const n = series.length;
   if (n === 0) return <Wire x1={x0} x2={x1} y={y} energized={live} />;
   const step = (x1 - x0) / (n + 1);
@@ -55,6 +57,7 @@ export function drawSeries(placement: SeriesPlacement, state: PowerFlowState, ac
               isInputSet={inputMarked(element, state)}
               isEnergized={flags.isEnergized}
               isRunning={flags.isRunning}
+              symbolName={shownSymbolName(element, symbolNames)}
               onClick={() => actions.elementClick(rungIdx, branchIdx, element)}
               onDragStart={onDragStart}
             />

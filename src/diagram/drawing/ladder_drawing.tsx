@@ -9,6 +9,7 @@ import { PowerRail } from './power_rail';
 import type { RungBand } from '../layout/rung_bands';
 import type { RungGroupProps } from './rung_group';
 import { rungPowerKey } from '../power/rung_power_key';
+import type { SymbolNames } from '../symbols/symbol_names';
 
 export interface LadderDrawingProps {
   readonly rungs: readonly Rung[];
@@ -24,6 +25,7 @@ export interface LadderDrawingProps {
   readonly onClickCapture?: (event: MouseEvent) => void;
   readonly onDblClick?: (event: MouseEvent) => void;
   readonly selectedRung?: number | undefined;
+  readonly symbolNames?: SymbolNames;
 }
 
 /** The SVG drawing: background, rails, and one group per drawn rung. */
@@ -39,6 +41,7 @@ export function LadderDrawing({
   onClickCapture,
   onDblClick,
   selectedRung,
+  symbolNames,
 }: LadderDrawingProps) {
   const drawn = [];
   for (let i = range.first; i < range.end; i++) {
@@ -53,6 +56,7 @@ export function LadderDrawing({
         powerKey={rungPowerKey(rung, state)}
         actions={actions}
         selected={i === selectedRung}
+        {...(symbolNames === undefined ? {} : { symbolNames })}
       />,
     );
   }

@@ -8,7 +8,9 @@ import { ElementSymbol } from '../symbols/element_symbol';
 import { inputMarked } from '../symbols/input_marker';
 import { isBranch, rungSeries } from '../element_kind';
 import { segmentEnergized, symbolFlags, type PowerFlowState } from '../power/power_flow';
-import type { RungBand } from '../layout/rung_bands';
+import { rungCentreY, type RungBand } from '../layout/rung_bands';
+import { noSymbolNames, shownSymbolName, type SymbolNames } from '../symbols/symbol_names';
+import { RungCommentBand } from './rung_comment_band';
 import { elementEndX, elementStartX, rungSlots, slotCentreX } from '../layout/rung_slots';
 import { drawRungWiring } from './rung_wiring';
 
@@ -25,13 +27,23 @@ export interface RungGroupProps {
   readonly actions: CanvasActions;
   /** The rung is selected: its badge and band are outlined. */
   readonly selected?: boolean;
+  /** Names drawn above the symbols whose addresses have one. */
+  readonly symbolNames?: SymbolNames;
 }
 
 /** One rung band with its number, stub, drop target, wiring and instructions. */
-export function RungGroup({ rung, rungIdx, band, state, actions, selected = false }: RungGroupProps) {
+export function RungGroup({
+  rung,
+  rungIdx,
+  band,
+  state,
+  actions,
+  selected = false,
+  symbolNames = noSymbolNames,
+}: RungGroupProps) {
   const series = rungSeries(rung);
   const slots = rungSlots(series);
-  const centreY = band.top + band.height / 2;
+  const centreY = rungCentreY(band);
   const bandLeft = leftRailX + railWidth / 2;
   const bandRight = bandLeft + rungWidth - railWidth;
   const press = actions.rungBadgePress;
@@ -40,8 +52,10 @@ export function RungGroup({ rung, rungIdx, band, state, actions, selected = fals
     // No text selection while the badge is dragged; the press itself keeps its mouse events.
     style: { cursor: 'pointer', userSelect: 'none' },
   };
+  // A disabled rung is passed over by the scan, and drawn dimmed to say so.
+  const dimmed = rung.enabled === false ? { opacity: 0.45, class: 'ladder-rung-disabled' } : {};
   return (
-    <g>
+    <g {...dimmed}>
       <rect
         x={bandLeft}
         y={band.top}
@@ -103,6 +117,9 @@ export function RungGroup({ rung, rungIdx, band, state, actions, selected = fals
           pointer-events="none"
         />
       )}
+      {band.commentHeight !== undefined && typeof rung.comment === 'string' && (
+        <RungCommentBand comment={rung.comment} top={band.top} height={band.commentHeight} />
+      )}
       {drawRungWiring(rung, slots, centreY, state)}
       {series.map((element, k) => {
         const slot = slots.records[k]!;
@@ -119,6 +136,7 @@ export function RungGroup({ rung, rungIdx, band, state, actions, selected = fals
                   rungIdx,
                   branchIdx: k,
                   fed,
+                  symbolNames,
                 },
                 state,
                 actions,
@@ -140,6 +158,7 @@ export function RungGroup({ rung, rungIdx, band, state, actions, selected = fals
               isEnergized={flags.isEnergized}
               isRunning={flags.isRunning}
               isInputSet={inputMarked(element, state)}
+              symbolName={shownSymbolName(element, symbolNames)}
               onClick={() => actions.elementClick(rungIdx, k, element)}
               onDragStart={actions.symbolDragStart && ((event) => actions.symbolDragStart?.(rungIdx, k, event))}
             />
@@ -161,6 +180,7 @@ function sameRungDrawing(prev: RungGroupProps, next: RungGroupProps): boolean {
     prev.rungIdx === next.rungIdx &&
     prev.band.top === next.band.top &&
     prev.band.height === next.band.height &&
+    prev.symbolNames === next.symbolNames &&
     prev.powerKey === next.powerKey &&
     prev.actions === next.actions &&
     prev.selected === next.selected

@@ -26,6 +26,7 @@ import { DraggableGroup, Plate, PlainGroup } from './symbol_plate';
 import { symbolState } from './symbol_state';
 import { TimerSymbol } from './timer_symbol';
 import { InputMarker } from './input_marker';
+import { SymbolNameLabel } from './symbol_name_label';
 
 export interface ElementSymbolProps {
   readonly element: LadderElement;
@@ -38,6 +39,8 @@ export interface ElementSymbolProps {
   readonly isRunning: boolean;
   /** A contact whose input the user set true carries a marker. */
   readonly isInputSet?: boolean;
+  /** The name of the address's symbol, drawn above the symbol. */
+  readonly symbolName?: string | undefined;
   readonly onClick?: (() => void) | undefined;
   readonly onDragStart?: ((event: DragEvent) => void) | undefined;
 }
@@ -77,6 +80,7 @@ export function ElementSymbol(props: ElementSymbolProps) {
       <Plate box={box} />
       {graphic}
       {props.isInputSet === true && <InputMarker box={box} />}
+      {props.symbolName !== undefined && <SymbolNameLabel box={box} element={element} name={props.symbolName} />}
     </DraggableGroup>
   );
 }

@@ -1,0 +1,76 @@
+import type { LadderElement, SymbolEntry } from '../../core_facade/records';
+
+/** The fields of the instruction editors that hold an address (their form names). */
+const addressFields: ReadonlySet<string> = new Set([
+  'address',
+  'resetAddress',
+  'outputAddress',
+  'inputA',
+  'inputB',
+  'source',
+  'destination',
+  'inputAddress',
+]);
+
+export const isAddressField = (name: string | undefined): boolean => name !== undefined && addressFields.has(name);
+
+/**
+ * What an address field stands for once the user commits its text: the address of the symbol
+ * whose name it is, or the text itself. Names never hold ':' and addresses are taken as typed,
+ * so a text that is an address stays one.
+ */
+export function addressForEntry(text: string, symbols: readonly SymbolEntry[] | undefined): string {
+  if (text === '' || symbols === undefined) return text;
+  const trimmed = text.trim();
+  const named = symbols.find((symbol) => symbol.name !== '' && symbol.name === trimmed);
+  return named === undefined ? text : named.address;
+}
+
+/** One suggestion of an address field: the address as the value, its name and description as the label. */
+export interface AddressSuggestion {
+  readonly value: string;
+  readonly label: string;
+}
+
+/** Every address that has a symbol, labelled with its name and description, in the table's order. */
+export function addressSuggestions(symbols: readonly SymbolEntry[] | undefined): readonly AddressSuggestion[] {
+  if (symbols === undefined) return [];
+  return symbols.map(({ address, name, description = '' }) => ({
+    value: address,
+    label: [name, description].filter((text) => text !== '').join(' — '),
+  }));
+}
+
+/**
+ * The address that an instruction's Name and Description fields describe: the one its symbol
+ * shows (a contact's, coil's or one-shot's address, a timer's or counter's instance), else the
+ * address it writes.
+ */
+export function describedAddressOf(element: LadderElement): string | undefined {
+  const field = (name: string): string | undefined => {
+    const value = (element as { readonly [field: string]: unknown })[name];
+    return typeof value === 'string' && value !== '' ? value : undefined;
+  };
+  switch (element.type) {
+    case 'contact':
+    case 'coil':
+    case 'oneshot':
+      return field('address');
+    case 'timer':
+    case 'counter':
+      return field('instanceId');
+    case 'gate':
+    case 'math':
+    case 'compare':
+      return field('outputAddress');
+    case 'move':
+    case 'scale':
+      return field('destination');
+    default:
+      return undefined;
+  }
+}
+
+/** The symbol of an address, if it has one. */
+export const symbolOf = (symbols: readonly SymbolEntry[] | undefined, address: string): SymbolEntry | undefined =>
+  symbols?.find((symbol) => symbol.address === address);

@@ -1,0 +1,23 @@
+import type { ComponentChildren } from 'preact';
+import type { AnnotationCommands } from '../../core_facade/annotations';
+import type { LadderElement, LadderProgram } from '../../core_facade/records';
+import { describedAddressOf, symbolOf } from './address_names';
+import { SymbolFields } from './symbol_fields';
+
+/** The Name and Description fields of the selected instruction's address, if it has one. */
+export function instructionSymbolFields(
+  element: LadderElement,
+  program: LadderProgram | undefined,
+  annotations: AnnotationCommands,
+): ComponentChildren {
+  const address = describedAddressOf(element);
+  if (address === undefined) return undefined;
+  return (
+    <SymbolFields
+      address={address}
+      symbol={symbolOf(program?.symbols, address)}
+      onSetSymbol={(name, description) => annotations.setSymbol(address, name, description)}
+      onRename={(to) => annotations.renameAddress(address, to)}
+    />
+  );
+}

@@ -1,0 +1,103 @@
+import { useEffect, useState } from 'preact/hooks';
+import type { SymbolEntry } from '../../core_facade/records';
+
+export interface SymbolFieldsProps {
+  /** The address the fields describe. */
+  readonly address: string;
+  readonly symbol: SymbolEntry | undefined;
+  /** Returns why the symbol was refused, if it was. */
+  readonly onSetSymbol: (name: string, description: string) => string | undefined;
+  /** Returns why the address was not renamed, if it was not. */
+  readonly onRename: (to: string) => string | undefined;
+}
+
+/**
+ * The Name and Description of an instruction's address, for the whole program; each is set when
+ * its field is committed (Enter or leaving it), so one edit is one step of the history. A refused
+ * name stays in its field with the reason beside it.
+ */
+export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolFieldsProps) {
+  const storedName = symbol?.name ?? '';
+  const storedDescription = symbol?.description ?? '';
+  const [name, setName] = useState(storedName);
+  const [description, setDescription] = useState(storedDescription);
+  const [refusal, setRefusal] = useState<string | undefined>(undefined);
+  const [renaming, setRenaming] = useState<string | undefined>(undefined);
+  useEffect(() => {
+    setName(storedName);
+    setDescription(storedDescription);
+    setRefusal(undefined);
+  }, [address, storedName, storedDescription]);
+  useEffect(() => setRenaming(undefined), [address]);
+
+  const commit = (nextName: string, nextDescription: string) => {
+    if (nextName === storedName && nextDescription === storedDescription) return setRefusal(undefined);
+    setRefusal(onSetSymbol(nextName, nextDescription));
+  };
+  const rename = () => {
+    if (renaming === undefined) return;
+    const why = onRename(renaming.trim());
+    setRefusal(why);
+    if (why === undefined) setRenaming(undefined);
+  };
+  return (
+    <div class="config-group symbol-fields">
+      <div class="config-group-header">Symbol of {address}</div>
+      <div class="config-group-content">
+        <div class="config-field">
+          <label for="symbolName">Name</label>
+          <input
+            type="text"
+            id="symbolName"
+            name="symbolName"
+            value={name}
+            onInput={(event) => setName(event.currentTarget.value)}
+            onChange={(event) => commit(event.currentTarget.value, description)}
+          />
+        </div>
+        <div class="config-field">
+          <label for="symbolDescription">Description</label>
+          <input
+            type="text"
+            id="symbolDescription"
+            name="symbolDescription"
+            value={description}
+            onInput={(event) => setDescription(event.currentTarget.value)}
+            onChange={(event) => commit(name, event.currentTarget.value)}
+          />
+        </div>
+        {renaming === undefined ? (
+          <button type="button" class="btn rename-address" onClick={() => setRenaming(address)}>
+            Rename address…
+          </button>
+        ) : (
+          <div class="config-field rename-address-form">
+            <label for="renameAddress">New address for every use of {address}</label>
+            <input
+              type="text"
+              id="renameAddress"
+              name="renameAddress"
+              value={renaming}
+              onInput={(event) => setRenaming(event.currentTarget.value)}
+              onKeyDown={(event) => {
+                if (event.key === 'Enter') rename();
+                if (event.key === 'Escape') setRenaming(undefined);
+              }}
+            />
+            <button type="button" class="btn" onClick={rename}>
+              Rename
+            </button>
+            <button type="button" class="btn" onClick={() => setRenaming(undefined)}>
+              Cancel
+            </button>
+          </div>
+        )}
+        {refusal !== undefined && (
+          <div class="symbol-refusal" role="alert" style={{ color: 'var(--danger)' }}>
+            {refusal}
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

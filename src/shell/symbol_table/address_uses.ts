@@ -1,0 +1,80 @@
+import type { LadderElement, LadderProgram, Series } from '../../core_facade/records';
+import { branchPaths, isBranch, isList } from '../../diagram/element_kind';
+
+/** One instruction that uses an address: where the selection finds it, and the record itself. */
+export interface AddressUse {
+  readonly rungIdx: number;
+  /** Top-level index; inside a branch path, that of the top-level branch. */
+  readonly elIdx: number;
+  readonly element: LadderElement;
+}
+
+/** The fields of each kind that hold an address, as the core's rename reads them. */
+const addressFieldsByType: Readonly<Record<string, readonly string[]>> = {
+  contact: ['address'],
+  coil: ['address'],
+  oneshot: ['address'],
+  timer: ['instanceId', 'resetAddress'],
+  counter: ['instanceId', 'resetAddress'],
+  gate: ['outputAddress'],
+  math: ['inputA', 'inputB', 'outputAddress'],
+  compare: ['inputA', 'inputB', 'outputAddress'],
+  move: ['source', 'destination'],
+  scale: ['inputAddress', 'destination'],
+};
+
+/** Every address the instruction itself uses (not those inside its branch paths), in field order. */
+export function addressesOf(element: LadderElement): readonly string[] {
+  const fields = element as { readonly [field: string]: unknown };
+  const found: string[] = [];
+  for (const name of addressFieldsByType[element.type] ?? []) {
+    const value = fields[name];
+    if (typeof value === 'string' && value !== '') found.push(value);
+  }
+  if (element.type === 'gate' && Array.isArray(fields.inputs)) {
+    for (const input of fields.inputs as readonly unknown[])
+      if (typeof input === 'string' && input !== '') found.push(input);
+  }
+  return found;
+}
+
+/** Calls `visit` for every instruction of the program in drawing order, inside branch paths too. */
+export function forEachInstruction(
+  program: LadderProgram,
+  visit: (rungIdx: number, elIdx: number, element: LadderElement) => void,
+): void {
+  const walk = (rungIdx: number, elIdx: number, series: Series) => {
+    if (!isList(series)) return;
+    for (const element of series) {
+      visit(rungIdx, elIdx, element);
+      if (isBranch(element)) for (const path of branchPaths(element)) walk(rungIdx, elIdx, path);
+    }
+  };
+  const rungs = isList(program.rungs) ? program.rungs : [];
+  rungs.forEach((rung, rungIdx) => {
+    if (!isList(rung.series)) return;
+    rung.series.forEach((element, elIdx) => {
+      visit(rungIdx, elIdx, element);
+      if (isBranch(element)) for (const path of branchPaths(element)) walk(rungIdx, elIdx, path);
+    });
+  });
+}
+
+const usesByProgram = new WeakMap<LadderProgram, ReadonlyMap<string, readonly AddressUse[]>>();
+
+/** Where each address is used, instruction by instruction in drawing order; worked out once per program. */
+export function addressUses(program: LadderProgram): ReadonlyMap<string, readonly AddressUse[]> {
+  const known = usesByProgram.get(program);
+  if (known !== undefined) return known;
+  const uses = new Map<string, AddressUse[]>();
+  forEachInstruction(program, (rungIdx, elIdx, element) => {
+    for (const address of new Set(addressesOf(element))) {
+      const list = uses.get(address);
+      const use = { rungIdx, elIdx, element };
+      if (list === undefined) uses.set(address, [use]);
+      else list.push(use);
+    }
+  });
+  usesByProgram.set(program, uses);
+  return uses;
+}

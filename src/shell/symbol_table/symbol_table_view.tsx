@@ -1,0 +1,201 @@
+import { memo } from 'preact/compat';
+import { useMemo, useRef, useState } from 'preact/hooks';
+import type { AnnotationCommands } from '../../core_facade/annotations';
+import type { EngineState } from '../../core_facade/engine_state';
+import type { LadderProgram } from '../../core_facade/records';
+import { offerDownload, percentEncode } from '../program_export';
+import type { AddressUse } from './address_uses';
+import { filterSymbolRows, liveValueText, symbolTableRows, usedInRungs, type SymbolRow } from './symbol_table_rows';
+import './symbol_table.css';
+
+/** Height of one row in pixels: the list draws only the rows in view, as the data drawer does. */
+export const symbolRowHeight = 26;
+const bodyHeight = 220;
+const overscan = 6;
+
+export interface SymbolTableViewProps {
+  readonly program: LadderProgram;
+  readonly state: EngineState;
+  readonly annotations: AnnotationCommands;
+  /** A "used in" rung was clicked: the instruction there is to be selected and shown. */
+  readonly onGoTo: (use: AddressUse) => void;
+  readonly onClose: () => void;
+}
+
+/** The file name of an exported table, made from the program's name as an export's is. */
+export const symbolCsvFileName = (programName: string): string =>
+  `${programName.replace(/[^A-Za-z0-9]/g, '_').toLowerCase()}_symbols.csv`;
+
+interface RowProps {
+  readonly row: SymbolRow;
+  readonly value: string;
+  readonly onGoTo: (use: AddressUse) => void;
+  readonly onRename: (address: string) => void;
+}
+
+function RowView({ row, value, onGoTo, onRename }: RowProps) {
+  const rungs = usedInRungs(row);
+  return (
+    <div class={rungs.length === 0 ? 'symbol-row symbol-unused' : 'symbol-row'}>
+      <span class="symbol-address">{row.address}</span>
+      <span class="symbol-name">{row.name}</span>
+      <span class="symbol-description" title={row.description}>
+        {row.description}
+      </span>
+      <span class="symbol-used">
+        {rungs.length === 0
+          ? 'unused'
+          : rungs.map((use) => (
+              <button
+                key={use.rungIdx}
+                type="button"
+                class="symbol-use"
+                title={`Select the instruction in rung ${use.rungIdx + 1}`}
+                onClick={() => onGoTo(use)}
+              >
+                {use.rungIdx + 1}
+              </button>
+            ))}
+      </span>
+      <span class="symbol-value">{value}</span>
+      <button type="button" class="btn btn-sm symbol-rename" onClick={() => onRename(row.address)}>
+        Rename…
+      </button>
+    </div>
+  );
+}
+
+const MemoRow = memo(
+  RowView,
+  (prev, next) => prev.row === next.row && prev.value === next.value && prev.onGoTo === next.onGoTo,
+);
+
+/**
+ * The symbol table: every address the program uses and every address with a symbol, with where
+ * it is used and its live value; typing filters it; CSV goes out and comes in. Only the rows in
+ * view are drawn.
+ */
+export function SymbolTableView({ program, state, annotations, onGoTo, onClose }: SymbolTableViewProps) {
+  const [filter, setFilter] = useState('');
+  const [scrollTop, setScrollTop] = useState(0);
+  const [renaming, setRenaming] = useState<{ readonly from: string; readonly to: string } | undefined>(undefined);
+  const [message, setMessage] = useState<string | undefined>(undefined);
+  const chooser = useRef<HTMLInputElement>(null);
+  const rows = useMemo(() => filterSymbolRows(symbolTableRows(program), filter), [program, filter]);
+  const first = Math.max(0, Math.floor(scrollTop / symbolRowHeight) - overscan);
+  const end = Math.min(rows.length, Math.ceil((scrollTop + bodyHeight) / symbolRowHeight) + overscan);
+
+  const exportCsv = () =>
+    offerDownload({
+      address: `data:text/csv;charset=utf-8,${percentEncode(annotations.symbolCsv())}`,
+      fileName: symbolCsvFileName(program.name),
+    });
+  const importCsv = async (file: File) => {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const why = annotations.importSymbolCsv(bytes);
+    setMessage(why === undefined ? undefined : `${file.name}: ${why}`);
+  };
+  const rename = () => {
+    if (renaming === undefined) return;
+    const why = annotations.renameAddress(renaming.from, renaming.to.trim());
+    setMessage(why);
+    if (why === undefined) setRenaming(undefined);
+  };
+
+  return (
+    <section class="data-drawer symbol-table" aria-label="Symbols">
+      <div class="data-drawer-header">
+        <h3>Symbols</h3>
+        <input
+          type="search"
+          class="symbol-filter"
+          placeholder="Filter by address, name or description"
+          aria-label="Filter symbols"
+          value={filter}
+          onInput={(event) => {
+            setFilter(event.currentTarget.value);
+            setScrollTop(0);
+          }}
+        />
+        <span class="symbol-count">{rows.length} rows</span>
+        <button type="button" class="btn btn-sm" onClick={exportCsv}>
+          Export CSV
+        </button>
+        <button type="button" class="btn btn-sm" onClick={() => chooser.current?.click()}>
+          Import CSV…
+        </button>
+        <input
+          ref={chooser}
+          type="file"
+          accept=".csv,text/csv"
+          class="symbol-csv-chooser"
+          style={{ display: 'none' }}
+          onChange={(event) => {
+            const file = event.currentTarget.files?.[0];
+            event.currentTarget.value = '';
+            if (file !== undefined) void importCsv(file);
+          }}
+        />
+        <button class="btn-close" aria-label="Close symbols" onClick={onClose}>
+          ×
+        </button>
+      </div>
+      {renaming !== undefined && (
+        <div class="symbol-rename-form">
+          <label for="symbolRenameTo">Rename {renaming.from} everywhere to</label>
+          <input
+            type="text"
+            id="symbolRenameTo"
+            value={renaming.to}
+            onInput={(event) => setRenaming({ from: renaming.from, to: event.currentTarget.value })}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') rename();
+              if (event.key === 'Escape') setRenaming(undefined);
+            }}
+          />
+          <button type="button" class="btn btn-sm" onClick={rename}>
+            Rename
+          </button>
+          <button type="button" class="btn btn-sm" onClick={() => setRenaming(undefined)}>
+            Cancel
+          </button>
+        </div>
+      )}
+      {message !== undefined && (
+        <div class="symbol-message" role="alert">
+          {message}
+        </div>
+      )}
+      <div class="symbol-row symbol-heading">
+        <span>Address</span>
+        <span>Name</span>
+        <span>Description</span>
+        <span>Used in rungs</span>
+        <span>Value</span>
+        <span />
+      </div>
+      <div
+        class="data-drawer-body symbol-table-body"
+        style={{ height: `${bodyHeight}px` }}
+        onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
+      >
+        <div style={{ height: `${rows.length * symbolRowHeight}px`, position: 'relative' }}>
+          <div style={{ position: 'absolute', top: `${first * symbolRowHeight}px`, left: 0, right: 0 }}>
+            {rows.slice(first, end).map((row) => (
+              <MemoRow
+                key={row.address}
+                row={row}
+                value={liveValueText(state, row.address)}
+                onGoTo={onGoTo}
+                onRename={(address) => {
+                  setMessage(undefined);
+                  setRenaming({ from: address, to: address });
+                }}
+              />
+            ))}
+          </div>
+        </div>
+      </div>
+    </section>
+  );
+}
