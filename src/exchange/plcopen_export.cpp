@@ -478,6 +478,9 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeE
     ++rungIndex;
   }
 
+  // Symbols of addresses that no rung uses still travel, as variables nothing reads.
+  for (const ProgramSymbol& symbol : extras.symbols) variables.address(symbol.address, 0);
+
   // The interface: inputs for what the program only reads, outputs for what coils write, locals
   // for the rest and for the block instances.
   XmlElement inputs = variableList("inputVars");

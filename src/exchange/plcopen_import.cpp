@@ -152,7 +152,12 @@ struct Variable {
   bool own = false;  // carries Rungwerk's address
 };
 
-void readVariables(const XmlElement& list, std::map<std::string, Variable>& into) {
+struct VariableTable {
+  std::map<std::string, Variable> byName;  // upper case: IEC names ignore case
+  std::vector<std::string> order;
+};
+
+void readVariables(const XmlElement& list, VariableTable& into) {
   for (const XmlElement* element : list.childrenNamed("variable")) {
     Variable variable;
     variable.name = std::string(element->attribute("name").value_or(""));
@@ -166,12 +171,13 @@ void readVariables(const XmlElement& list, std::map<std::string, Variable>& into
     }
     variable.instanceId = ownData(*element, kInstanceData).value_or(variable.name);
     variable.description = textBelow(element->child("documentation"));
-    into.emplace(upperKey(variable.name), std::move(variable));
+    const std::string key = upperKey(variable.name);
+    if (into.byName.emplace(key, std::move(variable)).second) into.order.push_back(key);
   }
 }
 
-std::map<std::string, Variable> variablesOf(const XmlElement& project, const XmlElement& pou) {
-  std::map<std::string, Variable> variables;
+VariableTable variablesOf(const XmlElement& project, const XmlElement& pou) {
+  VariableTable variables;
   if (const XmlElement* interface = pou.child("interface")) {
     for (const XmlElement& list : interface->children) readVariables(list, variables);
   }
@@ -258,11 +264,9 @@ struct Importer {
   const XmlElement& project;
   const PouBody& body;
   double now;
-  std::map<std::string, Variable> variables;
+  VariableTable variables;
   std::unordered_map<std::uint64_t, const XmlElement*> objects;
   std::vector<std::string> notes;
-  std::set<std::string> symbolAddresses;
-  std::vector<ProgramSymbol> symbols;
   int branchCount = 0;
 
   std::string describe(const XmlElement& object) const {
@@ -280,15 +284,8 @@ struct Importer {
   // The address that a variable expression names.
   std::string address(std::string_view expression) {
     const std::string name = trimmed(expression);
-    const auto found = variables.find(upperKey(name));
-    if (found == variables.end()) return name;
-    const Variable& variable = found->second;
-    if (!symbolAddresses.contains(variable.address)) {
-      symbolAddresses.insert(variable.address);
-      if (isSymbol(variable))
-        symbols.push_back({variable.address, variable.name, variable.description});
-    }
-    return variable.address;
+    const auto found = variables.byName.find(upperKey(name));
+    return found == variables.byName.end() ? name : found->second.address;
   }
 
   static bool isSymbol(const Variable& variable) {
@@ -344,8 +341,8 @@ struct Importer {
 
   std::string instanceIdOf(const XmlElement& block) {
     const std::string name(block.attribute("instanceName").value_or(""));
-    const auto found = variables.find(upperKey(name));
-    return found == variables.end() ? name : found->second.instanceId;
+    const auto found = variables.byName.find(upperKey(name));
+    return found == variables.byName.end() ? name : found->second.instanceId;
   }
 
   // The standard record of one element on the power line.
@@ -534,7 +531,7 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
   });
   if (chosen == pous.end()) return "the file has no LD POU named \"" + std::string(pouName) + "\"";
 
-  Importer importer{project, *chosen, now, variablesOf(project, *chosen->pou), {}, {}, {}, {}, 0};
+  Importer importer{project, *chosen, now, variablesOf(project, *chosen->pou), {}, {}, 0};
   const XmlElement& ld = *chosen->ld;
   for (const XmlElement& item : ld.children) {
     const auto id = parseId(item.attribute("localId"));
@@ -799,7 +796,15 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
       program = program.withField("cycleTime", *interval);
   }
   result.program = program.withField("rungs", Value(std::move(rungValues)));
-  result.extras.symbols = std::move(importer.symbols);
+  // Every declared variable with a name or description of its own is a symbol, used or not;
+  // block instances are not.
+  for (const std::string& key : importer.variables.order) {
+    const Variable& variable = importer.variables.byName.at(key);
+    if (variable.instanceId != variable.name) continue;
+    if (Importer::isSymbol(variable)) {
+      result.extras.symbols.push_back({variable.address, variable.name, variable.description});
+    }
+  }
   for (const PouBody& other : pous) {
     if (&other == &*chosen) continue;
     result.notImported.push_back("POU " + other.entry.name + " (" + other.entry.languages + ")");

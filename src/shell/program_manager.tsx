@@ -5,6 +5,10 @@ import { useEditKeys } from './edit_keys';
 import { OpenFileButton } from './open_file_button';
 import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
+import { isRefusal, type PlcopenExchange, type PouEntry } from '../core_facade/plcopen_exchange';
+import { creationDateTime, isPlcopenFile, notImportedMessage, plcopenDownload } from './plcopen/plcopen_file';
+import { treeToXmlText, xmlTextToTree } from './plcopen/plcopen_xml';
+import { PouChoice } from './plcopen/pou_choice';
 import { modifiedMarker } from './unsaved_changes';
 import {
   deleteQuestion,
@@ -24,6 +28,8 @@ export interface ProgramManagerProps {
   readonly writeDocument: (program: LadderProgram) => string;
   /** The largest document "Open File…" reads; larger files are refused before reading. */
   readonly maxDocumentBytes?: number;
+  /** The core's PLCopen XML rules; without them the manager offers no PLCopen export or import. */
+  readonly exchange?: PlcopenExchange;
 }
 
 /**
@@ -36,6 +42,7 @@ export function ProgramManager({
   modified = false,
   writeDocument,
   maxDocumentBytes = Infinity,
+  exchange,
 }: ProgramManagerProps) {
   const [shownList, setShownList] = useState<readonly ProgramSummary[]>([]);
   const [dropDownOpen, setDropDownOpen] = useState(false);
@@ -46,6 +53,11 @@ export function ProgramManager({
   // Why the last opened file was not opened.
   const [openMessage, setOpenMessage] = useState<string | undefined>(undefined);
   const [failure, setFailure] = useState<string | undefined>(undefined);
+  // What the last PLCopen export approximated or the last import left out.
+  const [exchangeNote, setExchangeNote] = useState<string | undefined>(undefined);
+  const [pouChoice, setPouChoice] = useState<
+    { readonly fileName: string; readonly tree: string; readonly pous: readonly PouEntry[] } | undefined
+  >(undefined);
   const container = useRef<HTMLDivElement>(null);
 
   /** The console keeps the details; the page says in words what did not happen. */
@@ -129,10 +141,37 @@ export function ProgramManager({
     setNewOpen(false);
   };
 
+  const importPou = async (fileName: string, tree: string, pouName: string) => {
+    if (exchange === undefined) return;
+    setPouChoice(undefined);
+    const imported = exchange.importPou(tree, pouName, Date.now());
+    if (isRefusal(imported)) return setOpenMessage(`Cannot open ${fileName}. ${imported.error}`);
+    try {
+      await store.openDocument(imported.document);
+    } catch (failure) {
+      return setOpenMessage(`Cannot open ${fileName}. ${failure instanceof Error ? failure.message : String(failure)}`);
+    }
+    setExchangeNote(notImportedMessage(fileName, imported.notImported));
+    await refresh();
+  };
+
+  const openPlcopen = async (file: File) => {
+    if (exchange === undefined) return;
+    const reading = xmlTextToTree(await file.text());
+    if ('error' in reading) return setOpenMessage(`Cannot open ${file.name}. ${reading.error}`);
+    const pous = exchange.pous(reading.tree);
+    if (isRefusal(pous)) return setOpenMessage(`Cannot open ${file.name}. ${pous.error}`);
+    const importable = pous.filter((pou) => pou.importable);
+    if (importable.length === 1 && pous.length === 1) return importPou(file.name, reading.tree, importable[0]!.name);
+    setPouChoice({ fileName: file.name, tree: reading.tree, pous });
+  };
+
   const openFile = async (file: File) => {
     setOpenMessage(undefined);
+    setExchangeNote(undefined);
     const refusal = openFileRefusal(file, maxDocumentBytes);
     if (refusal !== undefined) return setOpenMessage(refusal);
+    if (exchange !== undefined && isPlcopenFile(file.name)) return openPlcopen(file);
     try {
       await store.openDocument(await file.text());
     } catch (failure) {
@@ -153,6 +192,14 @@ export function ProgramManager({
   const exportFile = () => {
     if (program === undefined) return;
     offerDownload(exportDownload(program.name, writeDocument(program)));
+  };
+
+  const exportPlcopen = () => {
+    if (program === undefined || exchange === undefined) return;
+    const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
+    if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
+    offerDownload(plcopenDownload(program.name, treeToXmlText(exported.tree)));
+    setExchangeNote(exported.approximations === '' ? undefined : exported.approximations);
   };
 
   return (
@@ -216,7 +263,15 @@ export function ProgramManager({
               <button class="btn btn-sm" style={{ marginLeft: '8px' }} onClick={exportFile}>
                 Export File
               </button>
-              <OpenFileButton onOpen={(file) => void openFile(file)} />
+              {exchange !== undefined && (
+                <button class="btn btn-sm" style={{ marginLeft: '8px' }} onClick={exportPlcopen}>
+                  Export PLCopen XML…
+                </button>
+              )}
+              <OpenFileButton
+                onOpen={(file) => void openFile(file)}
+                accept={exchange === undefined ? '.json' : '.json,.xml'}
+              />
             </div>
           )}
           {openMessage !== undefined && (
@@ -226,6 +281,11 @@ export function ProgramManager({
               style={{ padding: '6px 12px', color: 'var(--danger)', fontSize: '12px' }}
             >
               {openMessage}
+            </div>
+          )}
+          {exchangeNote !== undefined && (
+            <div class="exchange-note" role="status" style={{ padding: '6px 12px', fontSize: '12px' }}>
+              {exchangeNote}
             </div>
           )}
         </div>
@@ -247,6 +307,14 @@ export function ProgramManager({
             ×
           </button>
         </div>
+      )}
+      {pouChoice !== undefined && (
+        <PouChoice
+          fileName={pouChoice.fileName}
+          pous={pouChoice.pous}
+          onChoose={(name) => void importPou(pouChoice.fileName, pouChoice.tree, name)}
+          onCancel={() => setPouChoice(undefined)}
+        />
       )}
       {newOpen && (
         <NameDialog
