@@ -656,6 +656,27 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
       if (input) parent[findRoot(id)] = findRoot(*input);
     }
   }
+  // What joins in one connection point of a right rail is one rung's end: an OR of paths that
+  // meet only there.
+  struct RailEnd {
+    std::vector<std::uint64_t> nodes;
+    bool fromRail = false;  // a wire straight from the left rail (an empty path)
+  };
+  std::vector<RailEnd> railEnds;
+  for (const XmlElement& item : ld.children) {
+    if (item.name != "rightPowerRail") continue;
+    for (const XmlElement* point : item.childrenNamed("connectionPointIn")) {
+      RailEnd end;
+      for (const Connection& connection : connectionsOf(point)) {
+        if (nodes.contains(connection.ref)) end.nodes.push_back(connection.ref);
+        if (importer.object(connection.ref)->name == "leftPowerRail") end.fromRail = true;
+      }
+      for (std::size_t index = 1; index < end.nodes.size(); ++index) {
+        parent[findRoot(end.nodes[index])] = findRoot(end.nodes[0]);
+      }
+      if (!end.nodes.empty()) railEnds.push_back(std::move(end));
+    }
+  }
   std::set<std::uint64_t> consumed;
   for (const auto& [id, node] : nodes) {
     for (const auto& input : node.inputs) {
@@ -677,16 +698,13 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
     group.top = std::min(group.top, coordinate(*importer.object(id), "y"));
     group.left = std::min(group.left, coordinate(*importer.object(id), "x"));
   }
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "rightPowerRail") continue;
-    for (const XmlElement* point : item.childrenNamed("connectionPointIn")) {
-      for (const Connection& connection : connectionsOf(point)) {
-        if (nodes.contains(connection.ref)) {
-          groups[findRoot(connection.ref)].ends.push_back(connection.ref);
-          consumed.insert(connection.ref);
-        }
-      }
+  for (const RailEnd& end : railEnds) {
+    RungGroup& group = groups[findRoot(end.nodes[0])];
+    for (const std::uint64_t id : end.nodes) {
+      group.ends.push_back(id);
+      consumed.insert(id);
     }
+    if (end.fromRail) group.ends.push_back(std::nullopt);
   }
   for (const auto& [id, node] : nodes) {
     if (!consumed.contains(id)) groups[findRoot(id)].ends.push_back(id);
