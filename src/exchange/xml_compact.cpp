@@ -38,7 +38,7 @@ void appendElement(std::string& out, const XmlElement& element, const std::strin
 std::string writeCompactXml(const XmlElement& root) {
   std::string out = "[";
   appendElement(out, root, "");
-  out[1] = ' ';  // the first element's leading comma
+  out.erase(1, 1);  // the first element's leading comma
   out += ']';
   return out;
 }
