@@ -35,7 +35,8 @@ TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
       {"internal DTD", R"(<!DOCTYPE a [<!ENTITY x "y">]><a>&x;</a>)", "DTD"},
       {"external DTD", R"(<!DOCTYPE a SYSTEM "file:///etc/passwd"><a/>)", "DTD"},
       {"deep nesting", nested(100'000), "nested deeper than 64 levels"},
-      {"megabyte attribute", "<a b=\"" + std::string(2 << 20, 'x') + "\"/>", "attribute b of <a> is larger"},
+      {"megabyte attribute", "<a b=\"" + std::string(2 << 20, 'x') + "\"/>",
+       "attribute b of <a> is larger"},
       {"megabyte text", "<a>" + std::string(2 << 20, 'x') + "</a>", "the text of <a> is larger"},
       {"undeclared prefix", "<p:a/>", "undeclared namespace prefix p"},
   };
@@ -71,7 +72,8 @@ TEST(XmlEdges, CompactFormIsCheckedAsItIsRead) {
     std::string message;
   };
   std::string deep = "[";
-  for (int level = 0; level < 100; ++level) deep += std::string(level ? "," : "") + R"("a",null,0,"",1)";
+  for (int level = 0; level < 100; ++level)
+    deep += std::string(level ? "," : "") + R"("a",null,0,"",1)";
   deep += R"(,"a",null,0,"",0])";
   const Case cases[] = {
       {"not JSON", "[", "line 1"},
@@ -89,13 +91,15 @@ TEST(XmlEdges, CompactFormIsCheckedAsItIsRead) {
     const std::string message = refusal(readCompactXml(item.text));
     EXPECT_NE(message.find(item.message), std::string::npos) << message;
   }
-  auto tree = readCompactXml(R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
+  auto tree =
+      readCompactXml(R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
   ASSERT_TRUE(std::holds_alternative<XmlElement>(tree)) << refusal(tree);
   const XmlElement& root = std::get<XmlElement>(tree);
   EXPECT_EQ(root.children[0].ns, "urn:x");
   EXPECT_EQ(root.children[0].text, "text");
   EXPECT_EQ(root.children[1].ns, "");
-  EXPECT_EQ(writeCompactXml(root), R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
+  EXPECT_EQ(writeCompactXml(root),
+            R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
 }
 
 }  // namespace

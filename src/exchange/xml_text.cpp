@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/utf8.h"
+
 namespace rungwerk::exchange {
 
 namespace {
@@ -94,6 +96,12 @@ void buildNode(pugi::xml_node parent, const XmlElement& element, const std::stri
 std::variant<XmlElement, std::string> parseXmlText(std::string_view text, const XmlLimits& limits) {
   if (text.size() > limits.maxTextBytes) {
     return "the file is larger than " + std::to_string(limits.maxTextBytes >> 20) + " MiB";
+  }
+  // The page's parser sees text only, so an exchange file is UTF-8 (as XML's default is) here too.
+  for (std::size_t offset = 0; offset < text.size();) {
+    const model::Utf8Step step = model::nextUtf8Step(text.substr(offset));
+    if (!step.wellFormed) return "not XML: the text is not UTF-8 at byte " + std::to_string(offset);
+    offset += step.length;
   }
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(
