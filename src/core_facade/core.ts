@@ -5,6 +5,7 @@ import { bytesFromBase64 } from './base64_bytes';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
 import { PublishedProgram } from './published_program';
+import { plcopenExchangeOf, type PlcopenExchange } from './plcopen_exchange';
 import type { DataValue, LadderElement, LadderProgram } from './records';
 
 /** Ends a run: the engine's running flag goes false, observers hear of it, the timer stops. */
@@ -168,6 +169,8 @@ export interface Core {
   readonly maxDocumentBytes: number;
   readonly engine: CoreEngine;
   readonly documents: ProgramDocuments;
+  /** Export to and import from PLCopen XML (the tree crosses in its compact form). */
+  readonly exchange: PlcopenExchange;
   /** The new-program template for the clock reading `now`, made without loading it. */
   untitledProgram(now: number): LadderProgram;
   /** What the page holds in the core: program records on each side and the wasm memory. */
@@ -473,6 +476,7 @@ export async function loadCore(): Promise<Core> {
       },
       read: documentOf,
     },
+    exchange: plcopenExchangeOf(raw),
     untitledProgram(now) {
       const reading = documentOf(session.untitledProgramDocument(now));
       if ('error' in reading) throw new ProgramRejected(reading.error);

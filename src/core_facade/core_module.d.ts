@@ -101,6 +101,10 @@ declare module 'rungwerk-core-module' {
     /** The module's linear memory, as emscripten exposes it. */
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;
+    /** The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): each answers JSON text. */
+    plcopenExport(document: string, creationDateTime: string): string;
+    plcopenPous(tree: string): string;
+    plcopenImport(tree: string, pouName: string, now: number): string;
   }
   /** What the page hands the module as it starts: its WebAssembly, compiled in place. */
   export interface RawCoreModuleArguments {

@@ -3,10 +3,12 @@ import { useRef } from 'preact/hooks';
 export interface OpenFileButtonProps {
   /** The file the user chose in the system's file chooser. */
   readonly onOpen: (file: File) => void;
+  /** The file types the chooser offers. */
+  readonly accept?: string;
 }
 
 /** "Open File…": the system's file chooser for program documents. */
-export function OpenFileButton({ onOpen }: OpenFileButtonProps) {
+export function OpenFileButton({ onOpen, accept = '.json' }: OpenFileButtonProps) {
   const chooser = useRef<HTMLInputElement>(null);
   return (
     <>
@@ -16,7 +18,7 @@ export function OpenFileButton({ onOpen }: OpenFileButtonProps) {
       <input
         ref={chooser}
         type="file"
-        accept=".json"
+        accept={accept}
         style={{ display: 'none' }}
         onChange={(event) => {
           const file = event.currentTarget.files?.[0];

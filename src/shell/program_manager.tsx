@@ -7,6 +7,10 @@ import { useEscapeToCancel } from './escape_to_cancel';
 import { OpenFileButton } from './open_file_button';
 import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
+import { isRefusal, type PlcopenExchange, type PouEntry } from '../core_facade/plcopen_exchange';
+import { creationDateTime, isPlcopenFile, notImportedMessage, plcopenDownload } from './plcopen/plcopen_file';
+import { treeToXmlText, xmlTextToTree } from './plcopen/plcopen_xml';
+import { PouChoice } from './plcopen/pou_choice';
 import { modifiedMarker } from './unsaved_changes';
 import {
   deleteQuestion,
@@ -26,6 +30,8 @@ export interface ProgramManagerProps {
   readonly writeDocument: (program: LadderProgram) => string;
   /** The largest document "Open File…" reads; larger files are refused before reading. */
   readonly maxDocumentBytes?: number;
+  /** The core's PLCopen XML rules; without them the manager offers no PLCopen export or import. */
+  readonly exchange?: PlcopenExchange;
 }
 
 /**
@@ -38,6 +44,7 @@ export function ProgramManager({
   modified = false,
   writeDocument,
   maxDocumentBytes = Infinity,
+  exchange,
 }: ProgramManagerProps) {
   const [shownList, setShownList] = useState<readonly ProgramSummary[]>([]);
   const [dropDownOpen, setDropDownOpen] = useState(false);
@@ -48,6 +55,11 @@ export function ProgramManager({
   // Why the last opened file was not opened.
   const [openMessage, setOpenMessage] = useState<string | undefined>(undefined);
   const [failure, setFailure] = useState<string | undefined>(undefined);
+  // What the last PLCopen export approximated or the last import left out.
+  const [exchangeNote, setExchangeNote] = useState<string | undefined>(undefined);
+  const [pouChoice, setPouChoice] = useState<
+    { readonly fileName: string; readonly tree: string; readonly pous: readonly PouEntry[] } | undefined
+  >(undefined);
   const container = useRef<HTMLDivElement>(null);
 
   /** The console keeps the details; the page says in words what did not happen. */
@@ -152,10 +164,41 @@ export function ProgramManager({
     setNewOpen(false);
   };
 
+  const importPou = (fileName: string, tree: string, pouName: string) => {
+    if (exchange === undefined) return;
+    setPouChoice(undefined);
+    const imported = exchange.importPou(tree, pouName, Date.now());
+    if (isRefusal(imported)) return setOpenMessage(`Cannot open ${fileName}. ${imported.error}`);
+    replaceProgram(async () => {
+      try {
+        await store.openDocument(imported.document);
+      } catch (failure) {
+        return setOpenMessage(
+          `Cannot open ${fileName}. ${failure instanceof Error ? failure.message : String(failure)}`,
+        );
+      }
+      setExchangeNote(notImportedMessage(fileName, imported.notImported));
+      await refresh();
+    });
+  };
+
+  const openPlcopen = async (file: File) => {
+    if (exchange === undefined) return;
+    const reading = xmlTextToTree(await file.text());
+    if ('error' in reading) return setOpenMessage(`Cannot open ${file.name}. ${reading.error}`);
+    const pous = exchange.pous(reading.tree);
+    if (isRefusal(pous)) return setOpenMessage(`Cannot open ${file.name}. ${pous.error}`);
+    const importable = pous.filter((pou) => pou.importable);
+    if (importable.length === 1 && pous.length === 1) return importPou(file.name, reading.tree, importable[0]!.name);
+    setPouChoice({ fileName: file.name, tree: reading.tree, pous });
+  };
+
   const openFile = (file: File) => {
     setOpenMessage(undefined);
+    setExchangeNote(undefined);
     const refusal = openFileRefusal(file, maxDocumentBytes);
     if (refusal !== undefined) return setOpenMessage(refusal);
+    if (exchange !== undefined && isPlcopenFile(file.name)) return void openPlcopen(file);
     replaceProgram(() => openDocument(file));
   };
 
@@ -181,6 +224,14 @@ export function ProgramManager({
   const exportFile = () => {
     if (program === undefined) return;
     offerDownload(exportDownload(program.name, writeDocument(program)));
+  };
+
+  const exportPlcopen = () => {
+    if (program === undefined || exchange === undefined) return;
+    const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
+    if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
+    offerDownload(plcopenDownload(program.name, treeToXmlText(exported.tree)));
+    setExchangeNote(exported.approximations === '' ? undefined : exported.approximations);
   };
 
   return (
@@ -248,7 +299,12 @@ export function ProgramManager({
               <button class="btn btn-sm" style={{ marginLeft: '8px' }} onClick={exportFile}>
                 Export File
               </button>
-              <OpenFileButton onOpen={openFile} />
+              {exchange !== undefined && (
+                <button class="btn btn-sm" style={{ marginLeft: '8px' }} onClick={exportPlcopen}>
+                  Export PLCopen XML…
+                </button>
+              )}
+              <OpenFileButton onOpen={openFile} accept={exchange === undefined ? '.json' : '.json,.xml'} />
             </div>
           )}
           {openMessage !== undefined && (
@@ -258,6 +314,11 @@ export function ProgramManager({
               style={{ padding: '6px 12px', color: 'var(--danger)', fontSize: '12px' }}
             >
               {openMessage}
+            </div>
+          )}
+          {exchangeNote !== undefined && (
+            <div class="exchange-note" role="status" style={{ padding: '6px 12px', fontSize: '12px' }}>
+              {exchangeNote}
             </div>
           )}
         </div>
@@ -279,6 +340,14 @@ export function ProgramManager({
             ×
           </button>
         </div>
+      )}
+      {pouChoice !== undefined && (
+        <PouChoice
+          fileName={pouChoice.fileName}
+          pous={pouChoice.pous}
+          onChoose={(name) => importPou(pouChoice.fileName, pouChoice.tree, name)}
+          onCancel={() => setPouChoice(undefined)}
+        />
       )}
       {newOpen && (
         <NameDialog

@@ -10,7 +10,7 @@ import { ProgramManager } from './program_manager';
  * page, the binding's program, and the core's document writer for the export.
  */
 export function programManagerSlot(
-  core: Pick<Core, 'engine' | 'documents' | 'maxDocumentBytes' | 'untitledProgram'>,
+  core: Pick<Core, 'engine' | 'documents' | 'maxDocumentBytes' | 'untitledProgram'> & Partial<Pick<Core, 'exchange'>>,
   store: ProgramStore = createProgramStore(core),
 ): (binding: EngineBinding) => ComponentChildren {
   return (binding) => (
@@ -20,6 +20,7 @@ export function programManagerSlot(
       modified={binding.modified}
       writeDocument={(program) => core.documents.write(program)}
       maxDocumentBytes={core.maxDocumentBytes}
+      exchange={core.exchange}
     />
   );
 }

@@ -1,0 +1,94 @@
+// PLCopen exchange of a 10,000-rung program natively, and how fast hostile files are refused,
+// each beside a baseline measured in the same run: reading and writing the program's own JSON
+// document, and parsing a harmless file of the same size as the hostile one.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <variant>
+
+#include "exchange/plcopen_export.h"
+#include "exchange/plcopen_import.h"
+#include "exchange/xml_text.h"
+#include "model/generated_program.h"
+#include "model/program_document.h"
+
+namespace {
+
+using namespace rungwerk;
+
+const model::LadderProgram& bigProgram() {
+  static const model::LadderProgram program = model::generatedProgram(10'000);
+  return program;
+}
+
+const std::string& bigXml() {
+  static const std::string text = exchange::writeXmlText(
+      exchange::exportPlcopen(bigProgram(), {}, "2026-12-15T20:00:00Z").project);
+  return text;
+}
+
+void BaselineJsonWrite(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(model::writeProgramDocument(bigProgram()));
+}
+BENCHMARK(BaselineJsonWrite)->Unit(benchmark::kMillisecond);
+
+void BaselineJsonRead(benchmark::State& state) {
+  const std::string text = model::writeProgramDocument(bigProgram());
+  for (auto _ : state) benchmark::DoNotOptimize(model::readProgramDocument(text));
+}
+BENCHMARK(BaselineJsonRead)->Unit(benchmark::kMillisecond);
+
+void ExportTenThousandRungs(benchmark::State& state) {
+  for (auto _ : state) {
+    auto exported = exchange::exportPlcopen(bigProgram(), {}, "2026-12-15T20:00:00Z");
+    benchmark::DoNotOptimize(exchange::writeXmlText(exported.project));
+  }
+  state.counters["xml_MiB"] = static_cast<double>(bigXml().size()) / (1 << 20);
+}
+BENCHMARK(ExportTenThousandRungs)->Unit(benchmark::kMillisecond);
+
+void ImportTenThousandRungs(benchmark::State& state) {
+  for (auto _ : state) {
+    auto tree = exchange::parseXmlText(bigXml());
+    auto imported = exchange::importPlcopen(std::get<exchange::XmlElement>(tree), "Generated", 1);
+    if (!std::holds_alternative<exchange::PlcopenImport>(imported))
+      state.SkipWithError("import refused");
+  }
+}
+BENCHMARK(ImportTenThousandRungs)->Unit(benchmark::kMillisecond);
+
+// One megabyte of harmless XML, and two hostile files of the same size.
+std::string harmless() {
+  std::string text = "<a>";
+  while (text.size() < (1 << 20)) text += "<b c=\"d\"/>";
+  return text + "</a>";
+}
+
+void BaselineParseMegabyte(benchmark::State& state) {
+  const std::string text = harmless();
+  for (auto _ : state) benchmark::DoNotOptimize(exchange::parseXmlText(text));
+}
+BENCHMARK(BaselineParseMegabyte)->Unit(benchmark::kMillisecond);
+
+void RefuseDeepNestingMegabyte(benchmark::State& state) {
+  std::string text;
+  while (text.size() < (1 << 20)) text += "<a>";
+  for (auto _ : state) {
+    if (!std::holds_alternative<std::string>(exchange::parseXmlText(text)))
+      state.SkipWithError("accepted");
+  }
+}
+BENCHMARK(RefuseDeepNestingMegabyte)->Unit(benchmark::kMillisecond);
+
+void RefuseMegabyteAttribute(benchmark::State& state) {
+  const std::string text = "<a b=\"" + std::string((1 << 20) + 1, 'x') + "\"/>";
+  for (auto _ : state) {
+    if (!std::holds_alternative<std::string>(exchange::parseXmlText(text)))
+      state.SkipWithError("accepted");
+  }
+}
+BENCHMARK(RefuseMegabyteAttribute)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

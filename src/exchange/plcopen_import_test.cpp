@@ -1,0 +1,179 @@
+// Import of files written in other tools' style, the refusals, and an imported program run in the
+// engine.
+#include "exchange/plcopen_import.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "exchange/xml_text.h"
+#include "model/json_writer.h"
+#include "model/program_document.h"
+#include "testing/cpp/engine_harness.h"
+
+namespace rungwerk::exchange {
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream file(std::string(RUNGWERK_EXCHANGE_TESTDATA) + "/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::variant<PlcopenImport, std::string> importText(const std::string& text,
+                                                    const std::string& pou) {
+  auto tree = parseXmlText(text);
+  if (auto* problem = std::get_if<std::string>(&tree)) return *problem;
+  return importPlcopen(std::get<XmlElement>(tree), pou, 7);
+}
+
+std::string seriesJson(const model::LadderProgram& program, std::size_t rung) {
+  return model::writeJson((*program.rungs())[rung].field("series") == nullptr
+                              ? model::Value()
+                              : *(*program.rungs())[rung].field("series"),
+                          model::JsonLayout::Compact);
+}
+
+TEST(PlcopenImport, ReadsATallRailProjectIntoRungsByPosition) {
+  auto imported = importText(fixture("tall_rail.xml"), "Conveyor");
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(imported)) << std::get<std::string>(imported);
+  const PlcopenImport& result = std::get<PlcopenImport>(imported);
+  const model::LadderProgram& program = result.program;
+  EXPECT_EQ(program.name(), "Conveyor");
+  EXPECT_EQ(program.cycleTime(), 100);
+  ASSERT_EQ(program.rungs()->size(), 3u);
+  EXPECT_EQ(
+      seriesJson(program, 0),
+      R"([{"type":"branch","id":"branch-7-1","logic":"OR","paths":[)"
+      R"([{"type":"contact","contactType":"NO","address":"I:0/0"}],)"
+      R"([{"type":"contact","contactType":"NO","address":"Q:0/0"}]]},)"
+      R"({"type":"contact","contactType":"NC","address":"I:0/1"},)"
+      R"({"type":"timer","timerType":"TON","instanceId":"Delay","preset":3500,"accumulated":0},)"
+      R"({"type":"coil","coilType":"OUTPUT","address":"Q:0/0"}])");
+  EXPECT_EQ(seriesJson(program, 1), R"([{"type":"contact","contactType":"NO","address":"I:0/1"},)"
+                                    R"({"type":"coil","coilType":"RESET","address":"Q:0/0"}])");
+  EXPECT_EQ(seriesJson(program, 2),
+            R"([{"type":"contact","contactType":"NO","address":"I:0/2"},)"
+            R"({"type":"counter","counterType":"CTUD","instanceId":"Parts","preset":3,"current":0,)"
+            R"("resetAddress":"I:0/3"},{"type":"coil","coilType":"SET","address":"Q:0/1"}])");
+  const std::vector<RungComment> comments{{0, "Seal-in start with a delay"},
+                                          {1, "Stop resets the motor"}};
+  EXPECT_EQ(result.extras.comments, comments);
+  ASSERT_GE(result.extras.symbols.size(), 2u);
+  EXPECT_EQ(result.extras.symbols[0], (ProgramSymbol{"I:0/0", "Start", "Start button"}));
+  const std::vector<std::string> notImported{"POU Helper (ST)", "label (localId 90)"};
+  EXPECT_EQ(result.notImported, notImported);
+}
+
+TEST(PlcopenImport, ImportedProgramRunsAsItsLogicImplies) {
+  auto imported = importText(fixture("tall_rail.xml"), "Conveyor");
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(imported));
+  testing::EngineHarness harness;
+  harness.engine.loadProgram(std::get<PlcopenImport>(imported).program);
+  struct Step {
+    std::string what;
+    std::vector<std::pair<std::string, bool>> inputs;
+    int scans;
+    bool motor;
+    bool done;
+  };
+  const Step steps[] = {
+      {"start held, delay not over", {{"I:0/0", true}}, 30, false, false},
+      {"start held past 3.5 s", {}, 10, true, false},
+      {"start released: sealed in", {{"I:0/0", false}}, 5, true, false},
+      {"stop pressed", {{"I:0/1", true}}, 1, false, false},
+      {"stop released: stays off", {{"I:0/1", false}}, 5, false, false},
+      {"up held two scans", {{"I:0/2", true}}, 2, false, false},
+      {"up held a third scan: done", {}, 1, false, true},
+      {"clear: done stays latched", {{"I:0/2", false}, {"I:0/3", true}}, 2, false, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (const auto& [address, value] : step.inputs) harness.engine.setInput(address, value);
+    for (int scan = 0; scan < step.scans; ++scan) harness.engine.scan();
+    EXPECT_EQ(model::truthOf(harness.engine.getOutput("Q:0/0")), step.motor);
+    EXPECT_EQ(model::truthOf(harness.engine.getOutput("Q:0/1")), step.done);
+  }
+  EXPECT_TRUE(harness.takeLog().empty());
+}
+
+// A minimal LD project around `objects`, for the refusals.
+std::string project(const std::string& objects,
+                    const std::string& ns = "http://www.plcopen.org/xml/tc6_0201") {
+  return R"(<?xml version="1.0"?><project xmlns=")" + ns +
+         R"("><types><pous><pou name="P" pouType="program"><body><LD>)" + objects +
+         R"(</LD></body></pou></pous></types></project>)";
+}
+
+const std::string kRail =
+    R"(<leftPowerRail localId="1"><position x="0" y="0"/><connectionPointOut formalParameter=""/></leftPowerRail>)";
+
+std::string contact(int id, const std::string& inputs, int y = 0) {
+  std::string connections;
+  std::stringstream list(inputs);
+  std::string ref;
+  while (list >> ref) connections += R"(<connection refLocalId=")" + ref + R"("/>)";
+  return R"(<contact localId=")" + std::to_string(id) + R"("><position x="0" y=")" +
+         std::to_string(y) + R"("/><connectionPointIn>)" + connections +
+         R"(</connectionPointIn><variable>V)" + std::to_string(id) + "</variable></contact>";
+}
+
+TEST(PlcopenImport, RefusesWithWhatAndWhere) {
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string message;  // a part of the refusal
+  };
+  const Case cases[] = {
+      {"not XML", "this is not <xml", "not XML"},
+      {"a DTD", R"(<?xml version="1.0"?><!DOCTYPE project [<!ENTITY e "x">]><project/>)", "DTD"},
+      {"wrong namespace", project(kRail, "http://www.plcopen.org/xml/tc6.xsd"),
+       "not a PLCopen XML file"},
+      {"no LD",
+       R"(<project xmlns="http://www.plcopen.org/xml/tc6_0201"><types><pous><pou name="S" pouType="program">)"
+       R"(<body><ST><p xmlns="http://www.w3.org/1999/xhtml">x := 1;</p></ST></body></pou></pous></types></project>)",
+       "no POU has a ladder (LD) body; found: S (ST)"},
+      {"dangling refLocalId", project(kRail + contact(2, "9")),
+       "refLocalId 9, which no element has"},
+      {"duplicate localId", project(kRail + contact(2, "1") + contact(2, "1")),
+       "localId 2 is used twice"},
+      {"bridge",
+       project(kRail + contact(2, "1") + contact(3, "1") + contact(4, "2") + contact(5, "2 3") +
+               contact(6, "3") + contact(7, "4 5")),
+       "not series and parallel (a bridge) at localId"},
+      {"no rung", project(kRail), "yields no rung"},
+      {"deep nesting", std::string(100, '<'), "not XML"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.what);
+    const auto imported = importText(item.text, "P");
+    ASSERT_TRUE(std::holds_alternative<std::string>(imported));
+    EXPECT_NE(std::get<std::string>(imported).find(item.message), std::string::npos)
+        << std::get<std::string>(imported);
+  }
+}
+
+TEST(PlcopenImport, SeriesParallelWiringReducesToBranches) {
+  // 2 and 3 in parallel from the rail, then 4 after both; 5 bypasses all three into 6.
+  const auto imported =
+      importText(project(kRail + contact(2, "1") + contact(3, "1") + contact(4, "2 3") +
+                         contact(5, "1", 50) + contact(6, "4 5")),
+                 "P");
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(imported)) << std::get<std::string>(imported);
+  const auto& program = std::get<PlcopenImport>(imported).program;
+  ASSERT_EQ(program.rungs()->size(), 1u);
+  EXPECT_EQ(seriesJson(program, 0), R"([{"type":"branch","id":"branch-7-2","logic":"OR","paths":[)"
+                                    R"([{"type":"branch","id":"branch-7-1","logic":"OR","paths":[)"
+                                    R"([{"type":"contact","contactType":"NO","address":"V2"}],)"
+                                    R"([{"type":"contact","contactType":"NO","address":"V3"}]]},)"
+                                    R"({"type":"contact","contactType":"NO","address":"V4"}],)"
+                                    R"([{"type":"contact","contactType":"NO","address":"V5"}]]},)"
+                                    R"({"type":"contact","contactType":"NO","address":"V6"}])");
+}
+
+}  // namespace
+}  // namespace rungwerk::exchange

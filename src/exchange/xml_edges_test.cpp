@@ -1,0 +1,106 @@
+// The two edges where text becomes a tree: XML text (natively) and the compact form the page
+// hands over. Hostile input is refused with a message, never followed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "exchange/xml_compact.h"
+#include "exchange/xml_text.h"
+
+namespace rungwerk::exchange {
+namespace {
+
+std::string refusal(const std::variant<XmlElement, std::string>& result) {
+  return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "(accepted)";
+}
+
+std::string nested(int depth) {
+  std::string text;
+  for (int level = 0; level < depth; ++level) text += "<a>";
+  for (int level = 0; level < depth; ++level) text += "</a>";
+  return text;
+}
+
+TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"not XML", "plain words", "not XML"},
+      {"unclosed", "<project><a></project>", "not XML"},
+      {"empty", "", "not XML"},
+      {"internal DTD", R"(<!DOCTYPE a [<!ENTITY x "y">]><a>&x;</a>)", "DTD"},
+      {"external DTD", R"(<!DOCTYPE a SYSTEM "file:///etc/passwd"><a/>)", "DTD"},
+      {"deep nesting", nested(100'000), "nested deeper than 64 levels"},
+      {"megabyte attribute", "<a b=\"" + std::string(2 << 20, 'x') + "\"/>",
+       "attribute b of <a> is larger"},
+      {"megabyte text", "<a>" + std::string(2 << 20, 'x') + "</a>", "the text of <a> is larger"},
+      {"undeclared prefix", "<p:a/>", "undeclared namespace prefix p"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.what);
+    const std::string message = refusal(parseXmlText(item.text));
+    EXPECT_NE(message.find(item.message), std::string::npos) << message;
+  }
+}
+
+TEST(XmlEdges, NamespacesAreResolvedAndTextKept) {
+  auto tree = parseXmlText(
+      R"(<?xml version="1.0"?><p:project xmlns:p="urn:one" xmlns="urn:two" a="1"><child b="2">t<![CDATA[<x>]]></child><p:other/></p:project>)");
+  ASSERT_TRUE(std::holds_alternative<XmlElement>(tree)) << refusal(tree);
+  const XmlElement& root = std::get<XmlElement>(tree);
+  EXPECT_EQ(root.name, "project");
+  EXPECT_EQ(root.ns, "urn:one");
+  EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"a", "1"}}));
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(root.children[0].ns, "urn:two");
+  EXPECT_EQ(root.children[0].text, "t<x>");
+  EXPECT_EQ(root.children[1].ns, "urn:one");
+  // Written and read again: the same tree.
+  auto again = parseXmlText(writeXmlText(root));
+  ASSERT_TRUE(std::holds_alternative<XmlElement>(again)) << refusal(again);
+  EXPECT_EQ(std::get<XmlElement>(again), root);
+}
+
+TEST(XmlEdges, CompactFormIsCheckedAsItIsRead) {
+  struct Case {
+    std::string what;
+    std::string text;
+    std::string message;
+  };
+  std::string deep = "[";
+  for (int level = 0; level < 100; ++level)
+    deep += std::string(level ? "," : "") + R"("a",null,0,"",1)";
+  deep += R"(,"a",null,0,"",0])";
+  const Case cases[] = {
+      {"not JSON", "[", "line 1"},
+      {"not a list", "{}", "not a list"},
+      {"short", R"(["a",null])", "broken"},
+      {"count beyond the items", R"(["a",null,0,"",5])", "broken"},
+      {"attribute not text", R"(["a",null,1,"b",2,"",0])", "broken"},
+      {"negative count", R"(["a",null,-1,"",0])", "broken"},
+      {"items after the root", R"(["a",null,0,"",0,"b"])", "after its root"},
+      {"deep nesting", deep, "nested deeper than 64 levels"},
+      {"megabyte text", R"(["a",null,0,")" + std::string(2 << 20, 'x') + R"(",0])", "broken"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.what);
+    const std::string message = refusal(readCompactXml(item.text));
+    EXPECT_NE(message.find(item.message), std::string::npos) << message;
+  }
+  auto tree =
+      readCompactXml(R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
+  ASSERT_TRUE(std::holds_alternative<XmlElement>(tree)) << refusal(tree);
+  const XmlElement& root = std::get<XmlElement>(tree);
+  EXPECT_EQ(root.children[0].ns, "urn:x");
+  EXPECT_EQ(root.children[0].text, "text");
+  EXPECT_EQ(root.children[1].ns, "");
+  EXPECT_EQ(writeCompactXml(root),
+            R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
+}
+
+}  // namespace
+}  // namespace rungwerk::exchange

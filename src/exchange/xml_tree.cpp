@@ -1,0 +1,86 @@
+#include "exchange/xml_tree.h"
+
+#include <string>
+#include <utility>
+
+namespace rungwerk::exchange {
+
+std::optional<std::string_view> XmlElement::attribute(std::string_view attributeName) const {
+  for (const XmlAttribute& item : attributes) {
+    if (item.name == attributeName) return std::string_view(item.value);
+  }
+  return std::nullopt;
+}
+
+const XmlElement* XmlElement::child(std::string_view childName) const {
+  for (const XmlElement& item : children) {
+    if (item.name == childName) return &item;
+  }
+  return nullptr;
+}
+
+std::vector<const XmlElement*> XmlElement::childrenNamed(std::string_view childName) const {
+  std::vector<const XmlElement*> found;
+  for (const XmlElement& item : children) {
+    if (item.name == childName) found.push_back(&item);
+  }
+  return found;
+}
+
+XmlElement& XmlElement::set(std::string attributeName, std::string value) {
+  attributes.push_back({std::move(attributeName), std::move(value)});
+  return *this;
+}
+
+XmlElement& XmlElement::add(XmlElement element) {
+  children.push_back(std::move(element));
+  return *this;
+}
+
+XmlElement plcopenElement(std::string name) {
+  XmlElement element;
+  element.name = std::move(name);
+  element.ns = std::string(kPlcopenNamespace);
+  return element;
+}
+
+namespace {
+
+struct LimitWalk {
+  const XmlLimits& limits;
+  std::size_t elements = 0;
+
+  std::string visit(const XmlElement& element, int depth) {
+    if (depth > limits.maxDepth) {
+      return "elements are nested deeper than " + std::to_string(limits.maxDepth) +
+             " levels (at <" + element.name + ">)";
+    }
+    if (++elements > limits.maxElements) {
+      return "the file holds more than " + std::to_string(limits.maxElements) + " elements";
+    }
+    if (element.text.size() > limits.maxAttributeBytes) {
+      return "the text of <" + element.name + "> is larger than " +
+             std::to_string(limits.maxAttributeBytes) + " bytes";
+    }
+    for (const XmlAttribute& attribute : element.attributes) {
+      if (attribute.value.size() > limits.maxAttributeBytes) {
+        return "attribute " + attribute.name + " of <" + element.name + "> is larger than " +
+               std::to_string(limits.maxAttributeBytes) + " bytes";
+      }
+    }
+    for (const XmlElement& child : element.children) {
+      std::string problem = visit(child, depth + 1);
+      if (!problem.empty()) return problem;
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+std::string checkXmlLimits(const XmlElement& root, const XmlLimits& limits) {
+  LimitWalk walk{limits, 0};
+  return walk.visit(root, 1);
+}
+
+}  // namespace rungwerk::exchange
