@@ -182,6 +182,9 @@ void TraceRecorder::record(const EngineState& state) {
     if (full) {
       column[at] = value;
     } else {
+      // Grown by doubling up to the capacity and no further, so a full ring holds exactly it.
+      if (column.size() == column.capacity())
+        column.reserve(std::min(capacity_, std::max<std::size_t>(1024, column.capacity() * 2)));
       column.push_back(value);
     }
   }
@@ -191,6 +194,12 @@ void TraceRecorder::record(const EngineState& state) {
   } else {
     ++size_;
   }
+}
+
+std::size_t TraceRecorder::heldBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& column : columns_) bytes += column.capacity() * sizeof(double);
+  return bytes;
 }
 
 std::size_t TraceRecorder::readBuckets(std::size_t from, std::size_t count, std::size_t step,

@@ -58,6 +58,8 @@ class TraceRecorder {
   // --- reading ---
   std::size_t capacity() const { return capacity_; }
   std::size_t size() const { return size_; }
+  // The bytes the recorded values take (the columns' allocations), for the memory figures.
+  std::size_t heldBytes() const;
   // The scan number of the oldest held scan (index 0); meaningless while the trace is empty.
   double firstScan() const { return firstScan_; }
   // The value of `signal` at held scan `index` (0 the oldest).
