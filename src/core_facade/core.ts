@@ -5,6 +5,7 @@ import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, Ti
 import { LiveTable, type RowReader, type TableSource } from './live_table';
 import { PublishedProgram } from './published_program';
 import type { DataValue, LadderElement, LadderProgram } from './records';
+import { createCoreTrace, type CoreTrace } from './trace';
 
 /** Ends a run: the engine's running flag goes false, observers hear of it, the timer stops. */
 export type StopFunction = () => void;
@@ -140,6 +141,8 @@ export interface CoreEngine {
   readonly commands: EditingCommands;
   readonly simulation: SimulationInputs;
   readonly clipboard: ClipboardTexts;
+  /** The trace of chosen signals across scans. */
+  readonly trace: CoreTrace;
 }
 
 /** Result of reading a program document: the program, or why the text is not one. */
@@ -418,6 +421,7 @@ export async function loadCore(): Promise<Core> {
       },
       rung: (rungIdx) => session.rungClipboardText(rungIdx),
     },
+    trace: createCoreTrace(raw, session),
     simulation: {
       toggleInput: (address) => session.toggleInput(address),
       setInput(address, value, rawValue) {
