@@ -139,6 +139,7 @@ export function stepPath(
 ): string {
   const parts: string[] = [];
   let open = false;
+  let level = Number.NaN;
   const base = 1 + signal * window.buckets * 2;
   for (let bucket = 0; bucket < window.buckets; bucket += 1) {
     const low = window.values[base + bucket * 2]!;
@@ -151,10 +152,12 @@ export function stepPath(
     }
     const yLow = round(y(low));
     const yHigh = round(y(high));
-    parts.push(open ? `V${yHigh}` : `M${left} ${yHigh}`);
+    if (!open) parts.push(`M${left} ${yHigh}`);
+    else if (yHigh !== level) parts.push(`V${yHigh}`);
     if (low !== high) parts.push(`V${yLow}V${yHigh}`);
     parts.push(`H${right}`);
     open = true;
+    level = yHigh;
   }
   return parts.join('');
 }
