@@ -268,12 +268,11 @@ export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
             </li>
           ))}
         </ol>
-        <div class="trace-chart" ref={chartBox}>
+        <div class="trace-chart" ref={chartBox} tabIndex={0} onKeyDown={onKeyDown}>
           {width > 0 && (
             <svg
               width={width}
               height={axisHeight + chartHeight}
-              tabIndex={0}
               role="img"
               aria-label="Trace chart"
               data-first={range.first}
@@ -282,7 +281,6 @@ export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
               onPointerDown={onPointerDown}
               onPointerMove={onPointerMove}
               onPointerUp={onPointerUp}
-              onKeyDown={onKeyDown}
             >
               <g class="trace-axis">
                 {ticks.map((scan) => (
