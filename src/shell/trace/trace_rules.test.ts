@@ -4,6 +4,7 @@ import {
   changeScans,
   cursorReading,
   cursorSpan,
+  labelledChanges,
   laneBoxes,
   moved,
   scanAt,
@@ -39,7 +40,13 @@ const view = (follow: boolean, lastScan: number, span: number): TraceViewport =>
 describe('the scans in view', () => {
   it.each([
     ['following shows the newest scans', view(true, 0, 100), held(1, 500), { first: 401, last: 500 }],
-    ['following a short trace leaves room before it', view(true, 0, 100), held(1, 30), { first: -69, last: 30 }],
+    ['following a short trace fills from the left', view(true, 0, 100), held(1, 30), { first: 1, last: 100 }],
+    [
+      'following a short ring that wrapped starts at its oldest scan',
+      view(true, 0, 100),
+      held(41, 30),
+      { first: 41, last: 140 },
+    ],
     ['a held view stays where it is as scans come', view(false, 250, 100), held(1, 900), { first: 151, last: 250 }],
     ['the span never drops below the least', view(false, 250, 2), held(1, 900), { first: 243, last: 250 }],
     ['an empty trace ends at its first scan', view(false, 77, 10), held(40, 0), { first: 31, last: 40 }],
@@ -153,6 +160,11 @@ describe('lanes', () => {
         (value) => value * 10,
       ),
     ).toBe('M0 10V0V10H4H8');
+  });
+
+  it('labels the change points that have room, each far enough from the last one labelled', () => {
+    expect(labelledChanges([3, 5, 6, 20, 22, 40], (scan) => scan * 10, 44)).toEqual([3, 20, 40]);
+    expect(labelledChanges([], (scan) => scan, 44)).toEqual([]);
   });
 
   it.each([

@@ -29,6 +29,9 @@ const clampSpan = (span: number) => Math.min(maxSpan, Math.max(minSpan, Math.rou
 export function visibleRange(view: TraceViewport, held: HeldScans): { first: number; last: number } {
   const span = clampSpan(view.span);
   const last = view.follow || held.size === 0 ? newestScan(held) : view.lastScan;
+  // A trace shorter than the view fills it from the left at the scale it keeps once full.
+  if (view.follow && last - span + 1 < held.firstScan)
+    return { first: held.firstScan, last: held.firstScan + span - 1 };
   return { first: last - span + 1, last };
 }
 
@@ -175,6 +178,18 @@ export function changeScans(window: TraceWindow, signal: number, plan: { step: n
     if (before !== now && !(Number.isNaN(before) && Number.isNaN(now))) changes.push(plan.firstScan + bucket);
   }
   return changes;
+}
+
+/** The change points to label: each at least `gap` pixels right of the last one labelled. */
+export function labelledChanges(changes: readonly number[], x: (scan: number) => number, gap: number): number[] {
+  const labelled: number[] = [];
+  let edge = Number.NEGATIVE_INFINITY;
+  for (const scan of changes) {
+    if (x(scan) < edge) continue;
+    labelled.push(scan);
+    edge = x(scan) + gap;
+  }
+  return labelled;
 }
 
 /** Simulated time of a scan, or of a number of scans, in milliseconds. */

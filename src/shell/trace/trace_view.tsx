@@ -9,6 +9,7 @@ import {
   cursorSpan,
   cycleTimeOf,
   initialViewport,
+  labelledChanges,
   laneBoxes,
   scanAt,
   scanX,
@@ -317,9 +318,10 @@ export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
                       </text>
                     )}
                     {boolean &&
-                      changes.length > 0 &&
+                      // A lane that changes more often than labels fit shows none: they would only
+                      // be redrawn, unreadable, on every scan.
                       changes.length * 44 < width &&
-                      changes.map((scan) => (
+                      labelledChanges(changes, x, 44).map((scan) => (
                         <text key={scan} class="trace-change" x={x(scan) + 2} y={top + box.height / 2 + 4}>
                           {scan}
                         </text>
