@@ -36,7 +36,7 @@ const sealIn: LadderProgram = {
       ],
     },
   ],
-} as unknown as LadderProgram;
+};
 
 const column = (signal: number): number[] => {
   const info = core.engine.trace.info();

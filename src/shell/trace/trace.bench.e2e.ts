@@ -84,7 +84,7 @@ describe('a scan with the trace shown', () => {
           name: 'Trace Bench',
           cycleTime: 10,
           rungs: programRungs,
-        } as never),
+        }),
       rungs,
     );
     await page.getByRole('button', { name: '▶ Start' }).click();

@@ -1,5 +1,5 @@
 import type { ComponentChildren } from 'preact';
-import { useEffect, useLayoutEffect, useReducer, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { CoreEngine } from '../../core_facade/core';
 import type { EngineState } from '../../core_facade/engine_state';
 import type { LadderElement, LadderProgram } from '../../core_facade/records';
@@ -23,8 +23,8 @@ export interface TracePanel {
 /** The trace's part of the frame. Until a signal is added it draws nothing and reads nothing per scan. */
 export function useTracePanel(engine: CoreEngine, program: LadderProgram | undefined, state: EngineState): TracePanel {
   const trace = engine.trace;
-  const [, bump] = useReducer((n: number, _: void) => n + 1, 0);
-  useEffect(() => trace.subscribe(() => bump()), [trace]);
+  const [, setChanges] = useState(0);
+  useEffect(() => trace.subscribe(() => setChanges((n) => n + 1)), [trace]);
   const [menu, setMenu] = useState<{ row: DrawerRow; x: number; y: number } | undefined>(undefined);
   const [notice, setNotice] = useState<string | undefined>(undefined);
   const shown = trace.hasSignals();

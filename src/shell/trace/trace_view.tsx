@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useReducer, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { CoreTrace, TraceInfo, TraceSignal } from '../../core_facade/trace';
 import type { LadderProgram } from '../../core_facade/records';
 import { percentEncode, exportFileName, offerDownload } from '../program_export';
@@ -41,8 +41,8 @@ const labelWidth = 190;
 
 /** Re-renders the view whenever the trace changes through the facade. */
 function useTraceChanges(trace: CoreTrace): void {
-  const [, bump] = useReducer((n: number, _: void) => n + 1, 0);
-  useEffect(() => trace.subscribe(() => bump()), [trace]);
+  const [, setChanges] = useState(0);
+  useEffect(() => trace.subscribe(() => setChanges((n) => n + 1)), [trace]);
 }
 
 /** The width of an element, followed as the window resizes. */
