@@ -88,6 +88,7 @@ EngineSession::EngineSession(val host)
     : host_(std::move(host)), scheduler_(host_), engine_(scheduler_, consoleErrorLog()) {
   engine_.subscribe([this] {
     observeTables();
+    trace_.recorder.observe(engine_.getState());
     host_.call<void>("notify");
   });
 }
@@ -288,6 +289,8 @@ void EngineSession::load(model::LadderProgram program) {
 
 void EngineSession::loadFresh(model::LadderProgram program) {
   history_.clear();
+  // A trace of another program would mix two programs' scans; the chosen signals stay.
+  trace_.recorder.clear();
   // Before the load notifies, so that the page hears of the load as unmodified.
   baseline_.reset(program);
   load(std::move(program));

@@ -12,6 +12,7 @@
 
 #include "bindings/browser_scheduler.h"
 #include "bindings/record_registry.h"
+#include "bindings/session_trace.h"
 #include "commands/edit_history.h"
 #include "commands/saved_baseline.h"
 #include "engine/scan_engine.h"
@@ -151,6 +152,9 @@ class EngineSession {
     return edit(action, std::move(edited));
   }
 
+  // The trace of chosen signals, fed after every notification (see trace_bindings.cpp).
+  SessionTrace& trace() { return trace_; }
+
  private:
   struct TableMirror {
     double epoch = 0;
@@ -184,6 +188,7 @@ class EngineSession {
   bool keysChangedBefore_ = true;
   std::unordered_map<std::uint32_t, engine::StopFunction> stopFunctions_;
   std::uint32_t nextRun_ = 1;
+  SessionTrace trace_;
 };
 
 }  // namespace rungwerk::bindings

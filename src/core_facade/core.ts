@@ -7,6 +7,7 @@ import { LiveTable, type RowReader, type TableSource } from './live_table';
 import { PublishedProgram } from './published_program';
 import { plcopenExchangeOf, type PlcopenExchange } from './plcopen_exchange';
 import type { DataValue, LadderElement, LadderProgram } from './records';
+import { createCoreTrace, type CoreTrace } from './trace';
 
 /** Ends a run: the engine's running flag goes false, observers hear of it, the timer stops. */
 export type StopFunction = () => void;
@@ -150,6 +151,8 @@ export interface CoreEngine {
   readonly simulation: SimulationInputs;
   readonly clipboard: ClipboardTexts;
   readonly annotations: AnnotationCommands;
+  /** The trace of chosen signals across scans. */
+  readonly trace: CoreTrace;
 }
 
 /** Result of reading a program document: the program, or why the text is not one. */
@@ -435,6 +438,7 @@ export async function loadCore(): Promise<Core> {
       },
       rung: (rungIdx) => session.rungClipboardText(rungIdx),
     },
+    trace: createCoreTrace(raw, session),
     simulation: {
       toggleInput: (address) => session.toggleInput(address),
       toggleContactInput(address) {

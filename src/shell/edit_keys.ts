@@ -19,7 +19,8 @@ export type EditKeyAction =
   | 'selectUp'
   | 'selectDown'
   | 'toggleSelected'
-  | 'step';
+  | 'step'
+  | 'addToTrace';
 
 /** What the focused element does with keys: takes them all (text), takes Space (controls), or none. */
 type FocusedKeys = 'all' | 'space' | 'none';
@@ -61,6 +62,7 @@ const keyBindings: readonly KeyBinding[] = [
   // The simulation's keys: Space flips the selected contact's input, F10 runs one scan.
   { key: ' ', action: 'toggleSelected', yieldsTo: 'space' },
   { key: 'F10', action: 'step' },
+  { key: 't', action: 'addToTrace' },
 ];
 
 /** The shortcut texts that tooltips show. */

@@ -8,6 +8,7 @@ import { isContact } from '../diagram/element_kind';
 import { DataDrawer } from './data_drawer/data_drawer';
 import { shortcutText, useEditKeys } from './edit_keys';
 import type { Selection } from './selection';
+import { useTracePanel } from './trace/trace_panel';
 
 /** What the frame shows and wires for driving the simulation by hand. */
 export interface SimulationControls {
@@ -55,6 +56,13 @@ export function useSimulationControls(
     toggleContact(selected.element);
   });
 
+  const trace = useTracePanel(engine, program, state);
+  useEditKeys((action) => {
+    if (action !== 'addToTrace') return false;
+    const selected = selection.current;
+    if (selected !== undefined) trace.addElement(selected.element);
+  });
+
   const canvasState = useMemo(() => (paused ? { ...state, running: true } : state), [paused, state]);
 
   return {
@@ -73,16 +81,22 @@ export function useSimulationControls(
         </button>
       </span>
     ),
-    drawer:
-      drawerOpen && program !== undefined ? (
-        <DataDrawer
-          program={program}
-          state={state}
-          simulation={simulation}
-          setScanSettings={(settings) => engine.commands.setScanSettings(settings)}
-          onClose={() => setDrawerOpen(false)}
-        />
-      ) : null,
+    drawer: (
+      <>
+        {trace.view}
+        {drawerOpen && program !== undefined ? (
+          <DataDrawer
+            program={program}
+            state={state}
+            simulation={simulation}
+            setScanSettings={(settings) => engine.commands.setScanSettings(settings)}
+            onClose={() => setDrawerOpen(false)}
+            onRowMenu={trace.openRowMenu}
+          />
+        ) : null}
+        {trace.menu}
+      </>
+    ),
     canvasState,
     onElementDoubleClick: (_rungIdx, _elIdx, element) => toggleContact(element),
     status: state.running ? 'Running' : paused ? 'Paused' : 'Stopped',

@@ -56,6 +56,8 @@ class EngineState {
 
  private:
   friend class ScanEngine;
+  // Reads the values of its signals by slot after every scan, as the scan itself does.
+  friend class TraceRecorder;
 
   double cycle_ = 0;
   bool running_ = false;

@@ -20,6 +20,8 @@ export interface DataDrawerProps {
   readonly simulation: SimulationInputs;
   readonly setScanSettings: (settings: ScanSettings) => boolean;
   readonly onClose: () => void;
+  /** A row's context menu was asked for at a point of the window. */
+  readonly onRowMenu?: (row: DrawerRow, x: number, y: number) => void;
 }
 
 const columns: Record<DrawerGroup, readonly string[]> = {
@@ -165,11 +167,19 @@ function ScanSettingsFields({ program, setScanSettings }: Pick<DataDrawerProps, 
   );
 }
 
+/** The row of the visible rows that an event happened in. */
+function rowOfEvent(event: MouseEvent, visible: readonly DrawerRow[]): DrawerRow | undefined {
+  const element = event.target instanceof Element ? event.target.closest('.data-row') : null;
+  const list = element?.parentElement;
+  if (element == null || list == null || list !== event.currentTarget) return undefined;
+  return visible[Array.prototype.indexOf.call(list.children, element)];
+}
+
 /**
  * The data drawer: the program's scan settings, then every address and instance the program
  * uses, live, grouped by table. Only the rows in view are drawn.
  */
-export function DataDrawer({ program, state, simulation, setScanSettings, onClose }: DataDrawerProps) {
+export function DataDrawer({ program, state, simulation, setScanSettings, onClose, onRowMenu }: DataDrawerProps) {
   const [scrollTop, setScrollTop] = useState(0);
   const addresses = programAddresses(program);
   const rows = drawerRows(
@@ -199,7 +209,15 @@ export function DataDrawer({ program, state, simulation, setScanSettings, onClos
         onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
       >
         <div style={{ height: `${rows.length * drawerRowHeight}px`, position: 'relative' }}>
-          <div style={{ position: 'absolute', top: `${first * drawerRowHeight}px`, left: 0, right: 0 }}>
+          <div
+            style={{ position: 'absolute', top: `${first * drawerRowHeight}px`, left: 0, right: 0 }}
+            onContextMenu={(event) => {
+              const row = rowOfEvent(event, visible);
+              if (row === undefined || onRowMenu === undefined) return;
+              event.preventDefault();
+              onRowMenu(row, event.clientX, event.clientY);
+            }}
+          >
             {visible.map((row) => (
               <MemoRow key={row.key} row={row} simulation={simulation} />
             ))}

@@ -1,0 +1,113 @@
+import type { ComponentChildren } from 'preact';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import type { CoreEngine } from '../../core_facade/core';
+import type { EngineState } from '../../core_facade/engine_state';
+import type { LadderElement, LadderProgram } from '../../core_facade/records';
+import type { TraceSignal } from '../../core_facade/trace';
+import type { DrawerRow } from '../data_drawer/drawer_rows';
+import { elementSignals, rowSignals } from './trace_signals';
+import { TraceView } from './trace_view';
+
+/** What the frame wires for the trace. */
+export interface TracePanel {
+  /** The trace view while a signal is chosen; nothing otherwise. */
+  readonly view: ComponentChildren;
+  /** The "Add to trace" menu while it is open. */
+  readonly menu: ComponentChildren;
+  /** Opens the menu for a row of the data drawer at a point of the window. */
+  readonly openRowMenu: (row: DrawerRow, x: number, y: number) => void;
+  /** Adds the signals of an instruction (the key on the selected instruction). */
+  readonly addElement: (element: LadderElement) => void;
+}
+
+/** The trace's part of the frame. Until a signal is added it draws nothing and reads nothing per scan. */
+export function useTracePanel(engine: CoreEngine, program: LadderProgram | undefined, state: EngineState): TracePanel {
+  const trace = engine.trace;
+  const [, setChanges] = useState(0);
+  useEffect(() => trace.subscribe(() => setChanges((n) => n + 1)), [trace]);
+  const [menu, setMenu] = useState<{ row: DrawerRow; x: number; y: number } | undefined>(undefined);
+  const [notice, setNotice] = useState<string | undefined>(undefined);
+  const shown = trace.hasSignals();
+
+  const add = (signals: readonly TraceSignal[]) => {
+    for (const signal of signals) {
+      if (trace.add(signal) === 'full') {
+        setNotice(`The trace holds at most ${trace.info().maxSignals} signals.`);
+        return;
+      }
+    }
+    setNotice(undefined);
+  };
+
+  return {
+    view:
+      shown && program !== undefined ? (
+        <>
+          <TraceView trace={trace} program={program} cycle={state.cycle} />
+          {notice !== undefined && (
+            <span class="trace-notice" role="alert">
+              {notice}
+            </span>
+          )}
+        </>
+      ) : null,
+    menu:
+      menu === undefined ? null : (
+        <AddToTraceMenu
+          x={menu.x}
+          y={menu.y}
+          onAdd={() => add(rowSignals(menu.row))}
+          onClose={() => setMenu(undefined)}
+        />
+      ),
+    openRowMenu: (row, x, y) => {
+      if (rowSignals(row).length > 0) setMenu({ row, x, y });
+    },
+    addElement: (element) => add(elementSignals(element, state)),
+  };
+}
+
+/** The one-entry menu of a data drawer row. */
+function AddToTraceMenu({
+  x,
+  y,
+  onAdd,
+  onClose,
+}: {
+  readonly x: number;
+  readonly y: number;
+  readonly onAdd: () => void;
+  readonly onClose: () => void;
+}) {
+  const menu = useRef<HTMLDivElement>(null);
+  const [place, setPlace] = useState({ left: x, top: y });
+  useLayoutEffect(() => {
+    const box = menu.current?.getBoundingClientRect();
+    if (box === undefined) return;
+    setPlace({
+      left: Math.max(0, Math.min(x, window.innerWidth - box.width)),
+      top: Math.max(0, Math.min(y, window.innerHeight - box.height)),
+    });
+  }, [x, y]);
+  useEffect(() => {
+    const onPress = (event: MouseEvent) => {
+      if (!(event.target instanceof Node) || !menu.current?.contains(event.target)) onClose();
+    };
+    window.addEventListener('mousedown', onPress, true);
+    return () => window.removeEventListener('mousedown', onPress, true);
+  }, [onClose]);
+  return (
+    <div ref={menu} class="trace-menu" role="menu" style={{ left: `${place.left}px`, top: `${place.top}px` }}>
+      <button
+        class="btn btn-sm"
+        role="menuitem"
+        onClick={() => {
+          onAdd();
+          onClose();
+        }}
+      >
+        Add to trace
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,363 @@
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import type { CoreTrace, TraceInfo, TraceSignal } from '../../core_facade/trace';
+import type { LadderProgram } from '../../core_facade/records';
+import { percentEncode, exportFileName, offerDownload } from '../program_export';
+import {
+  bucketScan,
+  changeScans,
+  cursorReading,
+  cursorSpan,
+  cycleTimeOf,
+  initialViewport,
+  labelledChanges,
+  laneBoxes,
+  scanAt,
+  scanX,
+  scrollViewport,
+  signalLabel,
+  stepPath,
+  traceColours,
+  traceCsv,
+  valueScale,
+  visibleRange,
+  windowPlan,
+  zoomViewport,
+  type TraceViewport,
+} from './trace_rules';
+import { signalKey } from './trace_signals';
+import './trace.css';
+
+export interface TraceViewProps {
+  readonly trace: CoreTrace;
+  readonly program: LadderProgram;
+  /** Changes after every notification of the engine, so the chart draws each scan. */
+  readonly cycle: number;
+  /** A signal's symbol name, where the program gives it one. */
+  readonly nameOf?: (signal: TraceSignal) => string | undefined;
+}
+
+const axisHeight = 22;
+const labelWidth = 190;
+
+/** Re-renders the view whenever the trace changes through the facade. */
+function useTraceChanges(trace: CoreTrace): void {
+  const [, setChanges] = useState(0);
+  useEffect(() => trace.subscribe(() => setChanges((n) => n + 1)), [trace]);
+}
+
+/** The width of an element, followed as the window resizes. */
+function useWidth(element: { current: HTMLElement | null }): number {
+  const [width, setWidth] = useState(0);
+  useLayoutEffect(() => {
+    const target = element.current;
+    if (target === null) return;
+    setWidth(target.clientWidth);
+    const observer = new ResizeObserver(() => setWidth(target.clientWidth));
+    observer.observe(target);
+    return () => observer.disconnect();
+  }, [element]);
+  return width;
+}
+
+/** The CSV of the whole trace, offered through the same download (Save dialog) as the program's export. */
+export function exportTraceCsv(trace: CoreTrace, info: TraceInfo, program: LadderProgram, labels: readonly string[]) {
+  // Read in slices: one window of every held scan would be a view as large as the ring.
+  const slice = 4096;
+  const columns = info.signals.map(() => new Float64Array(info.size));
+  for (let from = 0; from < info.size; from += slice) {
+    const window = trace.window(from, slice, 1);
+    for (let signal = 0; signal < columns.length; signal += 1) {
+      const base = 1 + signal * window.buckets * 2;
+      for (let bucket = 0; bucket < window.buckets; bucket += 1)
+        columns[signal]![from + bucket] = window.values[base + bucket * 2]!;
+    }
+  }
+  const csv = traceCsv(info, labels, info.booleans, (signal, index) => columns[signal]![index]!, cycleTimeOf(program));
+  offerDownload({
+    address: 'data:text/csv;charset=utf-8,' + percentEncode(csv),
+    fileName: exportFileName(program.name).replace(/\.json$/, '_trace.csv'),
+  });
+}
+
+/**
+ * The trace: a lane per chosen signal (booleans high or low, numbers as step lines on their own
+ * scale) over the scans in view, with the scan and time axis, one or two cursors and the list of
+ * signals to reorder, colour and remove. Shown only while a signal is chosen.
+ */
+export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
+  useTraceChanges(trace);
+  const info = trace.info();
+  const [viewport, setViewport] = useState<TraceViewport>(initialViewport);
+  const [cursors, setCursors] = useState<readonly number[]>([]);
+  const [colours, setColours] = useState<ReadonlyMap<string, string>>(new Map());
+  const [dragged, setDragged] = useState<number | undefined>(undefined);
+  const chartBox = useRef<HTMLDivElement>(null);
+  const width = useWidth(chartBox);
+  const press = useRef<{ x: number; lastScan: number; moved: boolean } | undefined>(undefined);
+
+  const cycleTime = cycleTimeOf(program);
+  const held = { firstScan: info.firstScan, size: info.size };
+  const range = visibleRange(viewport, held);
+  const boxes = laneBoxes(info.booleans);
+  const chartHeight = boxes.reduce((sum, box) => sum + box.height, 0);
+  const x = (scan: number) => scanX(scan, range, width);
+  const labels = info.signals.map((signal) => signalLabel(signal, nameOf?.(signal)));
+  const colourOf = (signal: TraceSignal, index: number) =>
+    colours.get(signalKey(signal)) ?? traceColours[index % traceColours.length]!;
+
+  // The cursor reads the exact values at its scan (the window may hold buckets of many).
+  const readAt = (scan: number): number[] => {
+    const index = scan - info.firstScan;
+    if (index < 0 || index >= info.size) return info.signals.map(() => Number.NaN);
+    const at = trace.window(index, 1, 1);
+    return info.signals.map((_, signal) => at.values[1 + signal * at.buckets * 2]!);
+  };
+  const reading =
+    cursors[0] === undefined ? undefined : cursorReading(cursors[0], readAt(cursors[0]), info.booleans, cycleTime);
+  const span = cursors.length === 2 ? cursorSpan(cursors[0]!, cursors[1]!, cycleTime) : undefined;
+  // Read last: every read of the core reuses the view the window was given in.
+  const plan = windowPlan(range, Math.max(1, width), held);
+  const window = trace.window(plan.from, plan.count, plan.step);
+
+  const zoom = (factor: number, anchor: number) => setViewport((view) => zoomViewport(view, factor, anchor, held));
+  const scroll = (scans: number) => setViewport((view) => scrollViewport(view, scans, held));
+  const spanInView = range.last - range.first + 1;
+
+  const onWheel = (event: WheelEvent) => {
+    event.preventDefault();
+    const box = (event.currentTarget as Element).getBoundingClientRect();
+    if (event.shiftKey || Math.abs(event.deltaX) > Math.abs(event.deltaY)) {
+      const delta = event.shiftKey ? event.deltaY : event.deltaX;
+      scroll(Math.sign(delta) * Math.max(1, Math.round(spanInView / 10)));
+    } else {
+      zoom(event.deltaY > 0 ? 1.25 : 0.8, scanAt(event.clientX - box.left, range, width));
+    }
+  };
+  const onPointerDown = (event: PointerEvent) => {
+    if (event.button !== 0) return;
+    (event.currentTarget as Element).setPointerCapture(event.pointerId);
+    press.current = { x: event.clientX, lastScan: range.last, moved: false };
+  };
+  const onPointerMove = (event: PointerEvent) => {
+    const start = press.current;
+    if (start === undefined) return;
+    const dx = event.clientX - start.x;
+    if (!start.moved && Math.abs(dx) < 4) return;
+    start.moved = true;
+    const scans = Math.round((-dx / Math.max(1, width)) * spanInView);
+    setViewport((view) => scrollViewport({ ...view, follow: false, lastScan: start.lastScan }, scans, held));
+  };
+  const onPointerUp = (event: PointerEvent) => {
+    const start = press.current;
+    press.current = undefined;
+    if (start === undefined || start.moved) return;
+    const box = (event.currentTarget as Element).getBoundingClientRect();
+    const scan = scanAt(event.clientX - box.left, range, width);
+    // A click places the cursor; with Shift, the second cursor that measures from the first.
+    setCursors((current) => (event.shiftKey && current[0] !== undefined ? [current[0], scan] : [scan]));
+  };
+  const onKeyDown = (event: KeyboardEvent) => {
+    const page = Math.max(1, Math.round(spanInView / 10));
+    const handled = (() => {
+      switch (event.key) {
+        case 'ArrowLeft':
+          return (scroll(-page), true);
+        case 'ArrowRight':
+          return (scroll(page), true);
+        case '+':
+        case '=':
+          return (zoom(0.5, range.last), true);
+        case '-':
+          return (zoom(2, range.last), true);
+        case 'Home':
+          return (setViewport((view) => ({ ...view, follow: false, lastScan: info.firstScan + view.span - 1 })), true);
+        case 'End':
+          return (setViewport((view) => ({ ...view, follow: true })), true);
+        case 'Escape':
+          return (setCursors([]), true);
+        default:
+          return false;
+      }
+    })();
+    // The chart's keys are its own: the editor's arrows would move the diagram's selection.
+    if (handled) {
+      event.preventDefault();
+      event.stopPropagation();
+    }
+  };
+
+  const ticks = axisTicks(range, width);
+  return (
+    <section class="trace-view" aria-label="Trace">
+      <div class="trace-header">
+        <h3>Trace</h3>
+        <button
+          class="btn btn-sm"
+          aria-pressed={viewport.follow}
+          onClick={() => setViewport((view) => ({ ...view, follow: !view.follow, lastScan: range.last }))}
+        >
+          Follow
+        </button>
+        <button class="btn btn-sm" onClick={() => trace.clear()}>
+          Clear
+        </button>
+        <button
+          class="btn btn-sm"
+          disabled={info.size === 0}
+          onClick={() => exportTraceCsv(trace, info, program, labels)}
+        >
+          Export CSV
+        </button>
+        <span class="trace-readout" aria-live="polite">
+          {reading !== undefined && (
+            <span class="trace-cursor-text">
+              Scan {reading.scan} · {formatMs(reading.time)} ms
+            </span>
+          )}
+          {span !== undefined && (
+            <span class="trace-span-text">
+              Δ {span.scans} scans · {formatMs(span.time)} ms
+            </span>
+          )}
+          <span class="trace-held">
+            {info.size} of {info.capacity} scans
+          </span>
+        </span>
+      </div>
+      <div class="trace-body">
+        <ol class="trace-signals" style={{ width: `${labelWidth}px`, paddingTop: `${axisHeight}px` }}>
+          {info.signals.map((signal, index) => (
+            <li
+              key={signalKey(signal)}
+              class={dragged === index ? 'trace-signal dragging' : 'trace-signal'}
+              style={{ height: `${boxes[index]!.height}px` }}
+              draggable
+              data-signal={labels[index]}
+              onDragStart={(event) => {
+                setDragged(index);
+                event.dataTransfer?.setData('text/plain', String(index));
+              }}
+              onDragOver={(event) => event.preventDefault()}
+              onDrop={(event) => {
+                event.preventDefault();
+                if (dragged !== undefined && dragged !== index) trace.move(dragged, index);
+                setDragged(undefined);
+              }}
+              onDragEnd={() => setDragged(undefined)}
+            >
+              <input
+                type="color"
+                class="trace-colour"
+                aria-label={`Colour of ${labels[index]}`}
+                value={colourOf(signal, index)}
+                onInput={(event) => {
+                  const value = event.currentTarget.value;
+                  setColours((current) => new Map(current).set(signalKey(signal), value));
+                }}
+              />
+              <span class="trace-label" title={labels[index]}>
+                {labels[index]}
+              </span>
+              {reading !== undefined && <span class="trace-value">{reading.values[index]}</span>}
+              <button
+                class="trace-remove"
+                aria-label={`Remove ${labels[index]} from trace`}
+                onClick={() => trace.remove(index)}
+              >
+                ×
+              </button>
+            </li>
+          ))}
+        </ol>
+        <div class="trace-chart" ref={chartBox} tabIndex={0} onKeyDown={onKeyDown}>
+          {width > 0 && (
+            <svg
+              width={width}
+              height={axisHeight + chartHeight}
+              role="img"
+              aria-label="Trace chart"
+              data-first={range.first}
+              data-last={range.last}
+              onWheel={onWheel}
+              onPointerDown={onPointerDown}
+              onPointerMove={onPointerMove}
+              onPointerUp={onPointerUp}
+            >
+              <g class="trace-axis">
+                {ticks.map((scan) => (
+                  <g key={scan}>
+                    <line x1={x(scan)} x2={x(scan)} y1={axisHeight - 4} y2={axisHeight + chartHeight} />
+                    <text x={x(scan) + 3} y={axisHeight - 8}>
+                      {scan} · {formatMs(scan * cycleTime)} ms
+                    </text>
+                  </g>
+                ))}
+              </g>
+              {info.signals.map((signal, index) => {
+                const box = boxes[index]!;
+                const top = axisHeight + box.top;
+                const boolean = info.booleans[index]!;
+                const scale = boolean ? { low: 0, high: 1 } : valueScale(window, index);
+                const low = scale?.low ?? 0;
+                const high = scale === undefined || scale.high === scale.low ? low + 1 : scale.high;
+                const y = (value: number) => top + box.height - 6 - ((value - low) / (high - low)) * (box.height - 12);
+                const changes = changeScans(window, index, plan);
+                return (
+                  <g
+                    key={signalKey(signal)}
+                    class={boolean ? 'trace-lane digital' : 'trace-lane number'}
+                    data-signal={labels[index]}
+                    data-changes={changes.join(',')}
+                  >
+                    <line class="trace-lane-rule" x1={0} x2={width} y1={top + box.height} y2={top + box.height} />
+                    <path d={stepPath(window, index, plan, x, y)} stroke={colourOf(signal, index)} />
+                    {!boolean && scale !== undefined && (
+                      <text class="trace-scale" x={width - 4} y={top + 11}>
+                        {scale.high}
+                        {scale.high !== scale.low ? ` … ${scale.low}` : ''}
+                      </text>
+                    )}
+                    {boolean &&
+                      // A lane that changes more often than labels fit shows none: they would only
+                      // be redrawn, unreadable, on every scan.
+                      changes.length * 44 < width &&
+                      labelledChanges(changes, x, 44).map((scan) => (
+                        <text key={scan} class="trace-change" x={x(scan) + 2} y={top + box.height / 2 + 4}>
+                          {scan}
+                        </text>
+                      ))}
+                  </g>
+                );
+              })}
+              {cursors.map((scan, index) => (
+                <line
+                  key={index}
+                  class={index === 0 ? 'trace-cursor' : 'trace-cursor second'}
+                  x1={x(scan) + (x(scan + 1) - x(scan)) / 2}
+                  x2={x(scan) + (x(scan + 1) - x(scan)) / 2}
+                  y1={axisHeight}
+                  y2={axisHeight + chartHeight}
+                />
+              ))}
+            </svg>
+          )}
+        </div>
+      </div>
+      <span hidden data-cycle={cycle} data-buckets={window.buckets} data-first-bucket={bucketScan(plan, 0)} />
+    </section>
+  );
+}
+
+const formatMs = (ms: number): string => (Number.isInteger(ms) ? String(ms) : ms.toFixed(1));
+
+/** Scans to mark on the axis: round numbers at least about 110 pixels apart. */
+export function axisTicks(range: { first: number; last: number }, width: number): number[] {
+  const span = range.last - range.first + 1;
+  if (width <= 0) return [];
+  const rough = (span * 110) / width;
+  const magnitude = 10 ** Math.floor(Math.log10(Math.max(1, rough)));
+  const every = [1, 2, 5, 10].map((m) => m * magnitude).find((step) => step >= rough) ?? 10 * magnitude;
+  const ticks: number[] = [];
+  for (let scan = Math.ceil(range.first / every) * every; scan <= range.last; scan += every) ticks.push(scan);
+  return ticks;
+}
