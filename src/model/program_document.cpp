@@ -6,6 +6,7 @@
 
 #include "model/json_reader.h"
 #include "model/json_writer.h"
+#include "model/program_test.h"
 
 namespace rungwerk::model {
 
@@ -183,6 +184,7 @@ class ProgramChecker {
         return error;
       }
     }
+    if (const Value* tests = program->find("tests")) return checkProgramTests(*tests, "tests");
     return std::nullopt;
   }
 
