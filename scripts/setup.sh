@@ -30,7 +30,7 @@ packages=(
 if [[ ${1:-} == --tests ]]; then
   packages+=(
     clang clang-format libclang-rt-14-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev
     chromium xvfb xauth libxtst-dev dbus dbus-daemon
     desktop-file-utils appstream lintian dpkg-dev file git
   )
