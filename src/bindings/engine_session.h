@@ -140,6 +140,17 @@ class EngineSession {
   // Records the page may hold, for the memory checks.
   std::size_t publishedRecords() const { return registry_.size(); }
 
+  // --- for the bindings of other capabilities (each in a file of its own) ---
+  const engine::ScanEngine& engine() const { return engine_; }
+  // An edit of the held program made elsewhere, through the history like every command.
+  bool commitEdit(std::string_view action, std::optional<model::LadderProgram> edited) {
+    return edit(action, std::move(edited));
+  }
+  // Loads the held program again, as every edit does: the tables empty, the run stops.
+  void reloadProgram() {
+    if (const auto program = engine_.getProgram()) load(*program);
+  }
+
  private:
   struct TableMirror {
     double epoch = 0;

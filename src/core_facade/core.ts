@@ -3,6 +3,7 @@ import coreWasmBase64 from 'rungwerk-core-wasm';
 import { bytesFromBase64 } from './base64_bytes';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
+import { programTestsFacade, type ProgramTests } from './program_tests';
 import { PublishedProgram } from './published_program';
 import type { DataValue, LadderElement, LadderProgram } from './records';
 
@@ -158,6 +159,8 @@ export interface Core {
   readonly maxDocumentBytes: number;
   readonly engine: CoreEngine;
   readonly documents: ProgramDocuments;
+  /** The held program's tests: recorded by hand, kept in the program, run in the core. */
+  readonly tests: ProgramTests;
   /** The new-program template for the clock reading `now`, made without loading it. */
   untitledProgram(now: number): LadderProgram;
   /** What the page holds in the core: program records on each side and the wasm memory. */
@@ -281,6 +284,8 @@ export async function loadCore(): Promise<Core> {
       intervals.delete(timer);
     },
   });
+
+  const tests = programTestsFacade(raw, session);
 
   const source = (table: RawTableId): TableSource => ({
     notifications: () => notifications,
@@ -419,12 +424,17 @@ export async function loadCore(): Promise<Core> {
       rung: (rungIdx) => session.rungClipboardText(rungIdx),
     },
     simulation: {
-      toggleInput: (address) => session.toggleInput(address),
+      toggleInput(address) {
+        session.toggleInput(address);
+        tests.noteInput(address);
+      },
       setInput(address, value, rawValue) {
         session.setInput(address, ...crossing(value), rawValue ?? Number.NaN);
+        tests.noteInput(address);
       },
       setMemory(address, value) {
         session.setMemory(address, ...crossing(value));
+        tests.noteMemory(address);
       },
       clearInputs: () => session.clearInputs(),
       step: () => session.step(),
@@ -441,6 +451,7 @@ export async function loadCore(): Promise<Core> {
     version: raw.coreVersion(),
     maxDocumentBytes: raw.maxDocumentBytes,
     engine,
+    tests,
     documents: {
       write(target) {
         if (target === program) return session.programDocument();
@@ -467,6 +478,7 @@ export async function loadCore(): Promise<Core> {
       for (const interval of intervals.values()) clearInterval(interval);
       intervals.clear();
       listeners.clear();
+      tests.dispose();
       session.delete();
     },
   };

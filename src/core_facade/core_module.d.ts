@@ -77,6 +77,23 @@ declare module 'rungwerk-core-module' {
     isDeleted(): boolean;
   }
 
+  /** The program's tests beside an engine session: delete() it before the session. */
+  export interface RawProgramTestsSession {
+    testsText(): string;
+    setTests(action: string, text: string): string;
+    startRecording(): void;
+    isRecording(): boolean;
+    noteInput(address: string): void;
+    noteMemory(address: string): void;
+    expectNow(addressesText: string): string;
+    recordedStepsText(): string;
+    recordedScans(): number;
+    stopRecording(name: string): string;
+    cancelRecording(): void;
+    runTests(): string;
+    delete(): void;
+  }
+
   export interface RawCoreModule {
     coreVersion(): string;
     /** The largest program document the core's reader takes, in bytes. */
@@ -87,6 +104,7 @@ declare module 'rungwerk-core-module' {
     /** The module's linear memory, as emscripten exposes it. */
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;
+    ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
   }
   /** What the page hands the module as it starts: its WebAssembly, compiled in place. */
   export interface RawCoreModuleArguments {
