@@ -74,6 +74,23 @@ if(RUNGWERK_BUILD_TESTS)
   add_test(NAME deb_package COMMAND ${PROJECT_SOURCE_DIR}/data/deb_package_test.sh ${CMAKE_BINARY_DIR})
 endif()
 
+# The headless test runner, beside the editor, with its manual page (compressed, as Debian wants).
+install(TARGETS rungwerk-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(RUNGWERK_CHECK_MAN_GZ ${CMAKE_BINARY_DIR}/rungwerk-check.1.gz)
+add_custom_command(
+  OUTPUT ${RUNGWERK_CHECK_MAN_GZ}
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/data/rungwerk-check.1 > ${RUNGWERK_CHECK_MAN_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/rungwerk-check.1)
+add_custom_target(rungwerk_check_man_gz ALL DEPENDS ${RUNGWERK_CHECK_MAN_GZ})
+install(FILES ${RUNGWERK_CHECK_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(RUNGWERK_BUILD_TESTS)
+  # The installed command runs a program's tests from the prefix (see src/host's install tests).
+  add_test(NAME install_check_command
+           COMMAND ${CMAKE_BINARY_DIR}/install-test/bin/rungwerk-check
+                   ${PROJECT_SOURCE_DIR}/src/model/testdata/seal_in_with_tests.json)
+  set_tests_properties(install_check_command PROPERTIES FIXTURES_REQUIRED installed)
+endif()
+
 if(RUNGWERK_BUILD_TESTS)
   add_test(NAME run_command_without_root COMMAND ${PROJECT_SOURCE_DIR}/scripts/run_without_root_test.sh)
 endif()

@@ -15,6 +15,7 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 expected="./usr/bin/rungwerk
+./usr/bin/rungwerk-check
 ./usr/share/applications/com.rungwerk.app.desktop
 ./usr/share/doc/rungwerk/changelog.gz
 ./usr/share/doc/rungwerk/copyright
@@ -22,12 +23,19 @@ expected="./usr/bin/rungwerk
 ./usr/share/icons/hicolor/256x256/apps/com.rungwerk.app.png
 ./usr/share/icons/hicolor/32x32/apps/com.rungwerk.app.png
 ./usr/share/lintian/overrides/rungwerk
+./usr/share/man/man1/rungwerk-check.1.gz
 ./usr/share/man/man1/rungwerk.1.gz
 ./usr/share/metainfo/com.rungwerk.app.metainfo.xml"
 files=$(cd "$root" && find . -type f | LC_ALL=C sort)
 [[ $files == "$expected" ]] || fail "files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$files"))"
 file "$root/usr/bin/rungwerk" | grep -q ', stripped' || fail "the executable is not stripped"
 [[ -x $root/usr/bin/rungwerk ]] || fail "the executable is not executable"
+
+file "$root/usr/bin/rungwerk-check" | grep -q ', stripped' || fail "rungwerk-check is not stripped"
+# The headless command needs no display and none of the window's libraries.
+if ldd "$root/usr/bin/rungwerk-check" | grep -qE 'libgtk|libwebkit'; then
+  fail "rungwerk-check links the window's libraries"
+fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in fonts-noto-color-emoji libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1; do

@@ -34,7 +34,7 @@ packages=(
 if [[ ${1:-} == --tests ]]; then
   packages+=(
     clang clang-format libclang-rt-14-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libxml2-dev
     chromium xvfb xauth libxtst-dev dbus dbus-daemon
     desktop-file-utils appstream lintian dpkg-dev file git
   )

@@ -154,6 +154,11 @@ class EngineSession {
 
   // The trace of chosen signals, fed after every notification (see trace_bindings.cpp).
   SessionTrace& trace() { return trace_; }
+  const engine::ScanEngine& engine() const { return engine_; }
+  // Loads the held program again, as every edit does: the tables empty, the run stops.
+  void reloadProgram() {
+    if (const auto program = engine_.getProgram()) load(*program);
+  }
 
  private:
   struct TableMirror {

@@ -4,6 +4,7 @@ import { annotationCommands, type AnnotationCommands } from './annotations';
 import { bytesFromBase64 } from './base64_bytes';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
+import { programTestsFacade, type ProgramTests } from './program_tests';
 import { PublishedProgram } from './published_program';
 import { plcopenExchangeOf, type PlcopenExchange } from './plcopen_exchange';
 import type { DataValue, LadderElement, LadderProgram } from './records';
@@ -174,6 +175,8 @@ export interface Core {
   readonly documents: ProgramDocuments;
   /** Export to and import from PLCopen XML (the tree crosses in its compact form). */
   readonly exchange: PlcopenExchange;
+  /** The held program's tests: recorded by hand, kept in the program, run in the core. */
+  readonly tests: ProgramTests;
   /** The new-program template for the clock reading `now`, made without loading it. */
   untitledProgram(now: number): LadderProgram;
   /** What the page holds in the core: program records on each side and the wasm memory. */
@@ -297,6 +300,8 @@ export async function loadCore(): Promise<Core> {
       intervals.delete(timer);
     },
   });
+
+  const tests = programTestsFacade(raw, session);
 
   const source = (table: RawTableId): TableSource => ({
     notifications: () => notifications,
@@ -440,16 +445,23 @@ export async function loadCore(): Promise<Core> {
     },
     trace: createCoreTrace(raw, session),
     simulation: {
-      toggleInput: (address) => session.toggleInput(address),
+      toggleInput(address) {
+        session.toggleInput(address);
+        tests.noteInput(address);
+      },
       toggleContactInput(address) {
         const refusal = raw.toggleContactInput(session, address);
-        return refusal === '' ? undefined : refusal;
+        if (refusal !== '') return refusal;
+        tests.noteInput(address);
+        return undefined;
       },
       setInput(address, value, rawValue) {
         session.setInput(address, ...crossing(value), rawValue ?? Number.NaN);
+        tests.noteInput(address);
       },
       setMemory(address, value) {
         session.setMemory(address, ...crossing(value));
+        tests.noteMemory(address);
       },
       clearInputs: () => session.clearInputs(),
       step: () => session.step(),
@@ -471,6 +483,7 @@ export async function loadCore(): Promise<Core> {
     version: raw.coreVersion(),
     maxDocumentBytes: raw.maxDocumentBytes,
     engine,
+    tests,
     documents: {
       write(target) {
         if (target === program) return session.programDocument();
@@ -498,6 +511,7 @@ export async function loadCore(): Promise<Core> {
       for (const interval of intervals.values()) clearInterval(interval);
       intervals.clear();
       listeners.clear();
+      tests.dispose();
       session.delete();
     },
   };

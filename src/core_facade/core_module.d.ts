@@ -89,6 +89,23 @@ declare module 'rungwerk-core-module' {
     importSymbolCsv(session: RawEngineSession, text: string | Uint8Array): string;
   }
 
+  /** The program's tests beside an engine session: delete() it before the session. */
+  export interface RawProgramTestsSession {
+    testsText(): string;
+    setTests(action: string, text: string): string;
+    startRecording(): void;
+    isRecording(): boolean;
+    noteInput(address: string): void;
+    noteMemory(address: string): void;
+    expectNow(addressesText: string): string;
+    recordedStepsText(): string;
+    recordedScans(): number;
+    stopRecording(name: string): string;
+    cancelRecording(): void;
+    runTests(): string;
+    delete(): void;
+  }
+
   export interface RawCoreModule extends RawAnnotationFunctions {
     coreVersion(): string;
     /** The largest program document the core's reader takes, in bytes. */
@@ -105,6 +122,7 @@ declare module 'rungwerk-core-module' {
     plcopenExport(document: string, creationDateTime: string): string;
     plcopenPous(tree: string): string;
     plcopenImport(tree: string, pouName: string, now: number): string;
+    ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
   }
   /** What the page hands the module as it starts: its WebAssembly, compiled in place. */
   export interface RawCoreModuleArguments {

@@ -6,6 +6,7 @@
 
 #include "model/json_reader.h"
 #include "model/json_writer.h"
+#include "model/program_test.h"
 
 namespace rungwerk::model {
 
@@ -189,7 +190,10 @@ class ProgramChecker {
         return error;
       }
     }
-    if (const Value* symbols = program->find("symbols")) return checkSymbols(*symbols);
+    if (const Value* symbols = program->find("symbols")) {
+      if (auto error = checkSymbols(*symbols)) return error;
+    }
+    if (const Value* tests = program->find("tests")) return checkProgramTests(*tests, "tests");
     return std::nullopt;
   }
 

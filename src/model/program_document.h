@@ -27,6 +27,7 @@ std::string writeProgramDocument(const LadderProgram& program);
 // objects with a string `address`, `name` and optional `description` that keeps the rules of
 // model/symbol_table.h), except that null stands for a number: the writer writes a
 // number that is not finite (NaN, infinity) as null, and every document it writes must read back.
+// The optional `tests` key is held to the rules of `checkProgramTests` (model/program_test.h).
 // Accepted and kept exactly as they are: elements whose `type`
 // is none of the twelve kinds, fields that no kind defines, and the fields of other kinds.
 //

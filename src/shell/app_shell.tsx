@@ -39,6 +39,8 @@ export interface AppShellSlots {
   readonly programManager?: (binding: EngineBinding) => ComponentChildren;
   readonly toolbar?: (onToolClick: (toolId: string) => void) => ComponentChildren;
   readonly configPanel?: (props: ConfigPanelSlotProps) => ComponentChildren;
+  /** The program's tests, first in the header's controls. */
+  readonly programTests?: (binding: EngineBinding) => ComponentChildren;
 }
 
 export interface AppShellProps extends AppShellSlots {
@@ -51,7 +53,14 @@ export interface AppShellProps extends AppShellSlots {
  * The root view: header, main area and footer around the canvas; it holds the selection and
  * turns every action of the views it composes into an editing command.
  */
-export function AppShell({ engine, now = Date.now, programManager, toolbar, configPanel }: AppShellProps) {
+export function AppShell({
+  engine,
+  now = Date.now,
+  programManager,
+  toolbar,
+  configPanel,
+  programTests,
+}: AppShellProps) {
   const binding = useEngineBinding(engine);
   const { program, state } = binding;
   const unsavedName = binding.modified && program !== undefined ? program.name : undefined;
@@ -286,6 +295,7 @@ export function AppShell({ engine, now = Date.now, programManager, toolbar, conf
           </span>
         )}
         <div class="header-controls">
+          {programTests?.(binding)}
           {simulation.buttons}
           {programManager?.(binding)}
           <HistoryButtons

@@ -116,6 +116,12 @@ std::optional<CounterState> EngineState::counter(std::string_view instanceId) co
   return counterStateAt(counters_, *slot);
 }
 
+std::optional<std::uint8_t> EngineState::timerStatusOf(std::string_view instanceId) const {
+  const auto slot = timers_.find(instanceId);
+  if (!slot || !timers_.held(*slot)) return std::nullopt;
+  return timers_.values(*slot).status;
+}
+
 std::optional<DataValue> EngineState::previousInput(std::string_view address) const {
   const auto slot = tables_.find(address);
   if (!slot) return std::nullopt;

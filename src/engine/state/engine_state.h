@@ -34,6 +34,8 @@ class EngineState {
   std::optional<TimerState> timer(std::string_view instanceId) const;
   std::optional<CounterState> counter(std::string_view instanceId) const;
   std::optional<DataValue> previousInput(std::string_view address) const;
+  // The `TimerStatus` bits of a timer by instance id; nothing before its first evaluation.
+  std::optional<std::uint8_t> timerStatusOf(std::string_view instanceId) const;
 
   // Changes whenever any of the five tables gains an entry or is emptied.
   std::uint64_t keysRevision() const {
