@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "host/editor_behaviour.h"
+#include "host/hidden_window.h"
 #include "host/page_lifecycle.h"
 #include "host/page_rendering.h"
 #include "host/scheme_handler.h"
@@ -60,6 +61,8 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   setIcon(window_, configuration);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   attachPageLifecycle(view_, window_);
+  keepTimerPaceWhileHidden(view_);
+  hidePageWhileCovered(window_, view_);
 
   const std::string& server = configuration.developmentServer;
   const std::string start =

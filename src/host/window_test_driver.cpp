@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
 
+// After GoogleTest, whose names X11's macros (None) would replace.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -246,6 +250,49 @@ DownloadWatch::DownloadWatch(WebKitWebView* view) : context_(webkit_web_view_get
 }
 
 DownloadWatch::~DownloadWatch() { g_signal_handler_disconnect(context_, handler_); }
+
+cairo_surface_t* snapshot(WebKitWebView* view) {
+  struct Result {
+    bool done = false;
+    cairo_surface_t* surface = nullptr;
+  } result;
+  webkit_web_view_get_snapshot(
+      view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* async, gpointer data) {
+        auto* out = static_cast<Result*>(data);
+        GError* error = nullptr;
+        out->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), async, &error);
+        if (out->surface == nullptr) {
+          ADD_FAILURE() << "no snapshot: " << error->message;
+          g_error_free(error);
+        }
+        out->done = true;
+      },
+      &result);
+  EXPECT_TRUE(runUntil([&] { return result.done; })) << "the snapshot did not come";
+  return result.surface;
+}
+
+namespace {
+
+bool iconified(GtkWindow* window) {
+  return (gdk_window_get_state(gtk_widget_get_window(GTK_WIDGET(window))) &
+          GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+}  // namespace
+
+bool minimiseAsWindowManager(GtkWindow* window) {
+  GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(window));
+  XUnmapWindow(GDK_DISPLAY_XDISPLAY(gdk_window_get_display(top)), GDK_WINDOW_XID(top));
+  return runUntil([&] { return iconified(window); });
+}
+
+bool restoreAsWindowManager(GtkWindow* window) {
+  GdkWindow* top = gtk_widget_get_window(GTK_WIDGET(window));
+  XMapWindow(GDK_DISPLAY_XDISPLAY(gdk_window_get_display(top)), GDK_WINDOW_XID(top));
+  return runUntil([&] { return !iconified(window); });
+}
 
 void useTestHome() {
   std::string home;

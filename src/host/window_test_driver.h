@@ -106,6 +106,17 @@ class DownloadWatch {
   int ended_ = 0;
 };
 
+// What the web view shows now, drawn afresh by the page: the visible area as 32-bit pixels,
+// or null (a test failure) when it cannot be taken. Freed with cairo_surface_destroy.
+cairo_surface_t* snapshot(WebKitWebView* view);
+
+// Minimises the window as a window manager of the X11 desktop does: the manager unmaps the
+// client's top-level window, which GDK reports as iconified (under a bare X server, with no
+// manager, the tests play its part). Returns once GDK reports the window iconified.
+bool minimiseAsWindowManager(GtkWindow* window);
+// Maps the minimised window again; returns once GDK no longer reports it iconified.
+bool restoreAsWindowManager(GtkWindow* window);
+
 // Points HOME and the XDG folders at RUNGWERK_TEST_HOME (shared between the processes of one
 // test command) or a fresh temporary folder; Downloads is the download folder. Call before GTK.
 void useTestHome();
