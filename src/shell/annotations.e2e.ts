@@ -75,8 +75,9 @@ afterAll(() => {
 
 describe('rung comments and the enabled switch', () => {
   test('a comment typed in the rung panel is drawn above its rung, whole in the tooltip; Enabled dims the rung', async () => {
-    const badgeBefore = await badge(1);
     await selectRung(1);
+    // Measured with the panel open, which narrows (and so rescales) the drawing.
+    const badgeBefore = await badge(1);
     expect(await panelTitle()).toBe('Rung 2');
     await page.locator('#rungComment').fill('Sorts parts by size\n(three lanes, one per path)');
     await page.locator('#rungComment').press('Tab');
