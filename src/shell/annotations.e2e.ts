@@ -110,9 +110,9 @@ describe('names, find and rename', () => {
     await selectInstruction('I:0/9');
     await page.locator('#symbolName').fill('START_PB');
     await page.locator('#symbolName').press('Enter');
-    await expect.poll(() => page.locator('.symbol-refusal').textContent()).toBe(
-      'The name "START_PB" is already the name of I:0/0.',
-    );
+    await expect
+      .poll(() => page.locator('.symbol-refusal').textContent())
+      .toBe('The name "START_PB" is already the name of I:0/0.');
 
     // The address field offers the symbols and takes the name for its address.
     const field = page.locator('.config-panel input[name="address"]');
@@ -163,9 +163,9 @@ describe('names, find and rename', () => {
     await page.locator('.config-panel button.rename-address').click();
     await page.locator('#renameAddress').fill('I:0/3');
     await page.locator('#renameAddress').press('Enter');
-    await expect.poll(() => page.locator('.symbol-refusal').textContent()).toBe(
-      'The address "I:0/3" is already in use (rung 2).',
-    );
+    await expect
+      .poll(() => page.locator('.symbol-refusal').textContent())
+      .toBe('The address "I:0/3" is already in use (rung 2).');
     await page.locator('#renameAddress').fill('I:5/2');
     await page.locator('#renameAddress').press('Enter');
     await expect.poll(() => drawnText('I:5/2')).toBe(1);
@@ -208,7 +208,9 @@ describe('the symbol table', () => {
     const csvPath = join(shots, 'symbols.csv');
     await (await download).saveAs(csvPath);
     const csv = await readFile(csvPath, 'utf8');
-    expect(csv).toBe('address,name,description\r\nI:0/0,START_PB,"Start, ""green"" button"\r\nQ:0/0,MOTOR,Motor 1 run ✓\r\n');
+    expect(csv).toBe(
+      'address,name,description\r\nI:0/0,START_PB,"Start, ""green"" button"\r\nQ:0/0,MOTOR,Motor 1 run ✓\r\n',
+    );
 
     // Both symbols cleared, then the file brings the same table back.
     await selectInstruction('I:0/0');
@@ -227,9 +229,9 @@ describe('the symbol table', () => {
     const again = page.waitForEvent('filechooser');
     await button('Import CSV…').click();
     await (await again).setFiles(broken);
-    await expect.poll(() => page.locator('.symbol-message').textContent()).toBe(
-      'broken.csv: line 3: the address "I:0/1" is already on line 2',
-    );
+    await expect
+      .poll(() => page.locator('.symbol-message').textContent())
+      .toBe('broken.csv: line 3: the address "I:0/1" is already on line 2');
     expect(await symbolRows()).toEqual(full);
   });
 });
