@@ -44,7 +44,9 @@ describe('annotations through the core', () => {
     expect(annotations.setSymbol('I:0/0', 'START_PB', 'Start push button')).toBeUndefined();
     expect(program().symbols).toEqual([{ address: 'I:0/0', name: 'START_PB', description: 'Start push button' }]);
     expect(annotations.setSymbol('I:0/1', 'START_PB', '')).toBe('The name "START_PB" is already the name of I:0/0.');
-    expect(annotations.renameAddress('I:0/0', 'I:0/1')).toMatch(/^The address "I:0\/1" is already in use \(rung \d+\)\.$/);
+    expect(annotations.renameAddress('I:0/0', 'I:0/1')).toMatch(
+      /^The address "I:0\/1" is already in use \(rung \d+\)\.$/,
+    );
     expect(annotations.renameAddress('I:0/0', 'I:7/0')).toBeUndefined();
     expect(program().symbols?.[0]?.address).toBe('I:7/0');
     expect(JSON.stringify(program().rungs)).not.toContain('"I:0/0"');

@@ -54,3 +54,20 @@ function generatedSeries(i: number): Series {
       ];
   }
 }
+
+/**
+ * The generated program with a comment on every rung and a symbol (name and description) for
+ * every address it uses: the same drawing work plus everything that annotations add.
+ */
+export function annotatedProgram(program: LadderProgram, addresses: Iterable<string>): LadderProgram {
+  const symbols = [...new Set(addresses)].sort().map((address, n) => ({
+    address,
+    name: `TAG_${n}`,
+    description: `Point ${address} of the generated line`,
+  }));
+  return {
+    ...program,
+    rungs: program.rungs.map((rung, i) => ({ ...rung, comment: `Rung ${i + 1}: what this step of the line does` })),
+    symbols,
+  };
+}

@@ -24,10 +24,11 @@ export function commentLines(comment: string | undefined): readonly string[] {
   return shown;
 }
 
-/** Height of a rung's comment band: 0 without a comment. */
+/** Height of a rung's comment band: 0 without a comment. Counts line breaks only, as every rung's layout asks. */
 export function commentBandHeight(comment: string | undefined): number {
-  const lines = commentLines(comment).length;
-  return lines === 0 ? 0 : 2 * commentPadding + lines * commentLineHeight;
+  if (comment === undefined || comment === '') return 0;
+  const lines = /[\r\n]/.test(comment) ? Math.min(commentMaxLines, comment.split(/\r\n|\n|\r/).length) : 1;
+  return 2 * commentPadding + lines * commentLineHeight;
 }
 
 /** The line cut to `chars` characters (by code point, so no emoji is split) with an ellipsis. */

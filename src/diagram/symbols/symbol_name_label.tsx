@@ -1,12 +1,15 @@
 import type { LadderElement } from '../../core_facade/records';
 import { monoFont } from '../layout/drawing_geometry';
-import { isContact } from '../element_kind';
+import { isCoil, isContact } from '../element_kind';
 import type { SymbolBox } from './symbol_box';
 import { edgeTag } from './symbol_texts';
 
-/** Gap between the plate's top edge and the name's baseline; above a contact's edge tag when it has one. */
+/**
+ * Gap between the plate's top edge and the name's baseline; higher above a coil's address and a
+ * contact's edge tag, both drawn just above the plate.
+ */
 const nameGap = 7;
-const aboveEdgeTag = 17;
+const aboveLabel = 17;
 
 /** The symbol's name above its plate (the address stays where it is drawn). */
 export function SymbolNameLabel({
@@ -18,12 +21,12 @@ export function SymbolNameLabel({
   readonly element: LadderElement;
   readonly name: string;
 }) {
-  const tagged = isContact(element) && edgeTag(element) !== undefined;
+  const raised = isCoil(element) || (isContact(element) && edgeTag(element) !== undefined);
   return (
     <text
       class="element-symbol-name"
       x={box.cx}
-      y={box.y - (tagged ? aboveEdgeTag : nameGap)}
+      y={box.y - (raised ? aboveLabel : nameGap)}
       text-anchor="middle"
       font-size={9}
       font-weight={700}

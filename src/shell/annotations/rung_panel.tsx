@@ -1,4 +1,3 @@
-import { useEffect, useState } from 'preact/hooks';
 import type { Rung } from '../../core_facade/records';
 
 export interface RungPanelProps {
@@ -15,8 +14,6 @@ export interface RungPanelProps {
  */
 export function RungPanel({ rungIdx, rung, onComment, onEnabled, onClose }: RungPanelProps) {
   const stored = typeof rung.comment === 'string' ? rung.comment : '';
-  const [comment, setComment] = useState(stored);
-  useEffect(() => setComment(stored), [stored, rungIdx]);
   return (
     <>
       <div class="config-panel-header">
@@ -29,12 +26,13 @@ export function RungPanel({ rungIdx, rung, onComment, onEnabled, onClose }: Rung
         <div class="config-form rung-panel">
           <div class="config-field">
             <label for="rungComment">Comment</label>
+            {/* The browser keeps the text while it is typed; a new comment or rung starts it afresh. */}
             <textarea
+              key={`${rungIdx}:${stored}`}
               id="rungComment"
               name="rungComment"
               rows={5}
-              value={comment}
-              onInput={(event) => setComment(event.currentTarget.value)}
+              defaultValue={stored}
               onChange={(event) => onComment(event.currentTarget.value)}
             />
           </div>

@@ -12,7 +12,14 @@ export interface SymbolRow {
   readonly uses: readonly AddressUse[];
 }
 
-const naturalOrder = new Intl.Collator('en', { numeric: true }).compare;
+/** A key that sorts addresses naturally by plain comparison: every run of digits padded to 12. */
+export const naturalKey = (address: string): string => address.replace(/\d+/g, (digits) => digits.padStart(12, '0'));
+
+function naturalSort(addresses: readonly string[]): string[] {
+  const keyed = addresses.map((address) => ({ address, key: naturalKey(address) }));
+  keyed.sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : a.address < b.address ? -1 : 1));
+  return keyed.map(({ address }) => address);
+}
 
 const rowsByProgram = new WeakMap<LadderProgram, readonly SymbolRow[]>();
 
@@ -23,7 +30,7 @@ export function symbolTableRows(program: LadderProgram): readonly SymbolRow[] {
   const uses = addressUses(program);
   const symbols = new Map<string, SymbolEntry>();
   for (const symbol of program.symbols ?? []) symbols.set(symbol.address, symbol);
-  const addresses = [...new Set([...uses.keys(), ...symbols.keys()])].sort(naturalOrder);
+  const addresses = naturalSort([...new Set([...uses.keys(), ...symbols.keys()])]);
   const rows = addresses.map((address) => {
     const symbol = symbols.get(address);
     return {
