@@ -332,7 +332,8 @@ struct Importer {
     if (found == writers.end()) return {};
     for (const auto& [parameter, variable] : found->second) {
       if (parameter.empty() || upperKey(parameter) == pin) {
-        return address(variable->child("expression") == nullptr ? "" : variable->child("expression")->text);
+        return address(
+            variable->child("expression") == nullptr ? "" : variable->child("expression")->text);
       }
     }
     return {};
