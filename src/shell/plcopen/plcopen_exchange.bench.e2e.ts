@@ -28,7 +28,10 @@ beforeAll(async () => {
 
 async function timedExport(label: string): Promise<{ ms: number; text: string }> {
   const started = Date.now();
-  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 600_000 }), button(label).click()]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download', { timeout: 600_000 }),
+    button(label).click({ timeout: 600_000 }),
+  ]);
   const ms = Date.now() - started;
   return { ms, text: await readFile(await download.path(), 'utf8') };
 }
