@@ -266,6 +266,8 @@ struct Importer {
   double now;
   VariableTable variables;
   std::unordered_map<std::uint64_t, const XmlElement*> objects;
+  // The variables each block output is written to, in document order.
+  std::unordered_map<std::uint64_t, std::vector<std::pair<std::string, const XmlElement*>>> writers;
   std::vector<std::string> notes;
   int branchCount = 0;
 
@@ -326,14 +328,12 @@ struct Importer {
 
   // Where an output pin of a block is written (the first variable wired to it).
   std::string outputAddress(std::uint64_t id, std::string_view pin) {
-    for (const auto& [otherId, other] : objects) {
-      if (other->name != "outVariable" && other->name != "inOutVariable") continue;
-      for (const Connection& connection : connectionsOf(other->child("connectionPointIn"))) {
-        if (connection.ref == id &&
-            (connection.parameter.empty() || upperKey(connection.parameter) == pin)) {
-          return address(other->child("expression") == nullptr ? ""
-                                                               : other->child("expression")->text);
-        }
+    const auto found = writers.find(id);
+    if (found == writers.end()) return {};
+    for (const auto& [parameter, variable] : found->second) {
+      if (parameter.empty() || upperKey(parameter) == pin) {
+        return address(
+            variable->child("expression") == nullptr ? "" : variable->child("expression")->text);
       }
     }
     return {};
@@ -531,7 +531,7 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
   });
   if (chosen == pous.end()) return "the file has no LD POU named \"" + std::string(pouName) + "\"";
 
-  Importer importer{project, *chosen, now, variablesOf(project, *chosen->pou), {}, {}, 0};
+  Importer importer{project, *chosen, now, variablesOf(project, *chosen->pou), {}, {}, {}, 0};
   const XmlElement& ld = *chosen->ld;
   for (const XmlElement& item : ld.children) {
     const auto id = parseId(item.attribute("localId"));
@@ -540,6 +540,12 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
     if (!added) {
       return "localId " + std::to_string(*id) + " is used twice, by <" + at->second->name +
              "> and <" + item.name + ">";
+    }
+  }
+  for (const XmlElement& item : ld.children) {
+    if (item.name != "outVariable" && item.name != "inOutVariable") continue;
+    for (const Connection& connection : connectionsOf(item.child("connectionPointIn"))) {
+      importer.writers[connection.ref].push_back({connection.parameter, &item});
     }
   }
   // Every connection must name an element of the body.

@@ -292,7 +292,8 @@ export function ProgramManager({
             )}
           </div>
           {program !== undefined && (
-            <div class="list-footer">
+            // With the PLCopen export the buttons take two lines rather than run out of the box.
+            <div class="list-footer" style={exchange === undefined ? undefined : { flexWrap: 'wrap', rowGap: '6px' }}>
               <button class="btn btn-sm" title="Save Current (Ctrl+S)" onClick={() => void saveCurrent()}>
                 Save Current
               </button>

@@ -85,7 +85,13 @@ describe('PLCopen XML in Chromium', () => {
     const cases: [string, string, string][] = [
       ['words.xml', 'not xml at all', 'Cannot open words.xml. not XML'],
       ['other.xml', '<project xmlns="urn:other"/>', 'Cannot open other.xml. not a PLCopen XML file'],
-      ['deep.xml', '<a>'.repeat(100_000) + '</a>'.repeat(100_000), 'nested deeper than 64 levels'],
+      [
+        'deep.xml',
+        '<a>'.repeat(100) + '</a>'.repeat(100),
+        'Cannot open deep.xml. elements are nested deeper than 64 levels',
+      ],
+      // The browser's own parser stops at its nesting limit before this page's walk starts.
+      ['deeper.xml', '<a>'.repeat(100_000) + '</a>'.repeat(100_000), 'Cannot open deeper.xml. not XML'],
       ['wide.xml', `<a b="${'x'.repeat(2 * 1024 * 1024)}"/>`, 'attribute b of <a> is larger than'],
       ['entity.xml', '<!DOCTYPE a [<!ENTITY x "y">]><a>&x;</a>', 'Cannot open entity.xml.'],
     ];

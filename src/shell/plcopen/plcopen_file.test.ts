@@ -1,0 +1,43 @@
+import { describe, expect, test } from 'vitest';
+import { creationDateTime, isPlcopenFile, notImportedMessage, plcopenDownload, plcopenFileName } from './plcopen_file';
+
+describe('the PLCopen XML file', () => {
+  test.each([
+    ['Branch Demo', 'branch_demo.xml'],
+    ['Untitled Program', 'untitled_program.xml'],
+    ['Motor #2 (test)', 'motor__2__test_.xml'],
+    ['Müller', 'm_ller.xml'],
+    ['', '.xml'],
+    ['report.json', 'report_json.xml'],
+  ])('%j is exported as %j, by the export rule with .xml', (name, fileName) => {
+    expect(plcopenFileName(name)).toBe(fileName);
+  });
+
+  test('the download carries the text percent-encoded as XML', () => {
+    expect(plcopenDownload('A', '<a b="1"/>')).toEqual({
+      address: 'data:application/xml;charset=utf-8,%3Ca%20b%3D%221%22%2F%3E',
+      fileName: 'a.xml',
+    });
+  });
+
+  test.each([
+    ['plant.xml', true],
+    ['PLANT.XML', true],
+    ['plant.json', false],
+    ['plant.xml.json', false],
+    ['xml', false],
+  ])('%j is opened as PLCopen XML: %j', (name, expected) => {
+    expect(isPlcopenFile(name)).toBe(expected);
+  });
+
+  test('the header time stamp is an xsd:dateTime in UTC to the second', () => {
+    expect(creationDateTime(Date.UTC(2026, 11, 15, 20, 1, 2, 345))).toBe('2026-12-15T20:01:02Z');
+  });
+
+  test('what an import left out is one message, and nothing when nothing was', () => {
+    expect(notImportedMessage('a.xml', [])).toBeUndefined();
+    expect(notImportedMessage('a.xml', ['SR block (localId 4)', 'jump (localId 9)'])).toBe(
+      'Not imported from a.xml: SR block (localId 4); jump (localId 9).',
+    );
+  });
+});
