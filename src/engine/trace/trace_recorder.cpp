@@ -214,11 +214,24 @@ std::size_t TraceRecorder::readBuckets(std::size_t from, std::size_t count, std:
       const std::size_t begin = from + bucket * step;
       const std::size_t end = std::min(begin + step, from + scans);
       double low = kAbsent, high = kAbsent;
-      for (std::size_t index = begin; index < end; ++index) {
-        const double value = column[physical(index)];
-        if (std::isnan(value)) continue;
-        if (std::isnan(low) || value < low) low = value;
-        if (std::isnan(high) || value > high) high = value;
+      // A bucket is at most two contiguous stretches of the column (split where the ring wraps),
+      // so the zoomed-out chart's reads of every held scan run over plain arrays.
+      const auto stretch = [&low, &high](const double* start, const double* stop) {
+        for (const double* at = start; at < stop; ++at) {
+          const double value = *at;
+          if (std::isnan(value)) continue;
+          if (std::isnan(low) || value < low) low = value;
+          if (std::isnan(high) || value > high) high = value;
+        }
+      };
+      const double* data = column.data();
+      const std::size_t first = physical(begin);
+      const std::size_t length = end - begin;
+      if (first + length <= capacity_) {
+        stretch(data + first, data + first + length);
+      } else {
+        stretch(data + first, data + capacity_);
+        stretch(data, data + (first + length - capacity_));
       }
       out.push_back(low);
       out.push_back(high);

@@ -164,6 +164,8 @@ describe('the trace of a seal-in rung', () => {
     const chart = page.getByRole('img', { name: 'Trace chart' });
     const span = async () =>
       Number(await chart.getAttribute('data-last')) - Number(await chart.getAttribute('data-first')) + 1;
+    // More scans than the narrowest view, so that there is something to scroll back to.
+    for (let i = 0; i < 6; i++) await step();
     expect(await span()).toBe(200);
     // A click gives the chart the keys (and places the cursor).
     const box = (await chart.boundingBox())!;
@@ -173,12 +175,16 @@ describe('the trace of a seal-in rung', () => {
     await page.keyboard.press('-');
     await page.keyboard.press('-');
     await expect.poll(span).toBe(400);
+    for (let i = 0; i < 6; i++) await page.keyboard.press('+');
+    await expect.poll(span).toBe(8);
     await page.keyboard.press('ArrowLeft');
     await expect.poll(() => button('Follow').getAttribute('aria-pressed')).toBe('false');
     await page.keyboard.press('End');
     await expect.poll(() => button('Follow').getAttribute('aria-pressed')).toBe('true');
     await page.mouse.move(box.x + box.width - 5, box.y + 30);
-    await page.mouse.wheel(0, -100);
+    await page.mouse.wheel(0, 100);
+    await expect.poll(span).toBe(10);
+    for (let i = 0; i < 5; i++) await page.keyboard.press('-');
     await expect.poll(span).toBe(320);
     // The editor's arrows did not act on the diagram while the chart had the keys.
     expect(await page.locator('.config-panel').isVisible()).toBe(false);

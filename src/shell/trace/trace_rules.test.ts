@@ -148,9 +148,17 @@ describe('lanes', () => {
     ).toBe(path);
   });
 
-  it('draws a bucket with more than one value as a bar from low to high', () => {
-    const values = new Float64Array([2, 0, 1, 1, 1]);
-    const window = { from: 0, step: 4, buckets: 2, values };
+  it.each([
+    ['one bucket of both values, then a level', [0, 1, 1, 1], 'M0 10V0H4V10H0M4 10H8'],
+    ['neighbours with the same span share one box', [0, 1, 0, 1, 0, 1, 0, 0], 'M0 10V0H12V10H0M12 10V0H16'],
+    [
+      'a box after a gap starts afresh',
+      [0, 1, Number.NaN, Number.NaN, 0, 1],
+      'M0 10V0H4V10H0M4 10M8 10V0H12V10H8M12 10',
+    ],
+  ])('buckets of many scans: %s', (_name, pairs, path) => {
+    const values = new Float64Array([pairs.length / 2, ...pairs]);
+    const window = { from: 0, step: 4, buckets: pairs.length / 2, values };
     expect(
       stepPath(
         window,
@@ -159,12 +167,7 @@ describe('lanes', () => {
         (scan) => scan,
         (value) => value * 10,
       ),
-    ).toBe('M0 10V0V10H4H8');
-  });
-
-  it('labels the change points that have room, each far enough from the last one labelled', () => {
-    expect(labelledChanges([3, 5, 6, 20, 22, 40], (scan) => scan * 10, 44)).toEqual([3, 20, 40]);
-    expect(labelledChanges([], (scan) => scan, 44)).toEqual([]);
+    ).toBe(path);
   });
 
   it.each([

@@ -129,9 +129,11 @@ export function valueScale(window: TraceWindow, signal: number): { low: number; 
 }
 
 /**
- * A signal's step line as an SVG path: each bucket a level from its left edge to the next; a
- * bucket that holds more than one value (zoomed out) a bar from its least to its greatest value.
- * `y` maps a value to its height in the lane. Absent values leave a gap.
+ * A signal's step line as an SVG path: each bucket a level from its left edge to the next. A
+ * bucket that holds more than one value (zoomed out) spans its least to its greatest value, drawn
+ * as a box; neighbours with the same span share one box, so a signal that flips on every scan
+ * costs a few path commands and not several per pixel. `y` maps a value to its height in the
+ * lane. Absent values leave a gap.
  */
 export function stepPath(
   window: TraceWindow,
@@ -143,6 +145,13 @@ export function stepPath(
   const parts: string[] = [];
   let open = false;
   let level = Number.NaN;
+  // The box being drawn: from `left` to `right` between `top` and `bottom`.
+  let box: { left: number; right: number; top: number; bottom: number } | undefined;
+  const closeBox = () => {
+    if (box === undefined) return;
+    parts.push(`V${box.bottom}H${box.right}V${box.top}H${box.left}M${box.right} ${box.top}`);
+    box = undefined;
+  };
   const base = 1 + signal * window.buckets * 2;
   for (let bucket = 0; bucket < window.buckets; bucket += 1) {
     const low = window.values[base + bucket * 2]!;
@@ -150,18 +159,25 @@ export function stepPath(
     const left = round(x(bucketScan(plan, bucket)));
     const right = round(x(bucketScan(plan, bucket + 1)));
     if (Number.isNaN(low)) {
+      closeBox();
       open = false;
       continue;
     }
     const yLow = round(y(low));
     const yHigh = round(y(high));
+    if (box !== undefined && low !== high && box.top === yHigh && box.bottom === yLow) {
+      box.right = right;
+      continue;
+    }
+    closeBox();
     if (!open) parts.push(`M${left} ${yHigh}`);
     else if (yHigh !== level) parts.push(`V${yHigh}`);
-    if (low !== high) parts.push(`V${yLow}V${yHigh}`);
-    parts.push(`H${right}`);
     open = true;
     level = yHigh;
+    if (low !== high) box = { left, right, top: yHigh, bottom: yLow };
+    else parts.push(`H${right}`);
   }
+  closeBox();
   return parts.join('');
 }
 
