@@ -15,7 +15,7 @@ beforeEach(async () => {
   core = await loadCore();
   const reading = core.documents.read(goldenDocument);
   if (!('program' in reading)) throw new Error(reading.error);
-  core.engine.loadProgram(reading.program as LadderProgram);
+  core.engine.loadProgram(reading.program);
 });
 
 afterEach(() => core.dispose());
