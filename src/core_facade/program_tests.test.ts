@@ -2,7 +2,6 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type Core } from './core';
-import type { LadderProgram } from './records';
 
 // The program-tests boundary as the page uses it, against the real core module: the tests of a
 // loaded document, a recording through the simulation calls, runs, and edits through the history.
