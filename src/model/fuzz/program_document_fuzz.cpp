@@ -13,6 +13,7 @@
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "model/program_document.h"
+#include "model/program_test.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ void checkProgramRoundTrip(std::string_view text) {
   require(*again == *program, "the written program reads as another program");
   require(rungwerk::model::writeProgramDocument(*again) == written,
           "the program text changes on rewriting");
+  // Tests the reader took are whole: every test and step has its record, and written back from
+  // the records they read as the same records.
+  if (const auto* held = program->field("tests")) {
+    const auto tests = rungwerk::model::programTests(*program);
+    require(tests.size() == held->asArray()->size(), "a test was not read");
+    for (std::size_t index = 0; index < tests.size(); ++index) {
+      const auto* steps = (*held->asArray())[index].asObject()->find("steps");
+      require(tests[index].steps.size() == steps->asArray()->size(), "a step was not read");
+    }
+    require(
+        rungwerk::model::programTests(rungwerk::model::withProgramTests(*program, tests)) == tests,
+        "the tests read as other tests");
+  }
 }
 
 }  // namespace
