@@ -98,8 +98,9 @@ class PulseFrames : public ::testing::Test {
 
   // The frame on screen once the page has drawn what the scripts before it changed.
   cairo_surface_t* drawnFrame() {
-    evaluate("new Promise((resolve) => requestAnimationFrame(() => "
-             "requestAnimationFrame(() => resolve(1))))");
+    evaluate(
+        "new Promise((resolve) => requestAnimationFrame(() => "
+        "requestAnimationFrame(() => resolve(1))))");
     return testing::snapshot(view());
   }
 
