@@ -123,11 +123,14 @@ class Window {
   WebKitWebView* view() const { return window_.webView(); }
   GtkWindow* window() const { return window_.window(); }
 
-  std::string run(const std::string& script) { return evaluate(view(), script); }
+  // A loaded machine may take a while to lay out a large program.
+  std::string run(const std::string& script) {
+    return evaluate(view(), script, std::chrono::seconds(120));
+  }
 
   bool waitFor(const std::string& condition) {
     return runUntil([&] { return run("String(" + condition + ")") == "true"; },
-                    std::chrono::seconds(60));
+                    std::chrono::seconds(180));
   }
 
   bool showsBranchDemo() {
