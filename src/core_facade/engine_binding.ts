@@ -34,6 +34,10 @@ export function freshStateRecord(engine: CoreEngine): EngineState {
   };
 }
 
+function pageHidden(): boolean {
+  return document.visibilityState === 'hidden';
+}
+
 /** The binding of one view: subscribed from its first display until the view goes away. */
 export function useEngineBinding(engine: CoreEngine): EngineBinding {
   const [state, setState] = useState<EngineState>(() => freshStateRecord(engine));
@@ -44,16 +48,31 @@ export function useEngineBinding(engine: CoreEngine): EngineBinding {
   // Subscribed as soon as the first display is in the document, so that a program loaded right
   // after it is drawn in the same frame.
   useLayoutEffect(() => {
+    // While the page is hidden (its window minimised or covered) nobody sees a redraw: the
+    // engine runs on, and what changed meanwhile is published once the page shows again.
+    let missed = false;
     const publish = () => {
+      if (pageHidden()) {
+        missed = true;
+        return;
+      }
+      missed = false;
       setState(freshStateRecord(engine));
       const current = engine.getProgram();
       if (current !== undefined) setProgram(current);
       setModified(engine.isModified());
     };
+    const shown = () => {
+      if (missed) publish();
+    };
+    document.addEventListener('visibilitychange', shown);
     const unsubscribe = engine.subscribe(publish);
     // Whatever happened between the first display and the subscription is shown too.
     publish();
-    return unsubscribe;
+    return () => {
+      unsubscribe();
+      document.removeEventListener('visibilitychange', shown);
+    };
   }, [engine]);
 
   const actions = useMemo(

@@ -1,6 +1,7 @@
 // A window that nobody can see does no drawing, while its program runs on: the real window
 // under Xvfb, minimised as a window manager does it, and covered by another window. The scans
-// of a running program are the clock the tests wait by.
+// of a running program go on; a timer of the test's own in the page, with the period of a scan,
+// is the clock the tests wait by (the footer's cycle count is not redrawn while nobody sees it).
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,11 @@ class HiddenWindow : public ::testing::Test {
     ASSERT_TRUE(runUntil([&] {
       return evaluate("document.querySelectorAll('svg text.ladder-rung-number').length") == "4";
     }));
-    // Animation frames counted from here on.
+    // Animation frames and ticks of 100 ms counted from here on.
     evaluate(
         "(() => { window.frames_ = 0; const count = () => { window.frames_++;"
-        " requestAnimationFrame(count); }; requestAnimationFrame(count); return 1; })()");
+        " requestAnimationFrame(count); }; requestAnimationFrame(count);"
+        " window.ticks_ = 0; setInterval(() => window.ticks_++, 100); return 1; })()");
     evaluate(
         "(() => { document.querySelector('.header-controls > .btn-success').click();"
         " return 1; })()");
@@ -49,13 +51,14 @@ class HiddenWindow : public ::testing::Test {
         evaluate("document.querySelector('.footer .cycle').textContent.replace('Cycle: ', '')"));
   }
   int frames() { return std::stoi(evaluate("window.frames_")); }
+  int ticks() { return std::stoi(evaluate("window.ticks_")); }
   std::string visibility() { return evaluate("document.visibilityState"); }
 
-  // The animation frames the page draws while the program runs `scans` more scans.
-  int framesOver(int scans) {
-    const int fromCycle = cycle();
+  // The animation frames the page draws over `count` more ticks.
+  int framesOver(int count) {
+    const int fromTick = ticks();
     const int fromFrame = frames();
-    EXPECT_TRUE(runUntil([&] { return cycle() >= fromCycle + scans; }));
+    EXPECT_TRUE(runUntil([&] { return ticks() >= fromTick + count; }));
     return frames() - fromFrame;
   }
 
@@ -68,11 +71,12 @@ TEST_F(HiddenWindow, MinimisedItDrawsNothingWhileScansGoOnAndDrawsAgainWhenResto
   EXPECT_EQ(visibility(), "visible");
   EXPECT_GT(framesOver(3), 0);
 
+  const int cycleShown = cycle();
   ASSERT_TRUE(testing::minimiseAsWindowManager(window()));
   EXPECT_TRUE(runUntil([&] { return visibility() == "hidden"; }));
   framesOver(1);  // a frame already on its way may still come
   EXPECT_EQ(framesOver(5), 0);
-  // The run keeps its pace: ten scans of 100 ms take about a second of the page's time (a
+  // Timers keep their pace: ten ticks of 100 ms take about a second of the page's time (a
   // hidden page's timers, slowed down to one a second, would take ten).
   const double from = std::stod(evaluate("performance.now()"));
   framesOver(10);
@@ -81,6 +85,8 @@ TEST_F(HiddenWindow, MinimisedItDrawsNothingWhileScansGoOnAndDrawsAgainWhenResto
   ASSERT_TRUE(testing::restoreAsWindowManager(window()));
   EXPECT_TRUE(runUntil([&] { return visibility() == "visible"; }));
   EXPECT_GT(framesOver(3), 0);
+  // The scans went on meanwhile, and the footer shows where they are.
+  EXPECT_GE(cycle(), cycleShown + 15);
 }
 
 TEST_F(HiddenWindow, CoveredCompletelyItDrawsNothingUntilAPartOfItShowsAgain) {

@@ -26,7 +26,8 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit
   return true;
 }
 
-std::string evaluate(WebKitWebView* view, const std::string& body) {
+std::string evaluate(WebKitWebView* view, const std::string& body,
+                     std::chrono::milliseconds limit) {
   struct Result {
     bool done = false;
     std::string text;
@@ -50,7 +51,7 @@ std::string evaluate(WebKitWebView* view, const std::string& body) {
         out->done = true;
       },
       &result);
-  EXPECT_TRUE(runUntil([&] { return result.done; })) << "script did not finish: " << body;
+  EXPECT_TRUE(runUntil([&] { return result.done; }, limit)) << "script did not finish: " << body;
   return result.text;
 }
 

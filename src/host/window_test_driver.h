@@ -19,7 +19,8 @@ bool runUntil(const std::function<bool()>& done,
 
 // Runs `body` as an async function body's returned expression in the page and gives its
 // result as text; a script error or a time-out is a test failure and gives "".
-std::string evaluate(WebKitWebView* view, const std::string& body);
+std::string evaluate(WebKitWebView* view, const std::string& body,
+                     std::chrono::milliseconds limit = std::chrono::seconds(15));
 
 // A click of the primary button at (x, y) of the web view, as a user's press and release.
 void click(WebKitWebView* view, double x, double y);

@@ -123,11 +123,14 @@ class Window {
   WebKitWebView* view() const { return window_.webView(); }
   GtkWindow* window() const { return window_.window(); }
 
-  std::string run(const std::string& script) { return evaluate(view(), script); }
+  // A loaded machine may take a while to lay out a large program.
+  std::string run(const std::string& script) {
+    return evaluate(view(), script, std::chrono::seconds(120));
+  }
 
   bool waitFor(const std::string& condition) {
     return runUntil([&] { return run("String(" + condition + ")") == "true"; },
-                    std::chrono::seconds(60));
+                    std::chrono::seconds(180));
   }
 
   bool showsBranchDemo() {
@@ -198,13 +201,14 @@ class Window {
 struct State {
   const char* name;
   bool running;
+  // The footer shows no scans while the page is hidden: they are counted once it shows again.
+  bool minimised;
   std::function<bool(Window&)> enter;
 };
 
 struct Round {
   ProcessTimes rungwerk;
   ProcessTimes baseline;
-  double scansPerSecond = 0;
 };
 
 // Says which step of entering a state failed.
@@ -238,20 +242,19 @@ struct Figures {
   double ratio;  // median of the per-round ratios
 };
 
-Figures report(const State& state, const std::vector<Round>& rounds, double seconds) {
+Figures report(const State& state, const std::vector<Round>& rounds, double seconds,
+               double scansPerSecond) {
   const double tick = tickMilliseconds();
   std::vector<double> rungwerk;
   std::vector<double> baseline;
   std::vector<double> ratios;
   std::map<std::string, std::vector<double>> roles;
-  std::vector<double> scans;
   for (const Round& round : rounds) {
     rungwerk.push_back(totalOf(round.rungwerk));
     baseline.push_back(totalOf(round.baseline));
     // A bare window idle for a short interval may take no tick at all: count it as one.
     ratios.push_back(rungwerk.back() / std::max(baseline.back(), tick));
     for (const auto& [role, ms] : byRole(round.rungwerk)) roles[role].push_back(ms);
-    scans.push_back(round.scansPerSecond);
   }
   std::vector<double> sortedRatios = ratios;
   std::sort(sortedRatios.begin(), sortedRatios.end());
@@ -263,7 +266,7 @@ Figures report(const State& state, const std::vector<Round>& rounds, double seco
               figures.baseline, figures.baseline / tick, figures.ratio, sortedRatios.front(),
               sortedRatios.back());
   std::printf("; %.1f%% of a core; scans/s %.1f\n", 100 * figures.rungwerk / (seconds * 1e3),
-              median(scans));
+              scansPerSecond);
   return figures;
 }
 
@@ -304,27 +307,27 @@ int main(int argc, char** argv) {
 
   // In this order, each from the one before.
   const std::vector<State> states = {
-      {"idle, Branch Demo", false, [](Window& w) { return w.showsBranchDemo(); }},
-      {"idle, Branch Demo, animations off", false,
+      {"idle, Branch Demo", false, false, [](Window& w) { return w.showsBranchDemo(); }},
+      {"idle, Branch Demo, animations off", false, false,
        [](Window& w) {
          w.setAnimations(false);
          return true;
        }},
-      {"running, Branch Demo, animations off", true, [](Window& w) { return w.start(); }},
-      {"running, Branch Demo", true,
+      {"running, Branch Demo, animations off", true, false, [](Window& w) { return w.start(); }},
+      {"running, Branch Demo", true, false,
        [](Window& w) {
          w.setAnimations(true);
          return true;
        }},
-      {"minimised, running Branch Demo", true,
+      {"minimised, running Branch Demo", true, true,
        [](Window& w) { return rungwerk::host::testing::minimiseAsWindowManager(w.window()); }},
-      {"idle, 1,000 rungs", false,
+      {"idle, 1,000 rungs", false, false,
        [&](Window& w) {
          return step("restore", rungwerk::host::testing::restoreAsWindowManager(w.window())) &&
                 step("stop", w.stop()) && step("open", w.open(largeProgram, "TW0"));
        }},
-      {"running, 1,000 rungs", true, [](Window& w) { return w.start(); }},
-      {"minimised, running 1,000 rungs", true,
+      {"running, 1,000 rungs", true, false, [](Window& w) { return w.start(); }},
+      {"minimised, running 1,000 rungs", true, true,
        [](Window& w) { return rungwerk::host::testing::minimiseAsWindowManager(w.window()); }},
   };
 
@@ -341,21 +344,28 @@ int main(int argc, char** argv) {
       break;
     }
     runFor(interval);  // warm-up: what entering the state set off settles
+    const double cycleBefore = window.cycle();
+    const auto measuring = std::chrono::steady_clock::now();
     std::vector<Round> measuredRounds;
     for (int round = 0; round < rounds; ++round) {
       Round result;
       result.baseline = groupTimeOver(baseline, interval);
-      const double cycleBefore = window.cycle();
       result.rungwerk = groupTimeOver(getpid(), interval);
-      result.scansPerSecond = (window.cycle() - cycleBefore) / seconds;
-      if (state.running && (totalOf(result.rungwerk) <= 0 || result.scansPerSecond <= 0)) {
-        std::fprintf(stderr, "window_cost_meter: \"%s\" measured no processor time or no scans\n",
-                     state.name);
-        measured = false;
-      }
+      measured = measured && (!state.running || totalOf(result.rungwerk) > 0);
       measuredRounds.push_back(result);
     }
-    figures[state.name] = report(state, measuredRounds, seconds);
+    if (state.minimised) {
+      measured = measured && rungwerk::host::testing::restoreAsWindowManager(window.window()) &&
+                 runUntil([&] { return window.cycle() != cycleBefore || !state.running; });
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - measuring;
+    const double scansPerSecond = (window.cycle() - cycleBefore) / elapsed.count();
+    if (state.running && scansPerSecond <= 0) measured = false;
+    if (!measured) {
+      std::fprintf(stderr, "window_cost_meter: \"%s\" measured no processor time or no scans\n",
+                   state.name);
+    }
+    figures[state.name] = report(state, measuredRounds, seconds, scansPerSecond);
   }
   if (measured) {
     const auto& f = figures;

@@ -1,0 +1,186 @@
+// The pulse of a lit plate looks as the theme declares it, frame by frame, in the real window:
+// frames of the running animation, held at several phases, against frames of the same plate
+// drawn still with the glow that the animation should show at that phase. A change that makes
+// the pulse cheaper must leave these frames as they are. (WebKitGTK 2.50 leaves CSS filter
+// functions on SVG shapes undrawn, so in the host the plate looks the same at every phase;
+// these frames then still pin the plate's look, and hold the glow once it is drawn.)
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "host/asset_table.h"
+#include "host/host_configuration.h"
+#include "host/main_window.h"
+#include "host/window_test_driver.h"
+
+namespace rungwerk::host {
+namespace {
+
+using testing::runUntil;
+
+struct Phase {
+  int milliseconds;  // into the 1.8 s period
+  // The glow at that phase: drop-shadow(0 0 blur colour) with the theme's green.
+  double blur;
+  double alpha;
+};
+
+// From 3px at 0.45 alpha to 10px at 0.85 alpha half-way and back; ease-in-out gives half the
+// way at the middle of each half.
+constexpr Phase kPhases[] = {{0, 3, 0.45}, {450, 6.5, 0.65}, {900, 10, 0.85}, {1350, 6.5, 0.65}};
+
+struct Region {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+struct Difference {
+  int largest = 0;  // per channel, 0 to 255
+  int pixels = 0;   // pixels with a channel more than 8 apart
+};
+
+Difference compare(cairo_surface_t* a, cairo_surface_t* b, const Region& region) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  Difference difference;
+  const int strideA = cairo_image_surface_get_stride(a);
+  const int strideB = cairo_image_surface_get_stride(b);
+  const unsigned char* dataA = cairo_image_surface_get_data(a);
+  const unsigned char* dataB = cairo_image_surface_get_data(b);
+  const int right = std::min({region.x + region.width, cairo_image_surface_get_width(a),
+                              cairo_image_surface_get_width(b)});
+  const int bottom = std::min({region.y + region.height, cairo_image_surface_get_height(a),
+                               cairo_image_surface_get_height(b)});
+  for (int y = std::max(region.y, 0); y < bottom; ++y) {
+    const auto* rowA = reinterpret_cast<const std::uint32_t*>(dataA + y * strideA);
+    const auto* rowB = reinterpret_cast<const std::uint32_t*>(dataB + y * strideB);
+    for (int x = std::max(region.x, 0); x < right; ++x) {
+      int largest = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int channelA = static_cast<int>((rowA[x] >> shift) & 0xff);
+        const int channelB = static_cast<int>((rowB[x] >> shift) & 0xff);
+        largest = std::max(largest, std::abs(channelA - channelB));
+      }
+      difference.largest = std::max(difference.largest, largest);
+      if (largest > 8) ++difference.pixels;
+    }
+  }
+  return difference;
+}
+
+class PulseFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.emplace(nullptr, configuration_, assets_);
+    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(view()); }));
+    ASSERT_TRUE(runUntil([&] {
+      return evaluate(
+                 "document.querySelectorAll('svg g.element-plate.active').length > 0 "
+                 "? 'lit' : ''") == "lit";
+    }));
+  }
+  void TearDown() override {
+    if (window_) gtk_widget_destroy(GTK_WIDGET(window_->window()));
+    window_.reset();
+  }
+
+  WebKitWebView* view() const { return window_->webView(); }
+  std::string evaluate(const std::string& body) { return testing::evaluate(view(), body); }
+
+  // The frame on screen once the page has drawn what the scripts before it changed.
+  cairo_surface_t* drawnFrame() {
+    evaluate(
+        "new Promise((resolve) => requestAnimationFrame(() => "
+        "requestAnimationFrame(() => resolve(1))))");
+    return testing::snapshot(view());
+  }
+
+  // The first lit plate with room for its widest glow around it, in the snapshot's pixels.
+  std::optional<Region> litPlate() {
+    const std::string box = evaluate(
+        "(() => { const r = document.querySelector('svg g.element-plate.active "
+        ".element-bg').getBoundingClientRect(); return `${Math.floor(r.x) - 24} "
+        "${Math.floor(r.y) - 24} ${Math.ceil(r.width) + 48} ${Math.ceil(r.height) + 48}`;"
+        " })()");
+    Region region{};
+    if (std::sscanf(box.c_str(), "%d %d %d %d", &region.x, &region.y, &region.width,
+                    &region.height) != 4) {
+      return std::nullopt;
+    }
+    return region;
+  }
+
+  const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
+  const AssetTable assets_{compiledAssets()};
+  std::optional<MainWindow> window_;
+};
+
+TEST_F(PulseFrames, EachPhaseShowsTheGlowTheThemeDeclaresForIt) {
+  const std::optional<Region> plate = litPlate();
+  ASSERT_TRUE(plate.has_value());
+  for (const Phase& phase : kPhases) {
+    SCOPED_TRACE("at " + std::to_string(phase.milliseconds) + " ms");
+    // Every pulse held at the phase, so that the frame does not move while it is taken.
+    ASSERT_EQ(evaluate("(() => { const pulses = document.getAnimations().filter((a) => "
+                       "a.animationName === 'pulse-green'); for (const a of pulses) { a.pause();"
+                       " a.currentTime = " +
+                       std::to_string(phase.milliseconds) + "; } return pulses.length > 0; })()"),
+              "true");
+    cairo_surface_t* pulsing = drawnFrame();
+    ASSERT_NE(pulsing, nullptr);
+
+    char still[256];
+    std::snprintf(still, sizeof still,
+                  ".element-plate.active .element-bg { animation: none !important; filter: "
+                  "drop-shadow(0 0 %.1fpx rgba(26, 138, 60, %.2f)) !important; }",
+                  phase.blur, phase.alpha);
+    evaluate(
+        "(() => { const s = document.createElement('style'); s.id = 'still-glow';"
+        " s.textContent = '" +
+        std::string(still) + "'; document.head.append(s); return 1; })()");
+    cairo_surface_t* drawnStill = drawnFrame();
+    ASSERT_NE(drawnStill, nullptr);
+    evaluate("(() => { document.getElementById('still-glow').remove(); return 1; })()");
+
+    const Difference difference = compare(pulsing, drawnStill, *plate);
+    EXPECT_LE(difference.largest, 24);
+    EXPECT_LE(difference.pixels, plate->width * plate->height / 100);
+    cairo_surface_destroy(pulsing);
+    cairo_surface_destroy(drawnStill);
+  }
+}
+
+TEST_F(PulseFrames, TheComparisonSeesAPlateDrawnOtherwise) {
+  // The comparison above would pass for any frames if it looked at nothing: a lit plate drawn
+  // filled dark must differ from the lit plate.
+  const std::optional<Region> plate = litPlate();
+  ASSERT_TRUE(plate.has_value());
+  evaluate(
+      "(() => { for (const a of document.getAnimations()) { a.pause(); a.currentTime = 0; }"
+      " return 1; })()");
+  cairo_surface_t* lit = drawnFrame();
+  ASSERT_NE(lit, nullptr);
+  evaluate(
+      "(() => { const s = document.createElement('style'); s.textContent = "
+      "'.element-plate.active .element-bg { fill: #1a2634 !important; }';"
+      " document.head.append(s); return 1; })()");
+  cairo_surface_t* unlit = drawnFrame();
+  ASSERT_NE(unlit, nullptr);
+  const Difference difference = compare(lit, unlit, *plate);
+  EXPECT_GT(difference.largest, 24);
+  EXPECT_GT(difference.pixels, plate->width * plate->height / 100);
+  cairo_surface_destroy(lit);
+  cairo_surface_destroy(unlit);
+}
+
+}  // namespace
+}  // namespace rungwerk::host
