@@ -139,9 +139,6 @@ class EngineSession {
   // [undo action, redo action], "" where there is none.
   emscripten::val historyActions() const;
 
-  // The loaded program, for the bindings of each area (see simulation_bindings.cpp).
-  const std::optional<model::LadderProgram>& program() const { return engine_.getProgram(); }
-
   // Records the page may hold, for the memory checks.
   std::size_t publishedRecords() const { return registry_.size(); }
 
@@ -151,14 +148,13 @@ class EngineSession {
   bool applyEdit(std::string_view action, std::optional<model::LadderProgram> edited) {
     return edit(action, std::move(edited));
   }
-
-  // The trace of chosen signals, fed after every notification (see trace_bindings.cpp).
-  SessionTrace& trace() { return trace_; }
   const engine::ScanEngine& engine() const { return engine_; }
   // Loads the held program again, as every edit does: the tables empty, the run stops.
   void reloadProgram() {
     if (const auto program = engine_.getProgram()) load(*program);
   }
+  // The trace of chosen signals, fed after every notification (see trace_bindings.cpp).
+  SessionTrace& trace() { return trace_; }
 
  private:
   struct TableMirror {
