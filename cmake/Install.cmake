@@ -7,7 +7,8 @@ set(RUNGWERK_ID com.rungwerk.app)
 # Everything the install rules name is built by target `app`, which the run command builds, so that
 # installing and packaging after it find every file. A program or file installed here joins it.
 add_custom_target(app)
-set(RUNGWERK_INSTALLED_PROGRAMS rungwerk)
+# The editor, and the headless runner of a program's tests beside it.
+set(RUNGWERK_INSTALLED_PROGRAMS rungwerk rungwerk-check)
 install(TARGETS ${RUNGWERK_INSTALLED_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 add_dependencies(app ${RUNGWERK_INSTALLED_PROGRAMS})
 install(FILES ${PROJECT_SOURCE_DIR}/data/${RUNGWERK_ID}.desktop
@@ -74,14 +75,11 @@ if(RUNGWERK_BUILD_TESTS)
   add_test(NAME deb_package COMMAND ${PROJECT_SOURCE_DIR}/data/deb_package_test.sh ${CMAKE_BINARY_DIR})
 endif()
 
-# The headless test runner, beside the editor, with its manual page (compressed, as Debian wants).
-install(TARGETS rungwerk-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The headless test runner's manual page.
 set(RUNGWERK_CHECK_MAN_GZ ${CMAKE_BINARY_DIR}/rungwerk-check.1.gz)
-add_custom_command(
-  OUTPUT ${RUNGWERK_CHECK_MAN_GZ}
-  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/data/rungwerk-check.1 > ${RUNGWERK_CHECK_MAN_GZ}
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/rungwerk-check.1)
+rungwerk_gzip(${PROJECT_SOURCE_DIR}/data/rungwerk-check.1 ${RUNGWERK_CHECK_MAN_GZ})
 add_custom_target(rungwerk_check_man_gz ALL DEPENDS ${RUNGWERK_CHECK_MAN_GZ})
+add_dependencies(app rungwerk_check_man_gz)
 install(FILES ${RUNGWERK_CHECK_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(RUNGWERK_BUILD_TESTS)
   # The installed command runs a program's tests from the prefix (see src/host's install tests).

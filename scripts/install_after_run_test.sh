@@ -64,7 +64,7 @@ grep -qx 'cmake --build build-app --target app .*' "$work/calls" ||
 tree=$work/tree
 copy_source "$tree"
 ln -s "$build" "$tree/build-app"
-rm -f "$build/changelog.gz" "$build/rungwerk.1.gz"
+rm -f "$build/changelog.gz" "$build/rungwerk.1.gz" "$build/rungwerk-check.1.gz"
 
 start_run_command() {  # output file; returns once the command has become the app, and ends it
   "$tree/scripts/run.sh" >"$1" 2>&1 &
