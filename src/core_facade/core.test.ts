@@ -246,7 +246,7 @@ describe('driving the simulation by hand', () => {
           ],
         },
       ],
-    } as LadderProgram);
+    });
     expect(simulation.counterDone('C1')).toBeUndefined();
     simulation.toggleInput('R1');
     simulation.step();

@@ -58,6 +58,8 @@ function DiscardDialog({ question }: { readonly question: PendingQuestion }) {
       ref={box}
       tabIndex={-1}
       class="rename-dialog discard-dialog"
+      // The question holds the focus only so that keys reach it; it is no control to outline.
+      style={{ outline: 'none' }}
       role="alertdialog"
       aria-label={discardQuestion(question.name)}
     >

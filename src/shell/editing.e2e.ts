@@ -388,7 +388,7 @@ describe('opening a file', () => {
     expect(await page.locator('.list-item .item-name').allTextContents()).toContain('Branch Demo');
     expect(await rungCount()).toBe(0);
     // The saved edits load again from the store, with nothing asked: nothing is unsaved.
-    await page.locator('.list-item', { hasText: 'Branch Demo' }).click();
+    await page.locator('.list-item', { hasText: 'Branch Demo' }).last().click();
     await expect.poll(() => page.locator('svg text:text-is("I:7/1")').count()).toBe(1);
     expect(await page.locator('.discard-dialog').count()).toBe(0);
   });

@@ -35,7 +35,7 @@ const sealIn: LadderProgram = {
       ],
     },
   ],
-} as LadderProgram;
+};
 
 beforeEach(async () => {
   core = await loadCore();
