@@ -22,5 +22,5 @@ ctest --test-dir build-asan --output-on-failure -j2
 echo "== Fuzz smoke runs (clang, libFuzzer)"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DRUNGWERK_BUILD_WASM=OFF -DRUNGWERK_BUILD_HOST=OFF -DRUNGWERK_BUILD_TESTS=ON -DRUNGWERK_FUZZ=ON
-cmake --build build-fuzz -j2 --target model_fuzz engine_fuzz
+cmake --build build-fuzz -j2 --target model_fuzz engine_fuzz exchange_fuzz
 ctest --test-dir build-fuzz --output-on-failure -R fuzz
