@@ -79,8 +79,10 @@ describe('rung comments and the enabled switch', () => {
     // Measured with the panel open, which narrows (and so rescales) the drawing.
     const badgeBefore = await badge(1);
     expect(await panelTitle()).toBe('Rung 2');
-    await page.locator('#rungComment').fill('Sorts parts by size\n(three lanes, one per path)');
-    await page.locator('#rungComment').press('Tab');
+    // Typed key by key: the text area keeps its focus and every key until it is left.
+    await page.locator('#rungComment').click();
+    await page.keyboard.type('Sorts parts by size\n(three lanes, one per path)');
+    await page.keyboard.press('Tab');
     await expect.poll(() => drawnText('Sorts parts by size')).toBe(1);
     expect(await page.locator('.rung-comment-band title').textContent()).toBe(
       'Sorts parts by size\n(three lanes, one per path)',

@@ -33,7 +33,7 @@ export function RungPanel({ rungIdx, rung, onComment, onEnabled, onClose }: Rung
               name="rungComment"
               rows={5}
               defaultValue={stored}
-              onChange={(event) => onComment(event.currentTarget.value)}
+              onBlur={(event) => onComment(event.currentTarget.value)}
             />
           </div>
           <div class="config-field">
