@@ -183,6 +183,18 @@ describe('lanes', () => {
   });
 });
 
+describe('change labels', () => {
+  // Ten pixels a scan: a label takes 44 pixels, so changes closer than that to the last label go bare.
+  it.each([
+    { changes: [], labelled: [] },
+    { changes: [3], labelled: [3] },
+    { changes: [0, 2, 4, 5, 9], labelled: [0, 5] },
+    { changes: [1, 6, 11], labelled: [1, 6, 11] },
+  ])('changes $changes are labelled at $labelled', ({ changes, labelled }) => {
+    expect(labelledChanges(changes, (scan) => scan * 10, 44)).toEqual(labelled);
+  });
+});
+
 describe('cursors and labels', () => {
   it('reads every value at the cursor with the time of the scan', () => {
     expect(cursorReading(12, [1, 250.5, Number.NaN], [true, false, false], 50)).toEqual({
