@@ -111,7 +111,8 @@ TEST_F(HiddenWindow, CoveredCompletelyItDrawsNothingUntilAPartOfItShowsAgain) {
   gtk_window_resize(GTK_WINDOW(cover), width / 2, height + 20);
   EXPECT_TRUE(runUntil([&] { return visibility() == "visible"; }));
   EXPECT_GT(framesOver(3), 0);
-  EXPECT_TRUE(gtk_widget_has_focus(GTK_WIDGET(view())));
+  // The window's focus widget: whether the window itself is active is the X server's business.
+  EXPECT_EQ(gtk_window_get_focus(window()), GTK_WIDGET(view()));
   gtk_widget_destroy(cover);
 }
 
