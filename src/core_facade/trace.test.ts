@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type Core } from './core';
 import type { LadderProgram } from './records';
 import { bucketOf } from './trace';
+import { sealInRung } from '../testing/ladder_records';
 
 // The trace across the boundary: signals in and out, windows as views of numbers, and the
 // session's rules (a load empties the recorded scans, an edit does not).
@@ -17,25 +18,7 @@ afterEach(() => core.dispose());
 const sealIn: LadderProgram = {
   name: 'Seal',
   cycleTime: 50,
-  rungs: [
-    {
-      id: 'r1',
-      enabled: true,
-      series: [
-        {
-          type: 'branch',
-          id: 'b1',
-          logic: 'OR',
-          paths: [
-            [{ type: 'contact', contactType: 'NO', address: 'I:0/0' }],
-            [{ type: 'contact', contactType: 'NO', address: 'Q:0/0' }],
-          ],
-        },
-        { type: 'contact', contactType: 'NC', address: 'I:0/1' },
-        { type: 'coil', coilType: 'OUTPUT', address: 'Q:0/0' },
-      ],
-    },
-  ],
+  rungs: [sealInRung('r1')],
 };
 
 const column = (signal: number): number[] => {

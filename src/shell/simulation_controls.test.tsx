@@ -5,6 +5,7 @@ import { act } from 'preact/test-utils';
 import { loadCore, type Core } from '../core_facade/core';
 import type { LadderProgram } from '../core_facade/records';
 import { AppShell } from './app_shell';
+import { sealInRung } from '../testing/ladder_records';
 
 // Flipping inputs from the frame against the real core: which contacts are inputs, what the
 // footer says when one is not, and the keys the simulation leaves alone.
@@ -16,25 +17,7 @@ let root: HTMLElement;
 const sealIn: LadderProgram = {
   name: 'Seal In',
   cycleTime: 100,
-  rungs: [
-    {
-      id: 'rung-1',
-      enabled: true,
-      series: [
-        {
-          type: 'branch',
-          id: 'branch-1',
-          logic: 'OR',
-          paths: [
-            [{ type: 'contact', contactType: 'NO', address: 'I:0/0' }],
-            [{ type: 'contact', contactType: 'NO', address: 'Q:0/0' }],
-          ],
-        },
-        { type: 'contact', contactType: 'NC', address: 'I:0/1' },
-        { type: 'coil', coilType: 'OTE', address: 'Q:0/0' },
-      ],
-    },
-  ],
+  rungs: [sealInRung('rung-1')],
 };
 
 beforeEach(async () => {

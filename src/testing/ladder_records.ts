@@ -16,6 +16,11 @@ export function rungOf(series: Series, id = 'rung-test'): Rung {
   return { id, enabled: true, series };
 }
 
+/** The seal-in rung: start I:0/0 or the output's own contact Q:0/0, stop I:0/1 (NC), coil Q:0/0. */
+export function sealInRung(id = 'rung-seal'): Rung {
+  return rungOf([branch('OR', [no('I:0/0')], [no('Q:0/0')]), nc('I:0/1'), coil('Q:0/0')], id);
+}
+
 /** A program of the given rungs. */
 export function programOf(rungs: readonly Rung[]): LadderProgram {
   return { name: 'Test', cycleTime: 100, rungs };

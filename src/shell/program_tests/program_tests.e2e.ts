@@ -7,6 +7,7 @@ import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { appPage, serveBuiltPage } from '../../testing/page_server';
 import { boxCentre } from '../../testing/page_points';
+import { sealInRung } from '../../testing/ladder_records';
 
 // A seal-in test recorded on the real page with real pointer presses and keys, run in the
 // editor, broken and run again; the exported documents checked by `rungwerk-check` give the
@@ -22,25 +23,7 @@ const checkCommand = resolve(
 const sealIn = {
   name: 'Seal-in',
   cycleTime: 100,
-  rungs: [
-    {
-      id: 'rung-seal',
-      enabled: true,
-      series: [
-        {
-          type: 'branch',
-          id: 'branch-seal',
-          logic: 'OR',
-          paths: [
-            [{ type: 'contact', contactType: 'NO', address: 'I:0/0' }],
-            [{ type: 'contact', contactType: 'NO', address: 'Q:0/0' }],
-          ],
-        },
-        { type: 'contact', contactType: 'NC', address: 'I:0/1' },
-        { type: 'coil', coilType: 'OTE', address: 'Q:0/0' },
-      ],
-    },
-  ],
+  rungs: [sealInRung()],
 };
 
 const session = chromiumSession(() => serveBuiltPage(appPage));

@@ -3,6 +3,7 @@ import { beforeAll, describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { appPage, serveBuiltPage } from '../../testing/page_server';
+import { sealInRung } from '../../testing/ladder_records';
 
 // The trace on the real page in Chromium, driven with the real pointer and keys: signals added
 // from the data drawer and by key, lanes that change at the scans where the engine changed the
@@ -31,23 +32,7 @@ const program = {
   name: 'Trace Bench',
   cycleTime: 100,
   rungs: [
-    {
-      id: 'seal',
-      enabled: true,
-      series: [
-        {
-          type: 'branch',
-          id: 'seal-or',
-          logic: 'OR',
-          paths: [
-            [{ type: 'contact', contactType: 'NO', address: 'I:0/0' }],
-            [{ type: 'contact', contactType: 'NO', address: 'Q:0/0' }],
-          ],
-        },
-        { type: 'contact', contactType: 'NC', address: 'I:0/1' },
-        { type: 'coil', coilType: 'OTE', address: 'Q:0/0' },
-      ],
-    },
+    sealInRung('seal'),
     {
       id: 'pulse',
       enabled: true,
