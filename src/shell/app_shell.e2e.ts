@@ -45,6 +45,7 @@ describe('the frame', () => {
     expect(await page.locator('.header-controls > button').allInnerTexts()).toEqual([
       '↶',
       '↷',
+      'Symbols',
       '+ Add Rung',
       '▶ Start',
     ]);

@@ -20,7 +20,8 @@ async function runningPage(reducedMotion: 'reduce' | 'no-preference'): Promise<P
   await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
   await page.getByRole('button', { name: '▶ Start' }).click();
-  await page.locator('.canvas-container svg line[stroke="var(--wire-active)"]').first().waitFor();
+  // Attached, not visible: a straight wire's box has no height, which counts as hidden.
+  await page.locator('.canvas-container svg line[stroke="var(--wire-active)"]').first().waitFor({ state: 'attached' });
   return page;
 }
 
