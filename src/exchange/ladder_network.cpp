@@ -100,6 +100,23 @@ std::variant<NetworkSeries, std::string> reduceNetwork(
     const std::vector<NetworkNode>& nodes, const std::vector<std::optional<std::uint64_t>>& ends) {
   std::unordered_map<std::uint64_t, std::size_t> index;
   for (std::size_t at = 0; at < nodes.size(); ++at) index[nodes[at].id] = at;
+  // Power taken from a node that is not on this rung cannot be followed (a file can wire anything).
+  const auto unknown = [&](const std::optional<std::uint64_t>& from) {
+    return from && !index.contains(*from);
+  };
+  for (const NetworkNode& node : nodes) {
+    for (const auto& input : node.inputs) {
+      if (unknown(input)) {
+        return "localId " + std::to_string(node.id) + " takes power from localId " +
+               std::to_string(*input) + ", which is not on its rung";
+      }
+    }
+  }
+  for (const auto& end : ends) {
+    if (unknown(end)) {
+      return "the rung ends at localId " + std::to_string(*end) + ", which is not on it";
+    }
+  }
   // Kahn's order, so that no recursion follows a long series.
   std::vector<int> pending(nodes.size(), 0);
   std::vector<int> consumers(nodes.size(), 0);

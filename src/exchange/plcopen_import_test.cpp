@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "exchange/ladder_network.h"
 #include "exchange/xml_text.h"
 #include "model/json_writer.h"
 #include "model/program_document.h"
@@ -154,6 +155,24 @@ TEST(PlcopenImport, RefusesWithWhatAndWhere) {
     ASSERT_TRUE(std::holds_alternative<std::string>(imported));
     EXPECT_NE(std::get<std::string>(imported).find(item.message), std::string::npos)
         << std::get<std::string>(imported);
+  }
+}
+
+TEST(LadderNetwork, PowerFromANodeOffTheRungIsRefusedNotFollowed) {
+  // Found by fuzzing: a rung group whose wiring names a node outside it once ended the process.
+  const struct {
+    std::vector<NetworkNode> nodes;
+    std::vector<std::optional<std::uint64_t>> ends;
+    std::string message;
+  } cases[] = {
+      {{{1, {std::nullopt}}, {2, {7}}}, {2}, "localId 2 takes power from localId 7"},
+      {{{1, {std::nullopt}}}, {9}, "the rung ends at localId 9"},
+  };
+  for (const auto& item : cases) {
+    const auto reduced = reduceNetwork(item.nodes, item.ends);
+    ASSERT_TRUE(std::holds_alternative<std::string>(reduced)) << item.message;
+    EXPECT_NE(std::get<std::string>(reduced).find(item.message), std::string::npos)
+        << std::get<std::string>(reduced);
   }
 }
 
