@@ -81,12 +81,7 @@ class PulseFrames : public ::testing::Test {
  protected:
   void SetUp() override {
     window_.emplace(nullptr, configuration_, assets_);
-    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(view()); }));
-    ASSERT_TRUE(runUntil([&] {
-      return evaluate(
-                 "document.querySelectorAll('svg g.element-plate.active').length > 0 "
-                 "? 'lit' : ''") == "lit";
-    }));
+    ASSERT_TRUE(testing::loadedWithLitPlates(view()));
   }
   void TearDown() override {
     if (window_) gtk_widget_destroy(GTK_WIDGET(window_->window()));

@@ -24,12 +24,7 @@ class DesktopAnimations : public ::testing::TestWithParam<bool> {
     g_object_get(settings, "gtk-enable-animations", &before_, nullptr);
     g_object_set(settings, "gtk-enable-animations", GetParam() ? TRUE : FALSE, nullptr);
     window_.emplace(nullptr, configuration_, assets_);
-    ASSERT_TRUE(runUntil([&] { return !webkit_web_view_is_loading(view()); }));
-    ASSERT_TRUE(runUntil([&] {
-      return evaluate(
-                 "document.querySelectorAll('svg g.element-plate.active').length > 0 "
-                 "? 'lit' : ''") == "lit";
-    }));
+    ASSERT_TRUE(testing::loadedWithLitPlates(view()));
   }
   void TearDown() override {
     if (window_) gtk_widget_destroy(GTK_WIDGET(window_->window()));

@@ -26,6 +26,14 @@ bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit
   return true;
 }
 
+bool loadedWithLitPlates(WebKitWebView* view) {
+  return runUntil([&] { return !webkit_web_view_is_loading(view); }) && runUntil([&] {
+           return evaluate(view,
+                           "document.querySelectorAll('svg g.element-plate.active').length > 0 "
+                           "? 'lit' : ''") == "lit";
+         });
+}
+
 std::string evaluate(WebKitWebView* view, const std::string& body,
                      std::chrono::milliseconds limit) {
   struct Result {

@@ -114,6 +114,9 @@ cairo_surface_t* snapshot(WebKitWebView* view);
 // Minimises the window as a window manager of the X11 desktop does: the manager unmaps the
 // client's top-level window, which GDK reports as iconified (under a bare X server, with no
 // manager, the tests play its part). Returns once GDK reports the window iconified.
+// Waits until the page has loaded and its diagram shows a lit plate (an energised contact).
+bool loadedWithLitPlates(WebKitWebView* view);
+
 bool minimiseAsWindowManager(GtkWindow* window);
 // Maps the minimised window again; returns once GDK no longer reports it iconified.
 bool restoreAsWindowManager(GtkWindow* window);
