@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace rungwerk::host {
 namespace {
@@ -21,8 +23,15 @@ TEST(CompiledAssets, HoldExactlyThePageItsScriptAndItsStyleSheetSortedByPath) {
   const auto entries = compiledAssets();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[2].path, "/index.html");
-  EXPECT_TRUE(entries[0].path.starts_with("/assets/") && entries[0].path.ends_with(".css"));
-  EXPECT_TRUE(entries[1].path.starts_with("/assets/") && entries[1].path.ends_with(".js"));
+  // The two assets are named by their content's hash, so either may come first.
+  EXPECT_LT(entries[0].path, entries[1].path);
+  const auto isAsset = [&](std::string_view ending) {
+    return std::ranges::count_if(entries, [&](const AssetEntry& entry) {
+             return entry.path.starts_with("/assets/") && entry.path.ends_with(ending);
+           }) == 1;
+  };
+  EXPECT_TRUE(isAsset(".css"));
+  EXPECT_TRUE(isAsset(".js"));
   for (const AssetEntry& entry : entries) EXPECT_LT(entry.compressed.size(), entry.size);
 }
 
