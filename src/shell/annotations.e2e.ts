@@ -148,6 +148,7 @@ describe('names, find and rename', () => {
     await page.locator('.canvas-container').evaluate((area) => (area.scrollTop = 0));
     await page.keyboard.press('Escape');
     await page.keyboard.press('Control+f');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.className)).toBe('find-query');
     await page.keyboard.type('finished');
     await page.keyboard.press('Enter');
     await expect.poll(() => page.locator('.find-count').textContent()).toBe('1 of 1');
