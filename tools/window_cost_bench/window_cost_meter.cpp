@@ -354,9 +354,14 @@ int main(int argc, char** argv) {
       measured = measured && (!state.running || totalOf(result.rungwerk) > 0);
       measuredRounds.push_back(result);
     }
+    // A large program takes a while to be drawn again on a loaded machine, as it does to start.
     if (state.minimised) {
-      measured = measured && rungwerk::host::testing::restoreAsWindowManager(window.window()) &&
-                 runUntil([&] { return window.cycle() != cycleBefore || !state.running; });
+      measured =
+          step("restore", rungwerk::host::testing::restoreAsWindowManager(window.window())) &&
+          step("show the scans run while minimised",
+               runUntil([&] { return window.cycle() != cycleBefore || !state.running; },
+                        std::chrono::seconds(60))) &&
+          measured;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - measuring;
     const double scansPerSecond = (window.cycle() - cycleBefore) / elapsed.count();
