@@ -1,6 +1,6 @@
 // The PLCopen XML exchange for the page, registered as an area of its own. The page turns XML
-// text into the compact tree (exchange/xml_compact.h) with the browser's parser and back with its
-// serialiser; everything here is the core's rules. Each function answers one JSON text:
+// text into the compact tree (exchange/xml_compact.h) with the browser's parser; the export
+// writes XML text here. Everything here is the core's rules. Each function answers one JSON text:
 // {"error": why} when it refuses, otherwise what is listed beside it.
 #include <emscripten/bind.h>
 
@@ -23,20 +23,21 @@ std::string errorText(const std::string& message) {
   return out + "}";
 }
 
-// {"tree": the compact tree, "approximations": the line for the user}
+// {"approximations": the line for the user} on the first line, the XML text after it: a file of
+// many megabytes crosses as it is, never escaped into JSON and parsed back.
 std::string plcopenExport(const std::string& document, const std::string& creationDateTime) {
   auto read = rungwerk::model::readProgramDocument(document);
   if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
     return errorText(error->message);
   }
-  // The seam for rung comments and symbols: filled from the program once it holds them.
-  const rungwerk::exchange::ExchangeExtras extras;
   const auto exported = rungwerk::exchange::exportPlcopen(
-      std::get<rungwerk::model::LadderProgram>(read), extras, creationDateTime);
+      std::get<rungwerk::model::LadderProgram>(read), creationDateTime);
   std::string out = "{\"approximations\":";
   appendJsonString(out, exported.approximations);
-  out += ",\"tree\":" + rungwerk::exchange::writeCompactXml(exported.project);
-  return out + "}";
+  out.reserve(out.size() + 2 + exported.text.size());
+  out += "}\n";
+  out += exported.text;
+  return out;
 }
 
 // {"pous": [{"name", "languages", "importable"}]}
@@ -59,8 +60,7 @@ std::string plcopenPous(const std::string& tree) {
   return out + "]}";
 }
 
-// {"document": the program document, "notImported": [lines], "comments": [{"rung", "text"}],
-//  "symbols": [{"address", "name", "description"}]}
+// {"document": the program document, comments and symbols included, "notImported": [lines]}
 std::string plcopenImport(const std::string& tree, const std::string& pouName, double now) {
   auto project = rungwerk::exchange::readCompactXml(tree);
   if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
@@ -74,24 +74,6 @@ std::string plcopenImport(const std::string& tree, const std::string& pouName, d
   for (std::size_t index = 0; index < result.notImported.size(); ++index) {
     if (index > 0) out += ',';
     appendJsonString(out, result.notImported[index]);
-  }
-  out += "],\"comments\":[";
-  for (std::size_t index = 0; index < result.extras.comments.size(); ++index) {
-    out += index > 0 ? ",{\"rung\":" : "{\"rung\":";
-    out += std::to_string(result.extras.comments[index].rung) + ",\"text\":";
-    appendJsonString(out, result.extras.comments[index].text);
-    out += '}';
-  }
-  out += "],\"symbols\":[";
-  for (std::size_t index = 0; index < result.extras.symbols.size(); ++index) {
-    const auto& symbol = result.extras.symbols[index];
-    out += index > 0 ? ",{\"address\":" : "{\"address\":";
-    appendJsonString(out, symbol.address);
-    out += ",\"name\":";
-    appendJsonString(out, symbol.name);
-    out += ",\"description\":";
-    appendJsonString(out, symbol.description);
-    out += '}';
   }
   return out + "]}";
 }

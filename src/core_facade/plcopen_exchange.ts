@@ -1,7 +1,8 @@
 import type { RawCoreModule } from 'rungwerk-core-module';
 
-// The core's PLCopen XML rules, typed. The XML tree crosses as its compact JSON form (a flat
-// array, see src/exchange/xml_compact.h); XML text is the page's business (src/shell/plcopen).
+// The core's PLCopen XML rules, typed. A file to import crosses as its compact tree (a flat JSON
+// array that the page's parser makes, see src/exchange/xml_compact.h and src/shell/plcopen); an
+// export comes back as XML text, written by the core.
 
 /** One POU of a project as the import offers it. */
 export interface PouEntry {
@@ -12,20 +13,17 @@ export interface PouEntry {
 }
 
 export interface PlcopenExportResult {
-  /** The project's tree in compact form. */
-  readonly tree: unknown[];
+  /** The XML document. */
+  readonly text: string;
   /** What other tools will see approximated, or "". */
   readonly approximations: string;
 }
 
 export interface PlcopenImportResult {
-  /** The imported program's JSON document. */
+  /** The imported program's JSON document, with the file's rung comments and symbols. */
   readonly document: string;
   /** What could not be imported, one line each. */
   readonly notImported: readonly string[];
-  /** Rung comments and symbols, for the program once it can hold them. */
-  readonly comments: readonly { readonly rung: number; readonly text: string }[];
-  readonly symbols: readonly { readonly address: string; readonly name: string; readonly description: string }[];
 }
 
 export type Refusal = { readonly error: string };
@@ -44,8 +42,14 @@ export function plcopenExchangeOf(
   raw: Pick<RawCoreModule, 'plcopenExport' | 'plcopenPous' | 'plcopenImport'>,
 ): PlcopenExchange {
   return {
-    export: (document, creationDateTime) =>
-      JSON.parse(raw.plcopenExport(document, creationDateTime)) as PlcopenExportResult | Refusal,
+    export(document, creationDateTime) {
+      // A JSON line, then the text; a refusal is the JSON line alone.
+      const answer = raw.plcopenExport(document, creationDateTime);
+      const lineEnd = answer.indexOf('\n');
+      if (lineEnd < 0) return JSON.parse(answer) as Refusal;
+      const head = JSON.parse(answer.slice(0, lineEnd)) as { approximations: string };
+      return { approximations: head.approximations, text: answer.slice(lineEnd + 1) };
+    },
     pous(tree) {
       const answer = JSON.parse(raw.plcopenPous(tree)) as { pous: PouEntry[] } | Refusal;
       return isRefusal(answer) ? answer : answer.pous;

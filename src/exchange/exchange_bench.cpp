@@ -22,8 +22,8 @@ const model::LadderProgram& bigProgram() {
 }
 
 const std::string& bigXml() {
-  static const std::string text = exchange::writeXmlText(
-      exchange::exportPlcopen(bigProgram(), {}, "2026-12-15T20:00:00Z").project);
+  static const std::string text =
+      exchange::exportPlcopen(bigProgram(), "2026-12-15T20:00:00Z").text;
   return text;
 }
 
@@ -40,8 +40,7 @@ BENCHMARK(BaselineJsonRead)->Unit(benchmark::kMillisecond);
 
 void ExportTenThousandRungs(benchmark::State& state) {
   for (auto _ : state) {
-    auto exported = exchange::exportPlcopen(bigProgram(), {}, "2026-12-15T20:00:00Z");
-    benchmark::DoNotOptimize(exchange::writeXmlText(exported.project));
+    benchmark::DoNotOptimize(exchange::exportPlcopen(bigProgram(), "2026-12-15T20:00:00Z"));
   }
   state.counters["xml_MiB"] = static_cast<double>(bigXml().size()) / (1 << 20);
 }

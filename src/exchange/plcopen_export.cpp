@@ -10,6 +10,7 @@
 
 #include "exchange/iec_names.h"
 #include "exchange/standard_form.h"
+#include "exchange/xml_writer.h"
 #include "model/json_writer.h"
 #include "model/number_text.h"
 #include "model/version.h"
@@ -180,13 +181,19 @@ struct Variables {
 struct RungDrawing {
   Variables& variables;
   std::uint64_t& nextId;
-  std::vector<XmlElement>& objects;
+  std::string& body;  // the LD body's objects as text, written as each is drawn
   bool integerMode;
 
   static constexpr double kCell = 60;
   static constexpr double kRow = 60;
 
+  // Where the objects stand in the document: project, types, pous, pou, body, LD, object.
+  static constexpr int kObjectDepth = 6;
+
   std::uint64_t newId() { return nextId++; }
+
+  // Objects go to text as soon as they are drawn, so a large program never lives as one tree.
+  void emit(const XmlElement& object) { appendXml(body, object, kObjectDepth, kPlcopenNamespace); }
 
   // Width and height (in cells and rows) that a series takes.
   static std::pair<int, int> measure(const Array& series) {
@@ -263,7 +270,7 @@ struct RungDrawing {
         .add(connectionPointIn(inputs))
         .add(plcopenElement("connectionPointOut"))
         .add(textElement("variable", variables.address(field(element, "address"), use)));
-    objects.push_back(std::move(object));
+    emit(object);
     return {Link{id, ""}};
   }
 
@@ -379,7 +386,7 @@ struct RungDrawing {
         in.add(position(x + 20, pinY))
             .add(plcopenElement("connectionPointOut"))
             .add(textElement("expression", pin.expression));
-        objects.push_back(std::move(in));
+        emit(in);
         feed = {Link{source, ""}};
       }
       XmlElement variable = plcopenElement("variable");
@@ -396,14 +403,14 @@ struct RungDrawing {
     block.add(std::move(inputVariables))
         .add(plcopenElement("inOutVariables"))
         .add(std::move(outputVariables));
-    objects.push_back(std::move(block));
+    emit(block);
     if (!dataOut.empty()) {
       XmlElement out = plcopenElement("outVariable");
       out.set("localId", std::to_string(newId())).set("height", "20").set("width", "80");
       out.add(position(x + 2 * kCell + 100, y + height))
           .add(connectionPointIn({Link{id, dataOut}}))
           .add(textElement("expression", dataTarget));
-      objects.push_back(std::move(out));
+      emit(out);
     }
     return {Link{id, powerOut}};
   }
@@ -429,8 +436,9 @@ XmlElement variableElement(const std::string& name, const std::optional<std::str
 
 }  // namespace
 
-PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeExtras& extras,
+PlcopenExport exportPlcopen(const model::LadderProgram& program,
                             std::string_view creationDateTime) {
+  const ExchangeExtras extras = extrasOf(program);
   const std::string programName(program.name().value_or(""));
   const std::string pouName = identifierFor(programName);
   Variables variables;
@@ -439,22 +447,26 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeE
     variables.symbols[symbol.address] = {symbol.name, symbol.description};
   }
   Approximations approximations;
-  std::vector<XmlElement> objects;
+  std::string objects;
   std::uint64_t nextId = 1;
   RungDrawing drawing{variables, nextId, objects, program.integerMode().value_or(false)};
+
+  std::multimap<std::size_t, const RungComment*> commentsByRung;
+  for (const RungComment& comment : extras.comments) commentsByRung.emplace(comment.rung, &comment);
 
   double rungTop = 0;
   std::size_t rungIndex = 0;
   for (const auto rungs = program.rungs();
        const model::Rung& rung : rungs.value_or(model::RungList{})) {
-    for (const RungComment& comment : extras.comments) {
-      if (comment.rung != rungIndex) continue;
+    const auto [firstComment, endComment] = commentsByRung.equal_range(rungIndex);
+    for (auto entry = firstComment; entry != endComment; ++entry) {
+      const RungComment& comment = *entry->second;
       XmlElement object = plcopenElement("comment");
       object.set("localId", std::to_string(nextId++)).set("height", "40").set("width", "600");
       XmlElement content = plcopenElement("content");
       content.add(xhtmlParagraph(comment.text));
       object.add(position(0, rungTop)).add(std::move(content));
-      objects.push_back(std::move(object));
+      drawing.emit(object);
       rungTop += RungDrawing::kRow;
     }
     const Array form = standardSeries(rung.series().value_or(model::Series{}), &approximations);
@@ -467,13 +479,13 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeE
     rail.add(position(0, rungTop)).add(std::move(railOut));
     rail.add(
         addData(kRungData, "rung", model::writeJson(rung.toValue(), model::JsonLayout::Compact)));
-    objects.push_back(std::move(rail));
+    drawing.emit(rail);
     const std::vector<Link> ends =
         drawing.series(form, {Link{railId, ""}}, RungDrawing::kCell, rungTop);
     XmlElement right = plcopenElement("rightPowerRail");
     right.set("localId", std::to_string(nextId++)).set("height", "40").set("width", "3");
     right.add(position(RungDrawing::kCell * (width + 2), rungTop)).add(connectionPointIn(ends));
-    objects.push_back(std::move(right));
+    drawing.emit(right);
     rungTop += RungDrawing::kRow * height + RungDrawing::kRow;
     ++rungIndex;
   }
@@ -513,16 +525,11 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeE
     if (!list->children.empty()) interface.add(std::move(*list));
   }
 
-  XmlElement ld = plcopenElement("LD");
-  ld.children = std::move(objects);
-  XmlElement body = plcopenElement("body");
-  body.add(std::move(ld));
   XmlElement pou = plcopenElement("pou");
   pou.set("name", pouName).set("pouType", "program");
-  pou.add(std::move(interface)).add(std::move(body));
-  pou.add(addData(kProgramData, "program",
-                  model::writeJson(program.withRungs(model::RungList{}).toValue(),
-                                   model::JsonLayout::Compact)));
+  const XmlElement programData = addData(
+      kProgramData, "program",
+      model::writeJson(program.withRungs(model::RungList{}).toValue(), model::JsonLayout::Compact));
 
   XmlElement project = plcopenElement("project");
   XmlElement fileHeader = plcopenElement("fileHeader");
@@ -541,10 +548,6 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeE
     coordinateInfo.add(std::move(holder));
   }
   contentHeader.add(std::move(coordinateInfo));
-  XmlElement pous = plcopenElement("pous");
-  pous.add(std::move(pou));
-  XmlElement types = plcopenElement("types");
-  types.add(plcopenElement("dataTypes")).add(std::move(pous));
 
   XmlElement instance = plcopenElement("pouInstance");
   instance.set("name", "instance0").set("typeName", pouName);
@@ -562,11 +565,34 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeE
   XmlElement instances = plcopenElement("instances");
   instances.add(std::move(configurations));
 
-  project.add(std::move(fileHeader))
-      .add(std::move(contentHeader))
-      .add(std::move(types))
-      .add(std::move(instances));
-  return {std::move(project), approximations.summary()};
+  // The document in its order, the LD body's objects already text.
+  const std::string_view ns = kPlcopenNamespace;
+  std::string text(kXmlDeclaration);
+  text.reserve(objects.size() + objects.size() / 4 + 4096);
+  appendStartTag(text, project, 0, "");
+  appendXml(text, fileHeader, 1, ns);
+  appendXml(text, contentHeader, 1, ns);
+  appendStartTag(text, plcopenElement("types"), 1, ns);
+  appendXml(text, plcopenElement("dataTypes"), 2, ns);
+  appendStartTag(text, plcopenElement("pous"), 2, ns);
+  appendStartTag(text, pou, 3, ns);
+  appendXml(text, interface, 4, ns);
+  appendStartTag(text, plcopenElement("body"), 4, ns);
+  if (objects.empty()) {
+    appendXml(text, plcopenElement("LD"), 5, ns);
+  } else {
+    appendStartTag(text, plcopenElement("LD"), 5, ns);
+    text += objects;
+    appendEndTag(text, "LD", 5);
+  }
+  appendEndTag(text, "body", 4);
+  appendXml(text, programData, 4, ns);
+  appendEndTag(text, "pou", 3);
+  appendEndTag(text, "pous", 2);
+  appendEndTag(text, "types", 1);
+  appendXml(text, instances, 1, ns);
+  appendEndTag(text, "project", 0);
+  return {std::move(text), approximations.summary()};
 }
 
 }  // namespace rungwerk::exchange

@@ -18,7 +18,7 @@ inline constexpr std::string_view kAddressData = "urn:com.rungwerk.app:plcopen:a
 inline constexpr std::string_view kInstanceData = "urn:com.rungwerk.app:plcopen:instance";
 
 struct PlcopenExport {
-  XmlElement project;
+  std::string text;  // the XML document
   // What other tools will see approximated ("3 RTO timers exported as TON for other tools"), or
   // "" when they see the program as it is.
   std::string approximations;
@@ -30,7 +30,6 @@ struct PlcopenExport {
 // cannot say travels in `addData`, so that the file imports back into Rungwerk unchanged.
 // `creationDateTime` is the file header's time stamp (xsd:dateTime, such as
 // "2026-12-15T20:00:00Z").
-PlcopenExport exportPlcopen(const model::LadderProgram& program, const ExchangeExtras& extras,
-                            std::string_view creationDateTime);
+PlcopenExport exportPlcopen(const model::LadderProgram& program, std::string_view creationDateTime);
 
 }  // namespace rungwerk::exchange

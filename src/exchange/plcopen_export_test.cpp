@@ -31,6 +31,13 @@ model::LadderProgram programOf(const model::LadderElement& only) {
       {"name", "Kinds"}, {"cycleTime", 100}, {"rungs", model::RungList{rung}.toValue()}});
 }
 
+// The exported document as a tree, as another tool reads it.
+XmlElement projectOf(const PlcopenExport& exported) {
+  auto tree = parseXmlText(exported.text);
+  EXPECT_TRUE(std::holds_alternative<XmlElement>(tree)) << std::get<std::string>(tree);
+  return std::holds_alternative<XmlElement>(tree) ? std::get<XmlElement>(tree) : XmlElement{};
+}
+
 // The LD body's objects.
 const XmlElement& body(const XmlElement& project) {
   return *project.child("types")->child("pous")->child("pou")->child("body")->child("LD");
@@ -160,12 +167,12 @@ TEST(PlcopenExport, DrawsEachKindAsTheStandardFormAndReadsItBack) {
   for (const KindCase& item : cases) {
     SCOPED_TRACE(item.element);
     const model::LadderElement original = element(item.element);
-    PlcopenExport exported = exportPlcopen(programOf(original), {}, "2026-12-15T20:00:00Z");
-    EXPECT_EQ(drawing(body(exported.project)), item.drawn);
+    XmlElement project = projectOf(exportPlcopen(programOf(original), "2026-12-15T20:00:00Z"));
+    EXPECT_EQ(drawing(body(project)), item.drawn);
 
     // Another tool's file: the same drawing without Rungwerk's data.
-    stripAddData(exported.project);
-    auto imported = importPlcopen(exported.project, "Kinds", 1);
+    stripAddData(project);
+    auto imported = importPlcopen(project, "Kinds", 1);
     if (item.drawn.empty()) {
       EXPECT_TRUE(std::holds_alternative<std::string>(imported));  // nothing to import
       continue;
@@ -208,7 +215,7 @@ TEST(PlcopenExport, SaysWhatOtherToolsSeeApproximated) {
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.series);
-    EXPECT_EQ(exportPlcopen(program(item.series), {}, "2026-12-15T20:00:00Z").approximations,
+    EXPECT_EQ(exportPlcopen(program(item.series), "2026-12-15T20:00:00Z").approximations,
               item.line);
   }
 }
@@ -221,9 +228,9 @@ TEST(PlcopenExport, NamesVariablesUniquelyAndPlacesThemByUse) {
     {"type":"move","source":"N7:0","destination":"N7:1"},
     {"type":"coil","coilType":"OUTPUT","address":"Q:0/0"}]}]})");
   const model::LadderProgram program(std::get<Value>(read).sharedObject());
-  const XmlElement project =
-      exportPlcopen(program, {{}, {{"Q:0/0", "Motor", "Belt motor"}}}, "2026-12-15T20:00:00Z")
-          .project;
+  const XmlElement project = projectOf(exportPlcopen(
+      program.withSymbols(model::SymbolList{model::Symbol::make("Q:0/0", "Motor", "Belt motor")}),
+      "2026-12-15T20:00:00Z"));
   const XmlElement& interface =
       *project.child("types")->child("pous")->child("pou")->child("interface");
   const auto names = [&](const char* list) {

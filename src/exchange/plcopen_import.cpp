@@ -834,6 +834,9 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
     result.notImported.push_back("POU " + other.entry.name + " (" + other.entry.languages + ")");
   }
   for (std::string& note : importer.notes) result.notImported.push_back(std::move(note));
+  ProgramWithExtras completed = withExtras(result.program, result.extras);
+  result.program = std::move(completed.program);
+  for (std::string& line : completed.refused) result.notImported.push_back(std::move(line));
   return result;
 }
 

@@ -26,7 +26,7 @@ std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlElemen
 
 struct PlcopenImport {
   model::LadderProgram program;
-  // Rung comments and symbols (names and documentation of the variables the rungs use).
+  // The file's rung comments and symbols, already in the program's records (see `withExtras`).
   ExchangeExtras extras;
   // What could not be imported, one line each ("SR block (localId 12) in rung 3"), for the one
   // message after the import.

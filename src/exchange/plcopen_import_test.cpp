@@ -66,6 +66,10 @@ TEST(PlcopenImport, ReadsATallRailProjectIntoRungsByPosition) {
   EXPECT_EQ(result.extras.comments, comments);
   ASSERT_GE(result.extras.symbols.size(), 2u);
   EXPECT_EQ(result.extras.symbols[0], (ProgramSymbol{"I:0/0", "Start", "Start button"}));
+  // ... and they are the program's own: drawn, found and saved with it.
+  EXPECT_EQ((*program.rungs())[1].comment(), "Stop resets the motor");
+  EXPECT_EQ(program.symbols()[0].name(), "Start");
+  EXPECT_EQ(program.symbols()[0].description(), "Start button");
   const std::vector<std::string> notImported{"POU Helper (ST)", "label (localId 90)"};
   EXPECT_EQ(result.notImported, notImported);
 }

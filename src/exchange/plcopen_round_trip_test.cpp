@@ -11,6 +11,7 @@
 #include "exchange/plcopen_import.h"
 #include "exchange/xml_compact.h"
 #include "exchange/xml_text.h"
+#include "exchange/xml_writer.h"
 #include "model/builtin_programs.h"
 #include "model/element_factory.h"
 #include "model/generated_program.h"
@@ -98,26 +99,38 @@ struct RoundTrip {
 
 class PlcopenRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
-TEST_P(PlcopenRoundTrip, ImportsBackUnchangedThroughTextAndCompactTree) {
-  const LadderProgram& program = GetParam().program;
-  const ExchangeExtras extras{{{0, "The first rung"}}, {{"I:0/0", "Start", "Start button"}}};
-  const PlcopenExport exported = exportPlcopen(program, extras, "2026-12-15T20:00:00Z");
-  const std::string pou =
-      std::string(*exported.project.child("types")->child("pous")->child("pou")->attribute("name"));
+// The program with a comment on its first rung and a symbol, as a user writes them.
+LadderProgram annotated(const LadderProgram& program) {
+  model::RungList rungs = program.rungs().value_or(model::RungList{});
+  if (!rungs.empty())
+    rungs = rungs.replaced(0, rungs[0].withComment("The first rung\nin two lines"));
+  return program.withRungs(rungs).withSymbols(
+      model::SymbolList{model::Symbol::make("I:0/0", "Start", "Start button")});
+}
 
-  const PlcopenImport viaText = importText(writeXmlText(exported.project), pou);
+TEST_P(PlcopenRoundTrip, ImportsBackUnchangedThroughTextAndCompactTree) {
+  const LadderProgram program = annotated(GetParam().program);
+  const PlcopenExport exported = exportPlcopen(program, "2026-12-15T20:00:00Z");
+  auto parsed = parseXmlText(exported.text);
+  ASSERT_TRUE(std::holds_alternative<XmlElement>(parsed)) << std::get<std::string>(parsed);
+  const XmlElement& project = std::get<XmlElement>(parsed);
+  const std::string pou =
+      std::string(*project.child("types")->child("pous")->child("pou")->attribute("name"));
+  // The text is the tree as the writer writes any tree.
+  EXPECT_EQ(writeXmlText(project), exported.text);
+
+  const PlcopenImport viaText = importText(exported.text, pou);
   EXPECT_EQ(model::writeProgramDocument(viaText.program), model::writeProgramDocument(program));
-  EXPECT_EQ(viaText.extras, extras);
+  EXPECT_EQ(viaText.extras, extrasOf(program));
   EXPECT_TRUE(viaText.notImported.empty());
 
-  auto compact = readCompactXml(writeCompactXml(exported.project));
+  auto compact = readCompactXml(writeCompactXml(project));
   ASSERT_TRUE(std::holds_alternative<XmlElement>(compact)) << std::get<std::string>(compact);
-  EXPECT_EQ(std::get<XmlElement>(compact), exported.project);
+  EXPECT_EQ(std::get<XmlElement>(compact), project);
 
   // Exporting the import again gives the same file.
-  const PlcopenExport again =
-      exportPlcopen(viaText.program, viaText.extras, "2026-12-15T20:00:00Z");
-  EXPECT_EQ(writeXmlText(again.project), writeXmlText(exported.project));
+  const PlcopenExport again = exportPlcopen(viaText.program, "2026-12-15T20:00:00Z");
+  EXPECT_EQ(again.text, exported.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlcopenRoundTrip, AnotherToolsEditWinsOverRungwerksOwnData) {
   const LadderProgram program = model::createDemoProgram();
-  std::string text = writeXmlText(exportPlcopen(program, {}, "2026-12-15T20:00:00Z").project);
+  std::string text = exportPlcopen(program, "2026-12-15T20:00:00Z").text;
   // Another tool turns the first rung's contact into a normally closed one and keeps addData.
   const auto contact = text.find("<contact localId=\"2\"");
   ASSERT_NE(contact, std::string::npos);

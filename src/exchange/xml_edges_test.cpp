@@ -7,6 +7,7 @@
 
 #include "exchange/xml_compact.h"
 #include "exchange/xml_text.h"
+#include "exchange/xml_writer.h"
 
 namespace rungwerk::exchange {
 namespace {
@@ -63,6 +64,39 @@ TEST(XmlEdges, NamespacesAreResolvedAndTextKept) {
   auto again = parseXmlText(writeXmlText(root));
   ASSERT_TRUE(std::holds_alternative<XmlElement>(again)) << refusal(again);
   EXPECT_EQ(std::get<XmlElement>(again), root);
+}
+
+TEST(XmlEdges, WrittenTextReadsBackAsTheSameTree) {
+  const std::string values[] = {
+      "plain",       "quotes \" and ' both", "<tag> & </tag>", "]]> ends a CDATA section",
+      "line\nbreak", "tab\tand\r\nreturn",   "  padded  ",     "Grüße, 温度 ✓",
+  };
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    XmlElement root;
+    root.name = "project";
+    root.ns = "urn:one";
+    root.set("value", value);
+    XmlElement leaf;
+    leaf.name = "leaf";
+    leaf.ns = "urn:two";
+    leaf.text = value;
+    root.add(std::move(leaf));
+    XmlElement empty;
+    empty.name = "empty";
+    empty.ns = "urn:one";
+    root.add(std::move(empty));
+    auto again = parseXmlText(writeXmlText(root));
+    ASSERT_TRUE(std::holds_alternative<XmlElement>(again)) << refusal(again);
+    const XmlElement& read = std::get<XmlElement>(again);
+    EXPECT_EQ(read.attributes, root.attributes);
+    // A parser turns a line end written as CR LF into LF, as it does in any file.
+    std::string text = value;
+    if (const auto cr = text.find('\r'); cr != std::string::npos) text.erase(cr, 1);
+    EXPECT_EQ(read.children[0].text, text);
+    EXPECT_EQ(read.children[0].ns, "urn:two");
+    EXPECT_EQ(read.children[1].ns, "urn:one");
+  }
 }
 
 TEST(XmlEdges, CompactFormIsCheckedAsItIsRead) {

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -81,16 +80,6 @@ struct Converter {
   }
 };
 
-void buildNode(pugi::xml_node parent, const XmlElement& element, const std::string& parentNs) {
-  pugi::xml_node node = parent.append_child(element.name.c_str());
-  if (element.ns != parentNs) node.append_attribute("xmlns").set_value(element.ns.c_str());
-  for (const XmlAttribute& attribute : element.attributes) {
-    node.append_attribute(attribute.name.c_str()).set_value(attribute.value.c_str());
-  }
-  if (!element.text.empty()) node.append_child(pugi::node_pcdata).set_value(element.text.c_str());
-  for (const XmlElement& child : element.children) buildNode(node, child, element.ns);
-}
-
 }  // namespace
 
 std::variant<XmlElement, std::string> parseXmlText(std::string_view text, const XmlLimits& limits) {
@@ -121,17 +110,6 @@ std::variant<XmlElement, std::string> parseXmlText(std::string_view text, const 
   XmlElement tree;
   if (!converter.convert(root, Scope{}, 1, tree)) return converter.problem;
   return tree;
-}
-
-std::string writeXmlText(const XmlElement& root) {
-  pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version").set_value("1.0");
-  declaration.append_attribute("encoding").set_value("utf-8");
-  buildNode(document, root, "");
-  std::ostringstream out;
-  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
 }
 
 }  // namespace rungwerk::exchange

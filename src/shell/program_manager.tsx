@@ -9,7 +9,7 @@ import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
 import { isRefusal, type PlcopenExchange, type PouEntry } from '../core_facade/plcopen_exchange';
 import { creationDateTime, isPlcopenFile, notImportedMessage, plcopenDownload } from './plcopen/plcopen_file';
-import { treeToXmlText, xmlTextToTree } from './plcopen/plcopen_xml';
+import { xmlTextToTree } from './plcopen/plcopen_xml';
 import { PouChoice } from './plcopen/pou_choice';
 import { modifiedMarker } from './unsaved_changes';
 import {
@@ -230,7 +230,7 @@ export function ProgramManager({
     if (program === undefined || exchange === undefined) return;
     const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
     if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
-    offerDownload(plcopenDownload(program.name, treeToXmlText(exported.tree)));
+    offerDownload(plcopenDownload(program.name, exported.text));
     setExchangeNote(exported.approximations === '' ? undefined : exported.approximations);
   };
 

@@ -1,8 +1,8 @@
-// XML text to the core's compact tree and back, with the browser's own parser and serialiser.
+// XML text to the core's compact tree, with the browser's own parser (the core writes exports).
 // The compact form: per element in document order, its local name, its namespace (null: the
 // parent's), the attribute count, each attribute's name and value, its own text, the child count;
-// its children follow. Both directions loop without recursion, so hostile nesting cannot exhaust
-// the stack, and stop at the same bounds as the core.
+// its children follow. The walk loops without recursion, so hostile nesting cannot exhaust the
+// stack, and stops at the same bounds as the core.
 
 const xmlnsNamespace = 'http://www.w3.org/2000/xmlns/';
 
@@ -68,47 +68,4 @@ export function xmlTextToTree(text: string, limits = xmlLimits): CompactReading 
     }
   }
   return { tree: JSON.stringify(items) };
-}
-
-/** Serialises a compact tree as indented XML text with an XML declaration. */
-export function treeToXmlText(items: readonly unknown[]): string {
-  let next = 0;
-  const take = (): unknown => items[next++];
-  const text = (value: unknown): string => (typeof value === 'string' ? value : '');
-  const count = (value: unknown): number => (typeof value === 'number' ? value : 0);
-  const rootName = text(take());
-  const rootNs = text(take());
-  const document = globalThis.document.implementation.createDocument(rootNs || null, rootName, null);
-  const root = document.documentElement;
-  // Each open element, its namespace, depth and the children still to come.
-  const open: { element: Element; ns: string; depth: number; remaining: number }[] = [];
-  const fill = (element: Element, ns: string, depth: number) => {
-    const attributes = count(take());
-    for (let index = 0; index < attributes; ++index) element.setAttribute(text(take()), text(take()));
-    const ownText = text(take());
-    const children = count(take());
-    if (ownText !== '') element.appendChild(document.createTextNode(ownText));
-    if (children > 0) open.push({ element, ns, depth, remaining: children });
-    else if (open.length > 0) closeFinished();
-  };
-  const closeFinished = () => {
-    while (open.length > 0 && open[open.length - 1]!.remaining === 0) {
-      const done = open.pop()!;
-      done.element.appendChild(document.createTextNode('\n' + '  '.repeat(done.depth)));
-    }
-  };
-  fill(root, rootNs, 0);
-  while (open.length > 0) {
-    const parent = open[open.length - 1]!;
-    const name = text(take());
-    const nsItem = take();
-    const ns = nsItem === null ? parent.ns : text(nsItem);
-    const child = document.createElementNS(ns || null, name);
-    parent.element.appendChild(document.createTextNode('\n' + '  '.repeat(parent.depth + 1)));
-    parent.element.appendChild(child);
-    parent.remaining -= 1;
-    fill(child, ns, parent.depth + 1);
-    closeFinished();
-  }
-  return '<?xml version="1.0" encoding="utf-8"?>\n' + new XMLSerializer().serializeToString(document);
 }
