@@ -26,25 +26,44 @@ beforeAll(async () => {
   await button('📁 Programs').click();
 });
 
-async function timedExport(label: string): Promise<{ ms: number; text: string }> {
+/** Starts recording the page's long tasks: the time it cannot answer the user. */
+async function watchLongTasks(): Promise<void> {
+  await page.evaluate(() => {
+    const record = window as unknown as { longestTask: number };
+    record.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) record.longestTask = Math.max(record.longestTask, entry.duration);
+    }).observe({ type: 'longtask' });
+  });
+}
+const longestTask = () => page.evaluate(() => (window as unknown as { longestTask: number }).longestTask);
+
+async function timedExport(label: string): Promise<{ ms: number; blocked: number; text: string }> {
+  await watchLongTasks();
   const started = Date.now();
   const [download] = await Promise.all([
     page.waitForEvent('download', { timeout: 600_000 }),
     button(label).click({ timeout: 600_000 }),
   ]);
   const ms = Date.now() - started;
-  return { ms, text: await readFile(await download.path(), 'utf8') };
+  return { ms, blocked: await longestTask(), text: await readFile(await download.path(), 'utf8') };
 }
 
-/** Opens a file through the chooser; milliseconds until `done` holds in the page. */
-async function timedOpen(name: string, text: string, done: (file: string) => boolean): Promise<number> {
+/** Opens a file through the chooser; milliseconds until `done` holds in the page, and its longest task. */
+async function timedOpen(
+  name: string,
+  text: string,
+  done: (file: string) => boolean,
+): Promise<{ ms: number; blocked: number }> {
   const path = join(folder, name);
   await writeFile(path, text);
   await page.evaluate(() => window.managerHarness.load({ name: 'Other', cycleTime: 100, rungs: [] }));
+  await watchLongTasks();
   const started = Date.now();
   await page.setInputFiles('.program-manager input[type=file]', path);
   await page.waitForFunction(done, name, { timeout: 600_000, polling: 'raf' });
-  return Date.now() - started;
+  const ms = Date.now() - started;
+  return { ms, blocked: await longestTask() };
 }
 
 test('PLCopen XML export and open of 10,000 rungs, and hostile files', async () => {
@@ -58,11 +77,12 @@ test('PLCopen XML export and open of 10,000 rungs, and hostile files', async () 
   const wide = await timedOpen('wide.xml', `<a b="${'x'.repeat(8 * 1024 * 1024)}"/>`, refused);
   console.log(
     [
-      `JSON export (baseline): ${json.ms} ms, ${(json.text.length / 2 ** 20).toFixed(1)} MiB`,
-      `PLCopen export: ${xml.ms} ms, ${(xml.text.length / 2 ** 20).toFixed(1)} MiB (${(xml.ms / json.ms).toFixed(1)}x)`,
-      `JSON open (baseline): ${jsonOpen} ms`,
-      `PLCopen open: ${xmlOpen} ms (${(xmlOpen / jsonOpen).toFixed(1)}x)`,
-      `refused 1,000,000-deep nesting: ${deep} ms; 8 MiB attribute: ${wide} ms`,
+      'to the file (or the program shown), and the longest time the page could not answer:',
+      `JSON export (baseline): ${json.ms} ms, blocked ${json.blocked.toFixed(0)} ms, ${(json.text.length / 2 ** 20).toFixed(1)} MiB`,
+      `PLCopen export: ${xml.ms} ms (${(xml.ms / json.ms).toFixed(1)}x), blocked ${xml.blocked.toFixed(0)} ms, ${(xml.text.length / 2 ** 20).toFixed(1)} MiB`,
+      `JSON open (baseline): ${jsonOpen.ms} ms, blocked ${jsonOpen.blocked.toFixed(0)} ms`,
+      `PLCopen open: ${xmlOpen.ms} ms (${(xmlOpen.ms / jsonOpen.ms).toFixed(1)}x), blocked ${xmlOpen.blocked.toFixed(0)} ms`,
+      `refused 1,000,000-deep nesting: ${deep.ms} ms; 8 MiB attribute: ${wide.ms} ms`,
     ].join('\n'),
   );
 }, 1_800_000);
