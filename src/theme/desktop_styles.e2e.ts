@@ -119,6 +119,25 @@ describe('desktop styles', () => {
     }
   });
 
+  test('every text of the diagram reads at 4.5:1 on what lies under it, in the variants', async () => {
+    for (const style of styles) {
+      const page = await pageIn(style);
+      await page.getByRole('button', { name: '▶ Start' }).click();
+      await page.locator('g.element-plate.active').first().waitFor();
+      await page.mouse.move(1, 790);
+      const texts = await page.evaluate(diagramTextContrast);
+      const worst = [...texts].sort((a, b) => a.ratio - b.ratio);
+      console.log(
+        `${style.name}: ${texts.length} diagram texts, lowest ${worst
+          .slice(0, 3)
+          .map((t) => `${t.ratio.toFixed(2)} (${t.text})`)
+          .join(', ')}`,
+      );
+      if (style.name !== 'light') expect(worst.filter((t) => t.ratio < 4.5)).toEqual([]);
+      await page.close();
+    }
+  });
+
   test('the power flow keeps its colours apart, and apart from the canvas, in every style', async () => {
     for (const style of styles) {
       const page = await pageIn(style);
@@ -170,3 +189,66 @@ describe('desktop styles', () => {
     }
   });
 });
+
+/**
+ * Each visible text of the diagram with its contrast against what is painted under its middle
+ * (a gradient counts as the page's colour, so a text over one needs a halo to pass):
+ * the shapes found there, each with its own opacity and its group's, laid over the page's colour
+ * from the lowest up. axe-core leaves SVG text out, so the diagram is measured here.
+ */
+function diagramTextContrast(): { text: string; ratio: number }[] {
+  type Rgba = [number, number, number, number];
+  const parse = (colour: string): Rgba | undefined => {
+    const parts = colour.match(/[\d.]+/g)?.map(Number);
+    if (!parts || parts.length < 3 || colour.startsWith('url')) return undefined;
+    return [parts[0]!, parts[1]!, parts[2]!, parts[3] ?? 1];
+  };
+  const opacityOf = (element: Element): number => {
+    let opacity = 1;
+    for (let e: Element | null = element; e && !(e instanceof SVGSVGElement); e = e.parentElement) {
+      opacity *= Number(getComputedStyle(e).opacity);
+    }
+    return opacity;
+  };
+  const over = (top: Rgba, under: [number, number, number]): [number, number, number] =>
+    [0, 1, 2].map((i) => top[i]! * top[3] + under[i]! * (1 - top[3])) as [number, number, number];
+  const luminance = (rgb: [number, number, number]) => {
+    const [r, g, b] = rgb.map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+  };
+  const svg = document.querySelector('.canvas-container svg')!;
+  const base = parse(getComputedStyle(svg.querySelector(':scope > rect')!).fill)!;
+  const result: { text: string; ratio: number }[] = [];
+  for (const text of Array.from(svg.querySelectorAll('text'))) {
+    const box = text.getBoundingClientRect();
+    if (box.width === 0 || !(text.textContent ?? '').trim()) continue;
+    const x = box.left + box.width / 2;
+    const y = box.top + box.height / 2;
+    if (y > window.innerHeight || x > window.innerWidth) continue;
+    const under = document
+      .elementsFromPoint(x, y)
+      .filter(
+        (e) => e !== text && svg.contains(e) && e instanceof SVGGeometryElement && !(e instanceof SVGLineElement),
+      );
+    let background: [number, number, number] = [base[0], base[1], base[2]];
+    for (const shape of under.reverse()) {
+      const fill = parse(getComputedStyle(shape).fill);
+      if (fill === undefined) continue;
+      background = over([fill[0], fill[1], fill[2], fill[3] * opacityOf(shape)], background);
+    }
+    const style = getComputedStyle(text);
+    // A text drawn over its own outline (a halo) reads against the outline, whatever lies under.
+    const halo = parse(style.stroke);
+    if (halo !== undefined && style.paintOrder.startsWith('stroke') && parseFloat(style.strokeWidth) >= 2) {
+      background = over(halo, background);
+    }
+    const own = parse(style.fill)!;
+    const colour = over([own[0], own[1], own[2], own[3] * opacityOf(text)], background);
+    const [hi, lo] = [luminance(colour), luminance(background)].sort((a, b) => b - a);
+    result.push({ text: (text.textContent ?? '').trim(), ratio: (hi! + 0.05) / (lo! + 0.05) });
+  }
+  return result;
+}
