@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/asset_table.h"
+#include "host/desktop_style.h"
 #include "host/gobject_ptr.h"
 #include "host/host_configuration.h"
 
@@ -29,6 +30,8 @@ class MainWindow {
   WebKitWebView* webView() const { return view_; }
 
  private:
+  // First, so that the page's first paint is already in the desktop's style.
+  DesktopStyle style_;
   GObjectPtr<WebKitWebContext> context_;
   GtkWindow* window_;    // owned by GTK's toplevel list until destroyed
   WebKitWebView* view_;  // owned by window_

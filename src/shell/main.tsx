@@ -6,6 +6,7 @@ import { InstructionToolbar } from './instruction_toolbar';
 import { programManagerSlot } from './program_manager_slot';
 import { ProgramTestsControls } from './program_tests/program_tests_view';
 import '../theme/theme.css';
+import '../theme/desktop_styles.css';
 
 // The page's entry: the one engine in the core, then the frame inside the "root" container.
 const core = await loadCore();
