@@ -8,7 +8,13 @@ import { drawingWidth } from '../../diagram/layout/drawing_geometry';
 import { rungBands } from '../../diagram/layout/rung_bands';
 import { symbolNamesOf } from '../../diagram/symbols/symbol_names';
 import { percentEncode, type ExportDownload } from '../program_export';
-import { pictureFileName, selfContainedUrl, styledProperties, type PictureFormat } from './picture_rules';
+import {
+  paintAttributes,
+  pictureFileName,
+  selfContainedUrl,
+  styledProperties,
+  type PictureFormat,
+} from './picture_rules';
 
 /** The whole diagram, or one rung of it (an index into the program's rungs). */
 export type PictureContent = { readonly rung?: number };
@@ -20,22 +26,31 @@ const noActions: CanvasActions = { elementClick: () => undefined };
 
 /**
  * Writes every drawn property that the page's style sheet or an inherited value decides onto the
- * copy's elements as attributes, and drops the classes and inline styles, so that the copy draws
- * the same without the page.
+ * copy's elements as attributes, where it differs from what the copy's element inherits, and
+ * drops the classes and inline styles, so that the copy draws the same without the page.
  */
-function inlineStyles(drawn: Element, copy: Element, parent: CSSStyleDeclaration | undefined): void {
+function inlineStyles(drawn: Element, copy: Element, inherited: ReadonlyMap<string, string>): void {
   const style = getComputedStyle(drawn);
-  for (const { name, inherited, initial } of styledProperties) {
-    const value = selfContainedUrl(style.getPropertyValue(name));
+  const desired = new Map<string, string>();
+  for (const { name } of styledProperties) desired.set(name, selfContainedUrl(style.getPropertyValue(name)));
+  for (const paint of ['fill', 'stroke'] as const) {
+    const [colour, opacity] = paintAttributes(desired.get(paint)!, desired.get(`${paint}-opacity`)!);
+    desired.set(paint, colour);
+    desired.set(`${paint}-opacity`, opacity);
+  }
+  const passed = new Map(inherited);
+  for (const { name, inherited: inherits, initial } of styledProperties) {
+    copy.removeAttribute(name);
+    const value = desired.get(name)!;
     if (value === '') continue;
-    const same = inherited
-      ? parent !== undefined && parent.getPropertyValue(name) === style.getPropertyValue(name)
-      : value === initial;
-    if (!same) copy.setAttribute(name, value);
+    if (inherits) {
+      if (inherited.get(name) !== value) copy.setAttribute(name, value);
+      passed.set(name, value);
+    } else if (value !== initial) copy.setAttribute(name, value);
   }
   copy.removeAttribute('class');
   copy.removeAttribute('style');
-  for (let i = 0; i < drawn.children.length; i++) inlineStyles(drawn.children[i]!, copy.children[i]!, style);
+  for (let i = 0; i < drawn.children.length; i++) inlineStyles(drawn.children[i]!, copy.children[i]!, passed);
 }
 
 /** The SVG text of the diagram or one rung as the screen draws it with `state`: self-contained, UTF-8. */
@@ -64,7 +79,7 @@ export function diagramSvg(program: LadderProgram, state: EngineState, content: 
     );
     const drawn = host.querySelector('svg')!;
     const copy = drawn.cloneNode(true) as SVGSVGElement;
-    inlineStyles(drawn, copy, undefined);
+    inlineStyles(drawn, copy, new Map());
     copy.removeAttribute('visibility');
     const band = single === undefined ? undefined : bands[single]!;
     const top = band?.top ?? 0;

@@ -38,3 +38,14 @@ export function pictureFileName(programName: string, format: PictureFormat, rung
   const base = exportFileName(programName).replace(/\.json$/, '');
   return `${base}${rungIdx === undefined ? '' : `_rung_${rungIdx + 1}`}.${format}`;
 }
+
+/**
+ * The attributes that draw a computed paint and its opacity in SVG 1.1, which image editors
+ * read: a colour with alpha becomes the colour and an opacity (multiplied into `opacity`).
+ */
+export function paintAttributes(paint: string, opacity: string): readonly [string, string] {
+  const rgba = /^rgba\(\s*([\d.]+),\s*([\d.]+),\s*([\d.]+),\s*([\d.]+)\s*\)$/.exec(paint);
+  if (rgba === null) return [paint, opacity];
+  const alpha = Number(rgba[4]) * Number(opacity === '' ? '1' : opacity);
+  return [`rgb(${rgba[1]}, ${rgba[2]}, ${rgba[3]})`, String(Math.round(alpha * 1000) / 1000)];
+}
