@@ -45,6 +45,7 @@ class PrintCost : public testing::PrintingWindow {
       EXPECT_TRUE(runUntil([&] { return ended_ == before + 1; }, std::chrono::minutes(5)));
       seconds.push_back(
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      preparing.push_back(std::chrono::duration<double>(printAsked_ - start).count());
       EXPECT_EQ(page("await until(() => !document.querySelector('.print-document'));"
                      "button('✕ Close')?.click(); return 'done';"),
                 "done");
