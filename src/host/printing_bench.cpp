@@ -50,6 +50,11 @@ class PrintCost : public testing::PrintingWindow {
                      "button('✕ Close')?.click(); return 'done';"),
                 "done");
       pages = testing::pdfPages(pdf);
+      // Every sheet is one of the page's own pages: none spilled over.
+      const std::string last = testing::pdfPageText(pdf, pages);
+      EXPECT_NE(last.find("Page " + std::to_string(pages) + " of " + std::to_string(pages)),
+                std::string::npos)
+          << last.substr(0, 200);
     }
     std::sort(seconds.begin(), seconds.end());
     std::sort(preparing.begin(), preparing.end());

@@ -39,15 +39,22 @@ export interface PrintedProgram {
 const referenceTitleHeight = 30;
 const referenceHeadHeight = 24;
 
+/**
+ * Rung numbers in one row of the list: an address used in more rungs continues in rows below,
+ * so that no row grows taller than a page (a row is never cut across pages).
+ */
+export const rungsPerReferenceRow = 60;
+
+/** Every used address and every symbol in natural order, with the numbers of the rungs that use it. */
 export function referenceRows(program: LadderProgram): readonly ReferenceRow[] {
-  return symbolTableRows(program).map((row) => [
-    row.address,
-    row.name,
-    row.description,
-    usedInRungs(row)
-      .map((use) => String(use.rungIdx + 1))
-      .join(', '),
-  ]);
+  const rows: ReferenceRow[] = [];
+  for (const row of symbolTableRows(program)) {
+    const rungs = usedInRungs(row).map((use) => String(use.rungIdx + 1));
+    rows.push([row.address, row.name, row.description, rungs.slice(0, rungsPerReferenceRow).join(', ')]);
+    for (let first = rungsPerReferenceRow; first < rungs.length; first += rungsPerReferenceRow)
+      rows.push([row.address, '', '', rungs.slice(first, first + rungsPerReferenceRow).join(', ')]);
+  }
+  return rows;
 }
 
 export function printedProgram(program: LadderProgram, date: string): PrintedProgram {
