@@ -139,8 +139,10 @@ class PrintingWindow : public ::testing::Test {
 
   // From here on, the page's print requests print to `pdf` without a dialog; `ended` counts the
   // prints that finished (written or failed).
-  void printInto(const fs::path& pdf) {
+  void printInto(const fs::path& pdf,
+                 GtkPageOrientation orientation = GTK_PAGE_ORIENTATION_PORTRAIT) {
     target_ = "file://" + pdf.string();
+    orientation_ = orientation;
     // The host's own handler, which shows the print dialog, was connected for the window.
     g_signal_handlers_disconnect_matched(
         view(), static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
@@ -156,6 +158,7 @@ class PrintingWindow : public ::testing::Test {
           gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI,
                                  self->target_.c_str());
           const auto setup = GObjectPtr<GtkPageSetup>::adopt(newPrintedPageSetup());
+          gtk_page_setup_set_orientation(setup.get(), self->orientation_);
           webkit_print_operation_set_print_settings(operation, settings.get());
           webkit_print_operation_set_page_setup(operation, setup.get());
           reportPrintFailure(operation, self->window_->window());
@@ -199,6 +202,7 @@ class PrintingWindow : public ::testing::Test {
   const AssetTable assets_{compiledAssets()};
   std::optional<MainWindow> window_;
   std::string target_;
+  GtkPageOrientation orientation_ = GTK_PAGE_ORIENTATION_PORTRAIT;
   int ended_ = 0;
   // When the page last asked to print, its pages prepared.
   std::chrono::steady_clock::time_point printAsked_;

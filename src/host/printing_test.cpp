@@ -113,6 +113,28 @@ TEST_F(Printing, SixtyRungsPrintToPdfEachOnceWithTheNameOnEveryPage) {
   }
 }
 
+TEST_F(Printing, OnLandscapePaperEverySheetStillHoldsOnePageWithItsNumber) {
+  const std::string name = "Print Test Landscape";
+  openProgram(programDocument(name, 40), name);
+  const fs::path pdf = downloadsFolder() / "landscape.pdf";
+  fs::remove(pdf);
+  printInto(pdf, GTK_PAGE_ORIENTATION_LANDSCAPE);
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(60)));
+  const int pages = pdfPages(pdf);
+  ASSERT_GT(pages, 1);
+  EXPECT_NE(commandOutput(std::string(PDFINFO) + " " + quoted(pdf)).find("842 x 595"),
+            std::string::npos);
+  for (int at = 1; at <= pages; ++at) {
+    const std::string text = pdfPageText(pdf, at);
+    EXPECT_NE(text.find("Page " + std::to_string(at) + " of " + std::to_string(pages)),
+              std::string::npos)
+        << "sheet " << at << ": " << text.substr(0, 200);
+  }
+}
+
 TEST_F(Printing, APdfThatCannotBeWrittenSaysSoInTheErrorDialog) {
   printInto("/nonexistent-folder/for-sure/out.pdf");
   testing::MessageAnswer answer{GTK_RESPONSE_OK};
