@@ -105,6 +105,8 @@ interface PictureDialogProps {
   readonly onCancel: () => void;
 }
 
+const pictureField = { display: 'flex', alignItems: 'center', gap: '8px' } as const;
+
 /** What to export: the whole diagram or the selected rung, as SVG or PNG. */
 function PictureDialog({ selectedRung, onExport, onCancel }: PictureDialogProps) {
   const [whole, setWhole] = useState(selectedRung === undefined);
@@ -113,10 +115,11 @@ function PictureDialog({ selectedRung, onExport, onCancel }: PictureDialogProps)
   return (
     <div class="rename-dialog picture-dialog">
       <h4>Export Picture</h4>
-      <label>
-        Content{' '}
+      <label style={pictureField}>
+        Content
         <select
           class="picture-content"
+          style={{ flex: 1 }}
           value={whole ? 'whole' : 'rung'}
           onChange={(event) => setWhole(event.currentTarget.value === 'whole')}
         >
@@ -124,15 +127,16 @@ function PictureDialog({ selectedRung, onExport, onCancel }: PictureDialogProps)
           {selectedRung !== undefined && <option value="rung">Rung {selectedRung + 1}</option>}
         </select>
       </label>
-      <label>
-        Format{' '}
+      <label style={pictureField}>
+        Format
         <select
           class="picture-format"
+          style={{ flex: 1 }}
           value={format}
           onChange={(event) => setFormat(event.currentTarget.value === 'png' ? 'png' : 'svg')}
         >
           <option value="svg">SVG</option>
-          <option value="png">PNG (twice the screen's resolution)</option>
+          <option value="png">PNG, twice the screen's resolution</option>
         </select>
       </label>
       <div class="dialog-actions">
