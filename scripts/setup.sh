@@ -37,6 +37,7 @@ if [[ ${1:-} == --tests ]]; then
     libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libxml2-dev
     chromium xvfb xauth libxtst-dev dbus dbus-daemon
     desktop-file-utils appstream lintian dpkg-dev file git
+    poppler-utils librsvg2-bin
   )
 fi
 # One dpkg-query for all: this runs before every start.

@@ -6,6 +6,7 @@
 #include "host/hidden_window.h"
 #include "host/page_lifecycle.h"
 #include "host/page_rendering.h"
+#include "host/printing.h"
 #include "host/scheme_handler.h"
 #include "host/web_view_facilities.h"
 
@@ -54,6 +55,7 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   attachDownloadHandling(context_.get(), window_);
   attachEditorBehaviour(view_, PageSource{configuration.developmentServer});
   attachWebViewFacilities(view_, window_);
+  attachPrinting(view_, window_);
   drawPageWithoutGpu(view_);
 
   gtk_window_set_title(window_, configuration.window.title.c_str());

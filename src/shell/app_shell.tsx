@@ -36,7 +36,8 @@ export interface ConfigPanelSlotProps {
  * side panel while there is a selection. A place left empty shows nothing.
  */
 export interface AppShellSlots {
-  readonly programManager?: (binding: EngineBinding) => ComponentChildren;
+  /** `selectedRung`: the rung whose badge or instruction is selected, if any. */
+  readonly programManager?: (binding: EngineBinding, selectedRung?: number) => ComponentChildren;
   readonly toolbar?: (onToolClick: (toolId: string) => void) => ComponentChildren;
   readonly configPanel?: (props: ConfigPanelSlotProps) => ComponentChildren;
   /** The program's tests, first in the header's controls. */
@@ -297,7 +298,7 @@ export function AppShell({
         <div class="header-controls">
           {programTests?.(binding)}
           {simulation.buttons}
-          {programManager?.(binding)}
+          {programManager?.(binding, rungSelection?.rungIdx ?? selection?.rungIdx)}
           <HistoryButtons
             actions={historyActions}
             onUndo={() => stepHistory(() => commands.undo())}

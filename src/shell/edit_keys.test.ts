@@ -39,6 +39,9 @@ describe('editKeyAction', () => {
     ["Ctrl+V in a text field is the field's", 'v', textField, { ctrl: true }, undefined],
     ['Escape acts in a text field', 'Escape', textField, {}, 'escape'],
     ['Ctrl+S acts in a text field', 's', textField, { ctrl: true }, 'save'],
+    ['Ctrl+P prints', 'p', page, { ctrl: true }, 'print'],
+    ['Ctrl+P prints from a text field too', 'p', textField, { ctrl: true }, 'print'],
+    ['a plain P does not print', 'p', page, {}, undefined],
     ['a checkbox takes no text: Delete acts', 'Delete', checkbox, {}, 'delete'],
   ];
   test.each(cases)('%s', (_what, key, focused, modifiers, expected) => {

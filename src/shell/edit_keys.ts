@@ -20,7 +20,8 @@ export type EditKeyAction =
   | 'selectDown'
   | 'toggleSelected'
   | 'step'
-  | 'addToTrace';
+  | 'addToTrace'
+  | 'print';
 
 /** What the focused element does with keys: takes them all (text), takes Space (controls), or none. */
 type FocusedKeys = 'all' | 'space' | 'none';
@@ -63,6 +64,7 @@ const keyBindings: readonly KeyBinding[] = [
   { key: ' ', action: 'toggleSelected', yieldsTo: 'space' },
   { key: 'F10', action: 'step' },
   { key: 't', action: 'addToTrace' },
+  { key: 'p', ctrl: true, action: 'print', yieldsTo: 'none' },
 ];
 
 /** The shortcut texts that tooltips show. */
@@ -76,6 +78,7 @@ export const shortcutText = {
   moveRungUp: 'Alt+↑',
   moveRungDown: 'Alt+↓',
   step: 'F10',
+  print: 'Ctrl+P',
 } as const;
 
 const pressables = new Set(['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'color', 'range']);

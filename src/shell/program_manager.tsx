@@ -1,3 +1,4 @@
+import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../core_facade/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
@@ -32,6 +33,8 @@ export interface ProgramManagerProps {
   readonly maxDocumentBytes?: number;
   /** The core's PLCopen XML rules; without them the manager offers no PLCopen export or import. */
   readonly exchange?: PlcopenExchange;
+  /** Buttons shown after the export buttons (printing and pictures), when given. */
+  readonly outputButtons?: ComponentChildren;
 }
 
 /**
@@ -45,6 +48,7 @@ export function ProgramManager({
   writeDocument,
   maxDocumentBytes = Infinity,
   exchange,
+  outputButtons,
 }: ProgramManagerProps) {
   const [shownList, setShownList] = useState<readonly ProgramSummary[]>([]);
   const [dropDownOpen, setDropDownOpen] = useState(false);
@@ -305,6 +309,7 @@ export function ProgramManager({
                   Export PLCopen XML…
                 </button>
               )}
+              {outputButtons}
               <OpenFileButton onOpen={openFile} accept={exchange === undefined ? '.json' : '.json,.xml'} />
             </div>
           )}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+namespace rungwerk::host {
+
+// The page prints with the web view's own window.print(): WebKit hands the request to the host,
+// which shows GTK's print dialog as a modal of `window` (printers, "Print to File" for PDF, page
+// set-up). The page set-up and settings chosen last are offered again at the next print; the
+// first print offers A4 portrait, the size the page lays its printed pages out for.
+void attachPrinting(WebKitWebView* view, GtkWindow* window);
+
+// A print that fails (a PDF that cannot be written, a printer that refuses the job) says so in
+// an error dialog of `window`, as a failed export does.
+void reportPrintFailure(WebKitPrintOperation* operation, GtkWindow* window);
+
+// The page set-up the page lays its printed pages out for: A4 portrait with GTK's margins.
+GtkPageSetup* newPrintedPageSetup();
+
+}  // namespace rungwerk::host
