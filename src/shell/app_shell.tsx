@@ -20,6 +20,10 @@ import { FindBar, useFindShortcut } from './find/find_bar';
 import type { FindMatch } from './find/find_matches';
 import { scrollRungIntoView } from './find/scroll_to_rung';
 import { SymbolTableView } from './symbol_table/symbol_table_view';
+import { useDiagramKeyboard } from './keyboard/diagram_keyboard';
+import { useFocusRegions } from './keyboard/focus_regions';
+import { applyInstructionMove } from './keyboard/instruction_moves';
+import { LiveAnnouncer } from './announcer/live_announcer';
 
 /** What the properties panel receives while an instruction is selected. */
 export interface ConfigPanelSlotProps {
@@ -185,6 +189,13 @@ export function AppShell({
     document.addEventListener('focusin', onFocusIn);
     return () => document.removeEventListener('focusin', onFocusIn);
   }, []);
+  const diagramKeys = useDiagramKeyboard(
+    program,
+    selection,
+    (next) => onElementClick(next.rungIdx, next.elIdx, next.element),
+    panel,
+  );
+  useFocusRegions();
 
   // Every step of the history is a new program value: read it per program, not per scan.
   const historyActions = useMemo(() => commands.history(), [commands, program]);
@@ -264,6 +275,13 @@ export function AppShell({
         return selectNeighbour('up');
       case 'selectDown':
         return selectNeighbour('down');
+      case 'moveLeft':
+      case 'moveRight':
+      case 'branchLeft':
+      case 'branchRight':
+        // Without a selected instruction the key keeps its default.
+        if (selection === undefined || program === undefined) return false;
+        return void applyInstructionMove(engine, selection, program, action);
       case 'paste':
         // The key's default brings the paste event; the clipboard is read only without one.
         pasteKey.pressed();
@@ -325,10 +343,12 @@ export function AppShell({
           <FindBar program={program} onGoTo={goTo} onClose={() => setFindOpen(false)} />
         )}
         {toolbar?.(onToolClick)}
-        <div class="canvas-container">
+        <div class="canvas-container" role="main">
           {program !== undefined ? (
             <LadderCanvas
               program={program}
+              svgAttributes={diagramKeys.svgAttributes}
+              focusedId={diagramKeys.focusedId}
               engineState={simulation.canvasState}
               onElementClick={onElementClick}
               onElementDoubleClick={simulation.onElementDoubleClick}
@@ -359,6 +379,9 @@ export function AppShell({
           class="config-panel"
           style={{ display: selection !== undefined || rungSelection !== undefined ? 'flex' : 'none' }}
           ref={panel}
+          role="complementary"
+          aria-label="Properties"
+          onKeyDown={diagramKeys.onPanelKeyDown}
         >
           {selection !== undefined && (
             <AddressEntryContext.Provider value={addressEntryFor(program?.symbols)}>
@@ -396,6 +419,7 @@ export function AppShell({
       <footer class="footer">
         <span class={state.running ? 'status running' : 'status'}>Status: {simulation.status}</span>
         <span class="cycle">Cycle: {state.cycle}</span>
+        <LiveAnnouncer status={simulation.status} notice={notice} />
         {notice !== undefined && (
           <span class="edit-notice" role="alert" style={{ color: 'var(--danger)' }}>
             {notice}

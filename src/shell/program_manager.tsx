@@ -1,3 +1,4 @@
+import { announce } from './announcer/live_announcer';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../core_facade/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
@@ -66,6 +67,7 @@ export function ProgramManager({
   const reportStoreFailure = (operation: StoreOperation, error: unknown) => {
     const text = storeFailureText(operation, error);
     console.error(text);
+    announce(text);
     setFailure(text);
   };
 
