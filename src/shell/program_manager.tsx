@@ -260,7 +260,18 @@ export function ProgramManager({
               shownList.map((summary) => {
                 const active = summary.id === currentId;
                 return (
-                  <div class="list-item" key={summary.id} onClick={() => loadRow(summary.id)}>
+                  <div
+                    class="list-item"
+                    key={summary.id}
+                    role="button"
+                    tabIndex={0}
+                    onClick={() => loadRow(summary.id)}
+                    onKeyDown={(event) => {
+                      if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return;
+                      event.preventDefault();
+                      loadRow(summary.id);
+                    }}
+                  >
                     <span class={active ? 'item-name active' : 'item-name'}>
                       {active && modified ? modifiedMarker + summary.name : summary.name}
                     </span>
@@ -269,6 +280,7 @@ export function ProgramManager({
                         <>
                           <button
                             class="btn-icon"
+                            aria-label="Rename"
                             onClick={(event) => {
                               event.stopPropagation();
                               openRename();
@@ -278,6 +290,7 @@ export function ProgramManager({
                           </button>
                           <button
                             class="btn-icon"
+                            aria-label="Delete"
                             onClick={(event) => {
                               event.stopPropagation();
                               void deleteRow(summary.id);

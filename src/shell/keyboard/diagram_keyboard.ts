@@ -79,7 +79,8 @@ export function useDiagramKeyboard(
   const focusedId = place === undefined ? undefined : instructionDomId(place);
   return {
     svgAttributes: {
-      tabIndex: 0,
+      // Lower case: on an SVG element the attribute keeps the case it is given.
+      tabindex: 0,
       role: 'application',
       'aria-label': 'Ladder diagram',
       'aria-activedescendant': focusedId,
