@@ -44,11 +44,11 @@ Reader readAccessibleTree(const std::string& prefix) {
   }
   g_child_watch_add(
       child,
-      [](GPid pid, gint status, gpointer data) {
+      [](GPid exited, gint status, gpointer data) {
         auto* done = static_cast<Reader*>(data);
         done->exited = true;
         done->status = status;
-        g_spawn_close_pid(pid);
+        g_spawn_close_pid(exited);
       },
       &reader);
   GIOChannel* channel = g_io_channel_unix_new(out);
@@ -72,6 +72,8 @@ TEST(AccessibleTree, NamesAnInstructionOfBranchDemo) {
 
   const Reader reader = readAccessibleTree("Normally open contact I:0/0, rung 1");
   ASSERT_TRUE(reader.exited);
+  // What a screen reader finds, for the log.
+  std::cout << reader.output;
   EXPECT_TRUE(g_spawn_check_wait_status(reader.status, nullptr)) << reader.output;
   EXPECT_NE(reader.output.find(": Normally open contact I:0/0, rung 1"), std::string::npos)
       << reader.output;

@@ -56,7 +56,8 @@ export function focusDiagram(): void {
 /**
  * The keyboard on the diagram: Tab reaches the drawing as one stop, and the focused instruction
  * is the selected one. Arriving by keyboard with nothing selected selects the instruction last
- * selected (if it is still there) or else the first; so do the arrows. Enter moves the focus into
+ * selected (if it is still there) or else the first; so do the arrows (after a click on the
+ * drawing they scroll it, as they always did). Enter moves the focus into
  * the panel's first field, and Escape in the panel brings it back.
  */
 export function useDiagramKeyboard(
@@ -66,6 +67,8 @@ export function useDiagramKeyboard(
   panel: RefObject<HTMLElement>,
 ): DiagramKeyboard {
   const anchor = useRef<Selection | undefined>(undefined);
+  // Whether the drawing got the focus from the keyboard: after a click the arrows keep scrolling.
+  const byKeyboard = useRef(false);
   if (selection !== undefined) anchor.current = selection;
   const selectAnchor = (): boolean => {
     if (program === undefined) return false;
@@ -85,7 +88,11 @@ export function useDiagramKeyboard(
       'aria-label': 'Ladder diagram',
       'aria-activedescendant': focusedId,
       onFocus: (event) => {
-        if (selection === undefined && event.currentTarget.matches(':focus-visible')) selectAnchor();
+        byKeyboard.current = event.currentTarget.matches(':focus-visible');
+        if (selection === undefined && byKeyboard.current) selectAnchor();
+      },
+      onPointerDown: () => {
+        byKeyboard.current = false;
       },
       onKeyDown: (event) => {
         const plain = !event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
@@ -97,7 +104,7 @@ export function useDiagramKeyboard(
           field.focus();
           return;
         }
-        if (arrows.has(event.key) && selection === undefined && selectAnchor()) {
+        if (arrows.has(event.key) && selection === undefined && byKeyboard.current && selectAnchor()) {
           event.preventDefault();
           event.stopPropagation();
         }
