@@ -172,7 +172,7 @@ describe('with the keyboard alone', () => {
     await toRegion('.header');
     await tabTo('Export File');
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
-    const exported = JSON.parse(await readFile((await download.path())!, 'utf8')) as LadderProgram;
+    const exported = JSON.parse(await readFile(await download.path(), 'utf8')) as LadderProgram;
     expect(exported.name).toBe('Seal In');
     const series = exported.rungs[0]!.series;
     const branch = series[0] as BranchElement;

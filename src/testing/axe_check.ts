@@ -38,7 +38,7 @@ export async function axeViolations(page: Page, style: AxeStyle = {}): Promise<A
   if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: axeSource });
   const results = await page.evaluate(async () => {
     const axe = (window as unknown as { axe: { run(context: Document): Promise<unknown> } }).axe;
-    return (await axe.run(document)) as unknown;
+    return await axe.run(document);
   });
   return (results as AxeResults).violations.map((violation) => ({
     id: violation.id,

@@ -49,12 +49,7 @@ describe('the name a screen reader speaks for an instruction', () => {
     ],
     ['a new branch with one path', branch('AND', []), stopped, 'AND branch, 1 path, rung 1'],
     ['an empty address is left out', no(''), stopped, 'Normally open contact, rung 1'],
-    [
-      'a kind this version does not know',
-      { type: 'valve' } as unknown as LadderElement,
-      stopped,
-      'Instruction valve, rung 1',
-    ],
+    ['a kind this version does not know', { type: 'valve' }, stopped, 'Instruction valve, rung 1'],
   ])('%s', (_, element, context, name) => {
     expect(instructionName(element, context)).toBe(name);
   });
