@@ -85,10 +85,6 @@ export const shortcutText = {
   moveRungUp: 'Alt+↑',
   moveRungDown: 'Alt+↓',
   step: 'F10',
-  moveLeft: 'Alt+←',
-  moveRight: 'Alt+→',
-  branchLeft: 'Alt+Shift+←',
-  branchRight: 'Alt+Shift+→',
 } as const;
 
 const pressables = new Set(['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'color', 'range']);
