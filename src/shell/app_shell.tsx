@@ -208,6 +208,11 @@ export function AppShell({
   const rungCommand = (run: (rungIdx: number) => boolean) => {
     if (rungSelection !== undefined) run(rungSelection.rungIdx);
   };
+  /** The rung keys act on the selected rung, else on the rung of the selected instruction. */
+  const keyRungCommand = (run: (rungIdx: number) => boolean) => {
+    const rungIdx = rungSelection?.rungIdx ?? selection?.rungIdx;
+    if (rungIdx !== undefined) run(rungIdx);
+  };
   /** A change of the selected rung's own fields; the rung stays selected in its new version. */
   const editSelectedRung = (run: (rungIdx: number) => boolean) => {
     if (rungSelection === undefined || !run(rungSelection.rungIdx)) return;
@@ -262,11 +267,11 @@ export function AppShell({
         if (copySelected()) deleteSelected();
         return;
       case 'duplicateRung':
-        return rungCommand((rungIdx) => commands.duplicateRung(rungIdx, now()));
+        return keyRungCommand((rungIdx) => commands.duplicateRung(rungIdx, now()));
       case 'moveRungUp':
-        return moveRung(-1);
+        return keyRungCommand((rungIdx) => rungIdx > 0 && commands.moveRung(rungIdx, rungIdx - 1));
       case 'moveRungDown':
-        return moveRung(1);
+        return keyRungCommand((rungIdx) => commands.moveRung(rungIdx, rungIdx + 1));
       case 'selectLeft':
         return selectNeighbour('left');
       case 'selectRight':
