@@ -424,13 +424,13 @@ export function AppShell({
       <footer class="footer">
         <span class={state.running ? 'status running' : 'status'}>Status: {simulation.status}</span>
         <span class="cycle">Cycle: {state.cycle}</span>
-        <LiveAnnouncer status={simulation.status} notice={notice} />
         {notice !== undefined && (
           <span class="edit-notice" role="alert" style={{ color: 'var(--danger)' }}>
             {notice}
           </span>
         )}
       </footer>
+      <LiveAnnouncer status={simulation.status} notice={notice} />
     </div>
   );
 }

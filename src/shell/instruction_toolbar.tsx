@@ -59,7 +59,13 @@ export function InstructionToolbar({ onToolClick }: InstructionToolbarProps) {
                   tabIndex={index === current ? 0 : -1}
                   title={`Add ${tool.label} to the selected rung (Enter)`}
                   draggable={true}
-                  onClick={() => onToolClick(tool.id)}
+                  onClick={(event) => {
+                    // A click leaves the focus where a click on the palette always left it, so
+                    // that the arrows go on moving the diagram's selection; keys never click.
+                    event.currentTarget.blur();
+                    onToolClick(tool.id);
+                  }}
+                  onDragEnd={(event) => event.currentTarget.blur()}
                   onKeyDown={(event) => onKeyDown(tool, index, event)}
                   onFocus={() => setCurrent(index)}
                   onDragStart={(event) => startToolDrag(tool, event)}

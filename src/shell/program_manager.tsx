@@ -280,7 +280,7 @@ export function ProgramManager({
                         <>
                           <button
                             class="btn-icon"
-                            aria-label="Rename"
+                            title="Rename"
                             onClick={(event) => {
                               event.stopPropagation();
                               openRename();
@@ -290,7 +290,7 @@ export function ProgramManager({
                           </button>
                           <button
                             class="btn-icon"
-                            aria-label="Delete"
+                            title="Delete"
                             onClick={(event) => {
                               event.stopPropagation();
                               void deleteRow(summary.id);
