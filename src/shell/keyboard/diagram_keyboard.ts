@@ -1,5 +1,5 @@
 import type { JSX, RefObject } from 'preact';
-import { useRef } from 'preact/hooks';
+import { useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../../core_facade/records';
 import { instructionDomId, type DrawnPlace } from '../../diagram/access/instruction_label';
 import { branchPaths, isBranch, isList } from '../../diagram/element_kind';
@@ -8,7 +8,7 @@ import { followSelection, holdsInstruction, type Selection } from '../selection'
 /** What the frame hands the diagram and the panel so that the keyboard reaches both. */
 export interface DiagramKeyboard {
   /** The drawing's one stop in the Tab order, with the selected instruction as its active one. */
-  readonly svgAttributes: JSX.SVGAttributes<SVGSVGElement>;
+  readonly svgAttributes: JSX.SVGAttributes<SVGSVGElement> & { readonly 'data-keyboard-focus'?: string };
   /** The element id of the selected instruction's group, which the focus ring surrounds. */
   readonly focusedId: string | undefined;
   /** Keys that bubble out of the panel: Escape takes the focus back to the diagram. */
@@ -67,8 +67,11 @@ export function useDiagramKeyboard(
   panel: RefObject<HTMLElement>,
 ): DiagramKeyboard {
   const anchor = useRef<Selection | undefined>(undefined);
-  // Whether the drawing got the focus from the keyboard: after a click the arrows keep scrolling.
-  const byKeyboard = useRef(false);
+  // Whether the drawing got the focus from the keyboard (not from a press of the pointer, which
+  // comes first): only then is the ring shown, and after a click the arrows keep scrolling. Not
+  // left to :focus-visible, which WebKit matches after some presses of the mouse.
+  const [byKeyboard, setByKeyboard] = useState(false);
+  const pressed = useRef(false);
   if (selection !== undefined) anchor.current = selection;
   const selectAnchor = (): boolean => {
     if (program === undefined) return false;
@@ -87,12 +90,17 @@ export function useDiagramKeyboard(
       role: 'application',
       'aria-label': 'Ladder diagram',
       'aria-activedescendant': focusedId,
-      onFocus: (event) => {
-        byKeyboard.current = event.currentTarget.matches(':focus-visible');
-        if (selection === undefined && byKeyboard.current) selectAnchor();
+      'data-keyboard-focus': byKeyboard ? '' : undefined,
+      onFocus: () => {
+        const keys = !pressed.current;
+        pressed.current = false;
+        setByKeyboard(keys);
+        if (selection === undefined && keys) selectAnchor();
       },
+      onBlur: () => setByKeyboard(false),
       onPointerDown: () => {
-        byKeyboard.current = false;
+        pressed.current = true;
+        setByKeyboard(false);
       },
       onKeyDown: (event) => {
         const plain = !event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
@@ -104,7 +112,7 @@ export function useDiagramKeyboard(
           field.focus();
           return;
         }
-        if (arrows.has(event.key) && selection === undefined && byKeyboard.current && selectAnchor()) {
+        if (arrows.has(event.key) && selection === undefined && byKeyboard && selectAnchor()) {
           event.preventDefault();
           event.stopPropagation();
         }
