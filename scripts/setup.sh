@@ -35,7 +35,7 @@ if [[ ${1:-} == --tests ]]; then
   packages+=(
     clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libxml2-dev
-    chromium xvfb xauth libxtst-dev dbus dbus-daemon
+    chromium xvfb xauth libxtst-dev dbus dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream lintian dpkg-dev file git
     poppler-utils librsvg2-bin
   )

@@ -149,6 +149,8 @@ class EngineSession {
     return edit(action, std::move(edited));
   }
   const engine::ScanEngine& engine() const { return engine_; }
+  // The records the page holds, by the numbers it knows them by.
+  const RecordRegistry& records() const { return registry_; }
   // Loads the held program again, as every edit does: the tables empty, the run stops.
   void reloadProgram() {
     if (const auto program = engine_.getProgram()) load(*program);

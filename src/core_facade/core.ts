@@ -2,6 +2,7 @@ import createCoreModule, { type RawCoreModule, type RawEngineSession, type RawTa
 import coreWasmBase64 from 'rungwerk-core-wasm';
 import { annotationCommands, type AnnotationCommands } from './annotations';
 import { bytesFromBase64 } from './base64_bytes';
+import { branchPlacementCommands, type BranchPlacementCommands } from './branch_placement';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
 import { programTestsFacade, type ProgramTests } from './program_tests';
@@ -152,6 +153,8 @@ export interface CoreEngine {
   readonly simulation: SimulationInputs;
   readonly clipboard: ClipboardTexts;
   readonly annotations: AnnotationCommands;
+  /** Moving the shown instruction into, out of and along a branch path. */
+  readonly branches: BranchPlacementCommands;
   /** The trace of chosen signals across scans. */
   readonly trace: CoreTrace;
 }
@@ -436,6 +439,7 @@ export async function loadCore(): Promise<Core> {
       },
     },
     annotations: annotationCommands(raw, session),
+    branches: branchPlacementCommands(raw, session, (element) => published.numberOf(element)),
     clipboard: {
       element(element) {
         const number = published.numberOf(element);

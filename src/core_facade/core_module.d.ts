@@ -106,7 +106,32 @@ declare module 'rungwerk-core-module' {
     delete(): void;
   }
 
-  export interface RawCoreModule extends RawAnnotationFunctions {
+  /** Moving the shown instruction with keys (bindings/branch_placement_bindings.cpp); side -1 left, 1 right. */
+  export interface RawBranchPlacementFunctions {
+    placeInBranch(
+      session: RawEngineSession,
+      rungIndex: number,
+      elementIndex: number,
+      shown: number,
+      side: number,
+    ): boolean;
+    takeOutOfBranch(
+      session: RawEngineSession,
+      rungIndex: number,
+      elementIndex: number,
+      shown: number,
+      side: number,
+    ): boolean;
+    stepInPath(
+      session: RawEngineSession,
+      rungIndex: number,
+      elementIndex: number,
+      shown: number,
+      side: number,
+    ): boolean;
+  }
+
+  export interface RawCoreModule extends RawAnnotationFunctions, RawBranchPlacementFunctions {
     coreVersion(): string;
     /** The largest program document the core's reader takes, in bytes. */
     readonly maxDocumentBytes: number;

@@ -1,4 +1,6 @@
+import type { JSX } from 'preact';
 import { useEffect, useMemo, useRef } from 'preact/hooks';
+import { FocusRing, useFocusRing } from './access/focus_ring';
 import type { EngineState } from '../core_facade/engine_state';
 import type { LadderElement, LadderProgram, Rung } from '../core_facade/records';
 import type { CanvasActions } from './canvas_actions';
@@ -31,9 +33,16 @@ export interface LadderCanvasProps {
   readonly onRungClick?: (rungIdx: number, clientX: number, clientY: number) => void;
   /** A rung's badge was dragged onto another rung: the rung goes to that place. */
   readonly onMoveRung?: (fromIdx: number, toIdx: number) => void;
+  /** What makes the drawing a stop of the Tab order (see the frame's diagram keyboard). */
+  readonly svgAttributes?: JSX.SVGAttributes<SVGSVGElement>;
+  /** The element id of the instruction that has the keyboard's focus. */
+  readonly focusedId?: string | undefined;
 }
 
-type CanvasCallbacks = Omit<LadderCanvasProps, 'program' | 'engineState' | 'selectedRung'>;
+type CanvasCallbacks = Omit<
+  LadderCanvasProps,
+  'program' | 'engineState' | 'selectedRung' | 'svgAttributes' | 'focusedId'
+>;
 
 const noRungs: readonly Rung[] = [];
 
@@ -43,7 +52,14 @@ const noRungs: readonly Rung[] = [];
  * displayed power did not change keep their previous drawing (which also keeps their plates'
  * pulse running), and a large program is drawn only around the part in view.
  */
-export function LadderCanvas({ program, engineState, selectedRung, ...callbacks }: LadderCanvasProps) {
+export function LadderCanvas({
+  program,
+  engineState,
+  selectedRung,
+  svgAttributes,
+  focusedId,
+  ...callbacks
+}: LadderCanvasProps) {
   // The rungs read the callbacks through one stable object, so fresh callbacks from the parent
   // on every render do not redraw every rung.
   const latest = useRef<CanvasCallbacks>(callbacks);
@@ -118,6 +134,7 @@ export function LadderCanvas({ program, engineState, selectedRung, ...callbacks 
   }, []);
   const inView = useVisibleWindow(svgRef, rungs.length > largeProgramRungs, drawingHeight);
   const range = rungsInWindow(bands, inView);
+  const ring = useFocusRing(svgRef, focusedId);
 
   return (
     <LadderDrawing
@@ -136,6 +153,9 @@ export function LadderCanvas({ program, engineState, selectedRung, ...callbacks 
       onDblClick={doubleClicked}
       selectedRung={selectedRung}
       symbolNames={names.current}
-    />
+      {...(svgAttributes === undefined ? {} : { svgAttributes })}
+    >
+      <FocusRing box={ring} />
+    </LadderDrawing>
   );
 }

@@ -127,6 +127,34 @@ describe('the frame', () => {
     expect(panelShown()).toBe(false);
   });
 
+  test('the move keys: into a branch and out, along the rung, and the rung keys on its rung', async () => {
+    await showFrame();
+    const key = (init: KeyboardEventInit) =>
+      act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, ...init })));
+    const addresses = (rungIdx: number) =>
+      program().rungs[rungIdx]!.series.map((element) =>
+        element.type === 'branch'
+          ? `${(element as BranchElement).paths.length} paths`
+          : (element as { address?: string }).address,
+      );
+    await clickInstruction('I:0/1');
+    const contact = panel!.element;
+    expect(addresses(1)).toEqual(['I:0/1', '3 paths']);
+    await key({ key: 'ArrowRight', altKey: true, shiftKey: true });
+    expect(addresses(1)).toEqual(['4 paths']);
+    expect((program().rungs[1]!.series[0] as BranchElement).paths[3]).toEqual([contact]);
+    // The panel keeps the moved instruction.
+    expect(panel!.element).toBe(contact);
+    await key({ key: 'ArrowRight', altKey: true, shiftKey: true });
+    expect(addresses(1)).toEqual(['4 paths', 'I:0/1']);
+    await key({ key: 'ArrowLeft', altKey: true });
+    expect(addresses(1)).toEqual(['I:0/1', '4 paths']);
+    const rung = program().rungs[1];
+    await key({ key: 'ArrowDown', altKey: true });
+    expect(program().rungs[2]).toBe(rung);
+    expect(panel!.element).toBe(contact);
+  });
+
   test('Start, Stop and Add Rung', async () => {
     await showFrame();
     const button = (text: string) =>

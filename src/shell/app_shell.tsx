@@ -20,6 +20,10 @@ import { FindBar, useFindShortcut } from './find/find_bar';
 import type { FindMatch } from './find/find_matches';
 import { scrollRungIntoView } from './find/scroll_to_rung';
 import { SymbolTableView } from './symbol_table/symbol_table_view';
+import { useDiagramKeyboard } from './keyboard/diagram_keyboard';
+import { useFocusRegions } from './keyboard/focus_regions';
+import { applyInstructionMove } from './keyboard/instruction_moves';
+import { LiveAnnouncer } from './announcer/live_announcer';
 
 /** What the properties panel receives while an instruction is selected. */
 export interface ConfigPanelSlotProps {
@@ -186,6 +190,13 @@ export function AppShell({
     document.addEventListener('focusin', onFocusIn);
     return () => document.removeEventListener('focusin', onFocusIn);
   }, []);
+  const diagramKeys = useDiagramKeyboard(
+    program,
+    selection,
+    (next) => onElementClick(next.rungIdx, next.elIdx, next.element),
+    panel,
+  );
+  useFocusRegions();
 
   // Every step of the history is a new program value: read it per program, not per scan.
   const historyActions = useMemo(() => commands.history(), [commands, program]);
@@ -197,6 +208,11 @@ export function AppShell({
   };
   const rungCommand = (run: (rungIdx: number) => boolean) => {
     if (rungSelection !== undefined) run(rungSelection.rungIdx);
+  };
+  /** The rung keys act on the selected rung, else on the rung of the selected instruction. */
+  const keyRungCommand = (run: (rungIdx: number) => boolean) => {
+    const rungIdx = rungSelection?.rungIdx ?? selection?.rungIdx;
+    if (rungIdx !== undefined) run(rungIdx);
   };
   /** A change of the selected rung's own fields; the rung stays selected in its new version. */
   const editSelectedRung = (run: (rungIdx: number) => boolean) => {
@@ -252,11 +268,11 @@ export function AppShell({
         if (copySelected()) deleteSelected();
         return;
       case 'duplicateRung':
-        return rungCommand((rungIdx) => commands.duplicateRung(rungIdx, now()));
+        return keyRungCommand((rungIdx) => commands.duplicateRung(rungIdx, now()));
       case 'moveRungUp':
-        return moveRung(-1);
+        return keyRungCommand((rungIdx) => rungIdx > 0 && commands.moveRung(rungIdx, rungIdx - 1));
       case 'moveRungDown':
-        return moveRung(1);
+        return keyRungCommand((rungIdx) => commands.moveRung(rungIdx, rungIdx + 1));
       case 'selectLeft':
         return selectNeighbour('left');
       case 'selectRight':
@@ -265,6 +281,13 @@ export function AppShell({
         return selectNeighbour('up');
       case 'selectDown':
         return selectNeighbour('down');
+      case 'moveLeft':
+      case 'moveRight':
+      case 'branchLeft':
+      case 'branchRight':
+        // Without a selected instruction the key keeps its default.
+        if (selection === undefined || program === undefined) return false;
+        return void applyInstructionMove(engine, selection, program, action);
       case 'paste':
         // The key's default brings the paste event; the clipboard is read only without one.
         pasteKey.pressed();
@@ -326,10 +349,12 @@ export function AppShell({
           <FindBar program={program} onGoTo={goTo} onClose={() => setFindOpen(false)} />
         )}
         {toolbar?.(onToolClick)}
-        <div class="canvas-container">
+        <div class="canvas-container" role="main">
           {program !== undefined ? (
             <LadderCanvas
               program={program}
+              svgAttributes={diagramKeys.svgAttributes}
+              focusedId={diagramKeys.focusedId}
               engineState={simulation.canvasState}
               onElementClick={onElementClick}
               onElementDoubleClick={simulation.onElementDoubleClick}
@@ -360,6 +385,9 @@ export function AppShell({
           class="config-panel"
           style={{ display: selection !== undefined || rungSelection !== undefined ? 'flex' : 'none' }}
           ref={panel}
+          role="complementary"
+          aria-label="Properties"
+          onKeyDown={diagramKeys.onPanelKeyDown}
         >
           {selection !== undefined && (
             <AddressEntryContext.Provider value={addressEntryFor(program?.symbols)}>
@@ -403,6 +431,7 @@ export function AppShell({
           </span>
         )}
       </footer>
+      <LiveAnnouncer status={simulation.status} notice={notice} />
     </div>
   );
 }

@@ -21,7 +21,7 @@ export function ConfigPanel({ element, onUpdate, onDelete, onClose, symbolFields
     <>
       <div class="config-panel-header">
         <h3>Edit {String(element.type).toUpperCase()}</h3>
-        <button type="button" class="btn-close" onClick={onClose}>
+        <button type="button" class="btn-close" title="Close (Escape)" onClick={onClose}>
           ×
         </button>
       </div>
@@ -35,7 +35,7 @@ export function ConfigPanel({ element, onUpdate, onDelete, onClose, symbolFields
         <button type="button" class="btn btn-danger" title={`Delete (${shortcutText.delete})`} onClick={onDelete}>
           Delete
         </button>
-        <button type="button" class="btn" onClick={onClose}>
+        <button type="button" class="btn" title="Close (Escape)" onClick={onClose}>
           Close
         </button>
       </div>

@@ -21,7 +21,11 @@ export type EditKeyAction =
   | 'toggleSelected'
   | 'step'
   | 'addToTrace'
-  | 'print';
+  | 'print'
+  | 'moveLeft'
+  | 'moveRight'
+  | 'branchLeft'
+  | 'branchRight';
 
 /** What the focused element does with keys: takes them all (text), takes Space (controls), or none. */
 type FocusedKeys = 'all' | 'space' | 'none';
@@ -56,6 +60,11 @@ const keyBindings: readonly KeyBinding[] = [
   { key: 'd', ctrl: true, action: 'duplicateRung' },
   { key: 'ArrowUp', alt: true, action: 'moveRungUp' },
   { key: 'ArrowDown', alt: true, action: 'moveRungDown' },
+  // The selected instruction along its rung, and into or out of the branch beside it.
+  { key: 'ArrowLeft', alt: true, action: 'moveLeft' },
+  { key: 'ArrowRight', alt: true, action: 'moveRight' },
+  { key: 'ArrowLeft', alt: true, shift: true, action: 'branchLeft' },
+  { key: 'ArrowRight', alt: true, shift: true, action: 'branchRight' },
   { key: 'ArrowLeft', action: 'selectLeft' },
   { key: 'ArrowRight', action: 'selectRight' },
   { key: 'ArrowUp', action: 'selectUp' },

@@ -1,4 +1,5 @@
 import type { ComponentChildren } from 'preact';
+import { announce } from './announcer/live_announcer';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../core_facade/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
@@ -70,6 +71,7 @@ export function ProgramManager({
   const reportStoreFailure = (operation: StoreOperation, error: unknown) => {
     const text = storeFailureText(operation, error);
     console.error(text);
+    announce(text);
     setFailure(text);
   };
 
@@ -262,7 +264,18 @@ export function ProgramManager({
               shownList.map((summary) => {
                 const active = summary.id === currentId;
                 return (
-                  <div class="list-item" key={summary.id} onClick={() => loadRow(summary.id)}>
+                  <div
+                    class="list-item"
+                    key={summary.id}
+                    role="button"
+                    tabIndex={0}
+                    onClick={() => loadRow(summary.id)}
+                    onKeyDown={(event) => {
+                      if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return;
+                      event.preventDefault();
+                      loadRow(summary.id);
+                    }}
+                  >
                     <span class={active ? 'item-name active' : 'item-name'}>
                       {active && modified ? modifiedMarker + summary.name : summary.name}
                     </span>
@@ -271,6 +284,7 @@ export function ProgramManager({
                         <>
                           <button
                             class="btn-icon"
+                            title="Rename"
                             onClick={(event) => {
                               event.stopPropagation();
                               openRename();
@@ -280,6 +294,7 @@ export function ProgramManager({
                           </button>
                           <button
                             class="btn-icon"
+                            title="Delete"
                             onClick={(event) => {
                               event.stopPropagation();
                               void deleteRow(summary.id);

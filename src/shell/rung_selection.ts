@@ -1,4 +1,5 @@
 import type { LadderElement, LadderProgram, Rung } from '../core_facade/records';
+import { branchPaths, isBranch, isList } from '../diagram/element_kind';
 import type { Selection } from './selection';
 
 /** A rung selected by its badge: its place and its record. */
@@ -15,9 +16,27 @@ export function followRungSelection(selection: RungSelection, program: LadderPro
 }
 
 /**
- * The instruction that an arrow key selects from `selection`: the top-level neighbour along the
- * rung (left, right), or the instruction at the same index (or the last) of the neighbouring
- * rung (up, down). Nothing at an end or on a rung without instructions.
+ * The instructions of a rung in the order they are drawn, left to right: each top-level one, and
+ * after a branch the instructions standing directly in its paths, path by path. Deeper ones are
+ * drawn inside a compact branch symbol and are reached through it.
+ */
+function drawnOrder(series: readonly LadderElement[]): Selection[] {
+  const order: Selection[] = [];
+  series.forEach((element, elIdx) => {
+    order.push({ rungIdx: -1, elIdx, element });
+    if (!isBranch(element)) return;
+    for (const path of branchPaths(element)) {
+      if (isList(path)) for (const inner of path) order.push({ rungIdx: -1, elIdx, element: inner });
+    }
+  });
+  return order;
+}
+
+/**
+ * The instruction that an arrow key selects from `selection`: the neighbour in drawing order
+ * along the rung (left, right; through the paths of a branch too), or the top-level instruction
+ * at the same index (or the last) of the neighbouring rung (up, down). Nothing at an end or on a
+ * rung without instructions.
  */
 export function neighbourSelection(
   selection: Selection,
@@ -29,7 +48,13 @@ export function neighbourSelection(
   const rungIdx = along ? selection.rungIdx : selection.rungIdx + step;
   const series = program.rungs[rungIdx]?.series;
   if (series === undefined || series.length === 0) return undefined;
-  const elIdx = along ? selection.elIdx + step : Math.min(selection.elIdx, series.length - 1);
+  if (along) {
+    const order = drawnOrder(series);
+    const at = order.findIndex((entry) => entry.elIdx === selection.elIdx && entry.element === selection.element);
+    const next = at < 0 ? undefined : order[at + step];
+    return next === undefined ? undefined : { ...next, rungIdx };
+  }
+  const elIdx = Math.min(selection.elIdx, series.length - 1);
   const element: LadderElement | undefined = series[elIdx];
   return element === undefined ? undefined : { rungIdx, elIdx, element };
 }

@@ -2,6 +2,8 @@ import type { VNode } from 'preact';
 import type { BranchElement } from '../../core_facade/records';
 import type { CanvasActions } from '../canvas_actions';
 import { drawSeries } from './draw_series';
+import { instructionLabel } from '../access/instruction_label';
+import { noSymbolNames } from '../symbols/symbol_names';
 import { drawingFont, monoFont, pathPitch } from '../layout/drawing_geometry';
 import { branchPaths } from '../element_kind';
 import { branchPasses, seriesPasses, type PowerFlowState } from '../power/power_flow';
@@ -43,8 +45,15 @@ export function drawBranch(placement: BranchPlacement, state: PowerFlowState, ac
       style={{ filter: live ? 'drop-shadow(0 0 4px var(--success-glow))' : undefined, transition: 'stroke 0.2s ease' }}
     />
   );
+  const label = instructionLabel(
+    branch,
+    { rungIdx, elIdx: branchIdx },
+    state.running,
+    live,
+    symbolNames ?? noSymbolNames,
+  );
   return (
-    <g>
+    <g id={label.id} role="group" aria-label={label.name}>
       <rect
         x={a - 2}
         y={top - 4}
@@ -99,7 +108,17 @@ export function drawBranch(placement: BranchPlacement, state: PowerFlowState, ac
             <line x1={a} y1={pathY} x2={a + 6} y2={pathY} stroke={stub} stroke-width={2} stroke-linecap="round" />
             <line x1={b - 6} y1={pathY} x2={b} y2={pathY} stroke={stub} stroke-width={2} stroke-linecap="round" />
             {drawSeries(
-              { series: path, y: pathY, startX: a + 6, endX: b - 6, rungIdx, branchIdx, live: pathLive, symbolNames },
+              {
+                series: path,
+                y: pathY,
+                startX: a + 6,
+                endX: b - 6,
+                rungIdx,
+                branchIdx,
+                pathIdx: p,
+                live: pathLive,
+                symbolNames,
+              },
               state,
               actions,
             )}

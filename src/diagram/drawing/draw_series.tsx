@@ -8,6 +8,7 @@ import { inputMarked } from '../symbols/input_marker';
 import { symbolFlags, type PowerFlowState } from '../power/power_flow';
 import { JunctionDot, Wire } from './wire';
 import { shownSymbolName, noSymbolNames, type SymbolNames } from '../symbols/symbol_names';
+import { instructionLabel } from '../access/instruction_label';
 
 export interface SeriesPlacement {
   readonly series: Series;
@@ -18,6 +19,8 @@ export interface SeriesPlacement {
   readonly rungIdx: number;
   /** Index of the enclosing top-level branch, which clicks and drags inside the path report. */
   readonly branchIdx: number;
+  /** The path's index in its branch, which names the groups of its instructions. */
+  readonly pathIdx?: number;
   /** The path lights as a whole or not at all. */
   readonly live: boolean;
   readonly symbolNames?: SymbolNames | undefined;
@@ -28,7 +31,8 @@ export interface SeriesPlacement {
  * part inside a path), and tall symbols get no extra room.
  */
 export function drawSeries(placement: SeriesPlacement, state: PowerFlowState, actions: CanvasActions): VNode {
-  const { series, y, startX: x0, endX: x1, rungIdx, branchIdx, live, symbolNames = noSymbolNames } = placement;
+  const { series, y, startX: x0, endX: x1, rungIdx, branchIdx, pathIdx = 0, live } = placement;
+  const symbolNames = placement.symbolNames ?? noSymbolNames;
   const n = series.length;
   if (n === 0) return <Wire x1={x0} x2={x1} y={y} energized={live} />;
   const step = (x1 - x0) / (n + 1);
@@ -58,6 +62,13 @@ export function drawSeries(placement: SeriesPlacement, state: PowerFlowState, ac
               isEnergized={flags.isEnergized}
               isRunning={flags.isRunning}
               symbolName={shownSymbolName(element, symbolNames)}
+              label={instructionLabel(
+                element,
+                { rungIdx, elIdx: branchIdx, path: pathIdx, index: q },
+                state.running,
+                flags.isActive || flags.isEnergized,
+                symbolNames,
+              )}
               onClick={() => actions.elementClick(rungIdx, branchIdx, element)}
               onDragStart={onDragStart}
             />

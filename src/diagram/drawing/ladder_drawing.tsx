@@ -1,4 +1,4 @@
-import type { ComponentType, Ref } from 'preact';
+import type { ComponentChildren, ComponentType, JSX, Ref } from 'preact';
 import type { Rung } from '../../core_facade/records';
 import type { CanvasActions } from '../canvas_actions';
 import { CanvasDefs } from './canvas_defs';
@@ -26,6 +26,10 @@ export interface LadderDrawingProps {
   readonly onDblClick?: (event: MouseEvent) => void;
   readonly selectedRung?: number | undefined;
   readonly symbolNames?: SymbolNames;
+  /** What makes the drawing a stop of the Tab order, with its name for assistive technology. */
+  readonly svgAttributes?: JSX.SVGAttributes<SVGSVGElement>;
+  /** Drawn over the rungs (the focus ring). */
+  readonly children?: ComponentChildren;
 }
 
 /** The SVG drawing: background, rails, and one group per drawn rung. */
@@ -42,6 +46,8 @@ export function LadderDrawing({
   onDblClick,
   selectedRung,
   symbolNames,
+  svgAttributes,
+  children,
 }: LadderDrawingProps) {
   const drawn = [];
   for (let i = range.first; i < range.end; i++) {
@@ -62,6 +68,7 @@ export function LadderDrawing({
   }
   return (
     <svg
+      {...svgAttributes}
       ref={svgRef}
       onClickCapture={onClickCapture}
       onDblClick={onDblClick}
@@ -81,6 +88,7 @@ export function LadderDrawing({
       <PowerRail x={leftRailX} height={drawingHeight} label="L1" />
       <PowerRail x={rightRailX} height={drawingHeight} label="N" />
       {drawn}
+      {children}
     </svg>
   );
 }

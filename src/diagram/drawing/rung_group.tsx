@@ -13,6 +13,7 @@ import { noSymbolNames, shownSymbolName, type SymbolNames } from '../symbols/sym
 import { RungCommentBand } from './rung_comment_band';
 import { elementEndX, elementStartX, rungSlots, slotCentreX } from '../layout/rung_slots';
 import { drawRungWiring } from './rung_wiring';
+import { instructionLabel } from '../access/instruction_label';
 
 export interface RungGroupProps {
   readonly rung: Rung;
@@ -159,6 +160,13 @@ export function RungGroup({
               isRunning={flags.isRunning}
               isInputSet={inputMarked(element, state)}
               symbolName={shownSymbolName(element, symbolNames)}
+              label={instructionLabel(
+                element,
+                { rungIdx, elIdx: k },
+                state.running,
+                flags.isActive || flags.isEnergized,
+                symbolNames,
+              )}
               onClick={() => actions.elementClick(rungIdx, k, element)}
               onDragStart={actions.symbolDragStart && ((event) => actions.symbolDragStart?.(rungIdx, k, event))}
             />

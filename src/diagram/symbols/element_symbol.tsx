@@ -27,6 +27,7 @@ import { symbolState } from './symbol_state';
 import { TimerSymbol } from './timer_symbol';
 import { InputMarker } from './input_marker';
 import { SymbolNameLabel } from './symbol_name_label';
+import type { InstructionLabel } from '../access/instruction_label';
 
 export interface ElementSymbolProps {
   readonly element: LadderElement;
@@ -43,6 +44,8 @@ export interface ElementSymbolProps {
   readonly symbolName?: string | undefined;
   readonly onClick?: (() => void) | undefined;
   readonly onDragStart?: ((event: DragEvent) => void) | undefined;
+  /** The group's element id and spoken name. */
+  readonly label?: InstructionLabel | undefined;
 }
 
 /** The graphic of one kind, drawn over its plate; nothing for a kind this version does not know. */
@@ -68,7 +71,7 @@ export function ElementSymbol(props: ElementSymbolProps) {
   const box: SymbolBox = { x, y, width, height, cx: x + width / 2, cy: y + height / 2, state };
   if (isBranch(element)) {
     return (
-      <PlainGroup active={state.plateActive} onClick={props.onClick}>
+      <PlainGroup active={state.plateActive} onClick={props.onClick} label={props.label}>
         <CompactBranchSymbol element={element} box={box} />
       </PlainGroup>
     );
@@ -76,7 +79,12 @@ export function ElementSymbol(props: ElementSymbolProps) {
   const graphic = kindGraphic(element, box);
   if (graphic === undefined) return null;
   return (
-    <DraggableGroup active={state.plateActive} onClick={props.onClick} onDragStart={props.onDragStart}>
+    <DraggableGroup
+      active={state.plateActive}
+      onClick={props.onClick}
+      onDragStart={props.onDragStart}
+      label={props.label}
+    >
       <Plate box={box} />
       {graphic}
       {props.isInputSet === true && <InputMarker box={box} />}

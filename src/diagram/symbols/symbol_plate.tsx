@@ -1,6 +1,12 @@
 import type { ComponentChildren } from 'preact';
 import { plateMargin } from '../layout/drawing_geometry';
 import type { SymbolBox } from './symbol_box';
+import type { InstructionLabel } from '../access/instruction_label';
+
+/** What assistive technology reads of an instruction's group: an image with its spoken name. */
+function labelAttributes(label: InstructionLabel | undefined) {
+  return label === undefined ? {} : { id: label.id, role: 'img' as const, 'aria-label': label.name };
+}
 
 function plateClass(active: boolean): string {
   return active ? 'element-plate active' : 'element-plate';
@@ -10,6 +16,7 @@ interface DraggableGroupProps {
   readonly active: boolean;
   readonly onClick: (() => void) | undefined;
   readonly onDragStart: ((event: DragEvent) => void) | undefined;
+  readonly label?: InstructionLabel | undefined;
   readonly children: ComponentChildren;
 }
 
@@ -17,9 +24,10 @@ interface DraggableGroupProps {
  * The group around one instruction symbol: a click target and a drag source. The click stops
  * here so that nothing beneath the symbol reacts to it.
  */
-export function DraggableGroup({ active, onClick, onDragStart, children }: DraggableGroupProps) {
+export function DraggableGroup({ active, onClick, onDragStart, label, children }: DraggableGroupProps) {
   return (
     <g
+      {...labelAttributes(label)}
       class={plateClass(active)}
       // The draggable attribute alone does not make an SVG shape a drag source in Chromium or
       // WebKit; the user-drag style does.
@@ -39,13 +47,15 @@ export function DraggableGroup({ active, onClick, onDragStart, children }: Dragg
 interface PlainGroupProps {
   readonly active: boolean;
   readonly onClick: (() => void) | undefined;
+  readonly label?: InstructionLabel | undefined;
   readonly children: ComponentChildren;
 }
 
 /** The group of the compact branch symbol: clickable, but no drag source. */
-export function PlainGroup({ active, onClick, children }: PlainGroupProps) {
+export function PlainGroup({ active, onClick, label, children }: PlainGroupProps) {
   return (
     <g
+      {...labelAttributes(label)}
       class={plateClass(active)}
       onClick={(event) => {
         event.stopPropagation();

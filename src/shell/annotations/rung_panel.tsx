@@ -18,7 +18,7 @@ export function RungPanel({ rungIdx, rung, onComment, onEnabled, onClose }: Rung
     <>
       <div class="config-panel-header">
         <h3>Rung {rungIdx + 1}</h3>
-        <button type="button" class="btn-close" onClick={onClose}>
+        <button type="button" class="btn-close" title="Close (Escape)" onClick={onClose}>
           ×
         </button>
       </div>

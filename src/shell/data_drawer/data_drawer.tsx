@@ -192,7 +192,7 @@ export function DataDrawer({ program, state, simulation, setScanSettings, onClos
   const end = Math.min(rows.length, Math.ceil((scrollTop + bodyHeight) / drawerRowHeight) + overscan);
   const visible = rows.slice(first, end);
   return (
-    <section class="data-drawer" aria-label="Data">
+    <section class="data-drawer" role="complementary" aria-label="Data">
       <div class="data-drawer-header">
         <h3>Data</h3>
         <ScanSettingsFields program={program} setScanSettings={setScanSettings} />
