@@ -29,13 +29,18 @@ interface AxeResults {
   }[];
 }
 
+/** Puts axe-core into the page once; it is then `window.axe`. */
+export async function injectAxe(page: Page): Promise<void> {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: axeSource });
+}
+
 /**
  * The violations that axe-core finds in the page as it is now, in the given style (light by
  * default); the page's style is left as the check set it.
  */
 export async function axeViolations(page: Page, style: AxeStyle = {}): Promise<AxeViolation[]> {
   await page.emulateMedia({ colorScheme: style.colorScheme ?? 'light', contrast: style.contrast ?? 'no-preference' });
-  if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: axeSource });
+  await injectAxe(page);
   const results = await page.evaluate(async () => {
     const axe = (window as unknown as { axe: { run(context: Document): Promise<unknown> } }).axe;
     return await axe.run(document);

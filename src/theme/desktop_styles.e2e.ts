@@ -1,6 +1,6 @@
-import { createRequire } from 'node:module';
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
+import { injectAxe } from '../testing/axe_check';
 import { chromiumSession } from '../testing/chromium';
 import { appPage, serveBuiltPage } from '../testing/page_server';
 
@@ -9,7 +9,6 @@ import { appPage, serveBuiltPage } from '../testing/page_server';
 // user meets first, and the diagram's power flow still told apart by colour.
 
 const session = chromiumSession(() => serveBuiltPage(appPage));
-const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 interface Style {
   readonly name: string;
@@ -66,7 +65,7 @@ interface ContrastFailure {
 
 /** axe-core's colour-contrast failures of the serious and critical kind, one entry a node. */
 async function contrastFailures(page: Page): Promise<ContrastFailure[]> {
-  await page.addScriptTag({ path: axeScript });
+  await injectAxe(page);
   // The pointer away from whatever was clicked, so that no hover colour is mistaken for the rest.
   await page.mouse.move(1, 790);
   return page.evaluate(async () => {
