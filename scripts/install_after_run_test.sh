@@ -32,7 +32,12 @@ done
 copy_source() {
   mkdir "$1"
   (cd "$source_tree" && git ls-files -z | xargs -0 cp --parents -t "$1")
-  ln -s "$source_tree/node_modules" "$1/node_modules"
+  # node_modules as hard links (a full copy on another file system): when the run command finds
+  # them out of date, its npm ci replaces the copy's, never the source tree's under other tests.
+  cp -al "$source_tree/node_modules" "$1/node_modules" 2>/dev/null || {
+    rm -rf "$1/node_modules"
+    cp -a "$source_tree/node_modules" "$1/node_modules"
+  }
 }
 export HOME=$work/home
 mkdir "$HOME"
