@@ -1,7 +1,7 @@
 import { beforeAll, describe, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { chromiumSession } from '../testing/chromium';
-import { takeOverIntervals } from '../testing/page_intervals';
+import { percentile, takeOverIntervalsAndTimeTicks } from '../testing/page_intervals';
 import { serveBuiltPage } from '../testing/page_server';
 
 // Figures, not pass or fail: with 1,000 rungs running, the time from a scan's notification to
@@ -9,42 +9,15 @@ import { serveBuiltPage } from '../testing/page_server';
 // included. The run timer is taken over so that each scan is timed on its own.
 //   RUNGWERK_BENCH=1 npx vitest run --config vitest.e2e.config.ts src/shell/simulation.bench.e2e.ts
 
-declare global {
-  interface Window {
-    /** Milliseconds from each tick to its redraw laid out, for `count` ticks. */
-    timeTicks(count: number): Promise<number[]>;
-  }
-}
-
 const session = chromiumSession(() => serveBuiltPage('src/shell/harness/frame_harness.html'));
 let page: Page;
 
 beforeAll(async () => {
   page = await session.browser.newPage({ viewport: { width: 1200, height: 800 } });
-  await takeOverIntervals(page);
-  await page.addInitScript(() => {
-    window.timeTicks = async (count) => {
-      const times: number[] = [];
-      for (let i = 0; i < count; i++) {
-        const started = performance.now();
-        window.pageIntervals.fire(1);
-        // The frame redraws in the microtasks that the binding's new state queued.
-        await Promise.resolve();
-        await Promise.resolve();
-        void document.body.offsetHeight;
-        times.push(performance.now() - started);
-        // Let the browser paint between scans, as the run timer does.
-        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      }
-      return times;
-    };
-  });
+  await takeOverIntervalsAndTimeTicks(page);
   await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
 });
-
-const percentile = (sorted: readonly number[], p: number): number =>
-  sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
 
 async function measure(what: string, count: number): Promise<number> {
   const times = (await page.evaluate((n) => window.timeTicks(n), count)).sort((a, b) => a - b);

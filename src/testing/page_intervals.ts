@@ -12,6 +12,8 @@ declare global {
       /** Fires every interval that is set, `count` times over. */
       fire(count: number): void;
     };
+    /** Milliseconds from each tick to its redraw laid out, for `count` ticks (see `timeTicks`). */
+    timeTicks(count: number): Promise<number[]>;
   }
 }
 
@@ -38,3 +40,31 @@ export async function takeOverIntervals(page: Page): Promise<void> {
 export const intervalPeriods = (page: Page): Promise<number[]> => page.evaluate(() => window.pageIntervals.periods());
 export const fireIntervals = (page: Page, count: number): Promise<void> =>
   page.evaluate((times) => window.pageIntervals.fire(times), count);
+
+/**
+ * Takes over the intervals and adds `window.timeTicks`, which fires them tick by tick and times
+ * each tick to its redraw laid out, letting the browser paint between ticks as the run timer does.
+ */
+export async function takeOverIntervalsAndTimeTicks(page: Page): Promise<void> {
+  await takeOverIntervals(page);
+  await page.addInitScript(() => {
+    window.timeTicks = async (count) => {
+      const times: number[] = [];
+      for (let i = 0; i < count; i++) {
+        const started = performance.now();
+        window.pageIntervals.fire(1);
+        // The frame redraws in the microtasks that the binding's new state queued.
+        await Promise.resolve();
+        await Promise.resolve();
+        void document.body.offsetHeight;
+        times.push(performance.now() - started);
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      }
+      return times;
+    };
+  });
+}
+
+/** The value at fraction `p` of sorted samples. */
+export const percentile = (sorted: readonly number[], p: number): number =>
+  sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;

@@ -1,20 +1,13 @@
 import { beforeAll, describe, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
-import { takeOverIntervals } from '../../testing/page_intervals';
+import { percentile, takeOverIntervalsAndTimeTicks } from '../../testing/page_intervals';
 import { serveBuiltPage } from '../../testing/page_server';
 
 // Figures, not pass or fail: the time from a scan's notification to the frame drawn again while
 // running at a 10 ms cycle, without a trace (the baseline) and with 32 traced signals over
 // 100,000 recorded scans, following the newest scans and zoomed out to all of them.
 //   RUNGWERK_BENCH=1 npx vitest run --config vitest.e2e.config.ts src/shell/trace/trace.bench.e2e.ts
-
-declare global {
-  interface Window {
-    /** Milliseconds from each tick to its redraw laid out, for `count` ticks. */
-    timeTicks(count: number): Promise<number[]>;
-  }
-}
 
 const session = chromiumSession(() => serveBuiltPage('src/shell/harness/frame_harness.html'));
 let page: Page;
@@ -43,28 +36,10 @@ const rungs = [
 
 beforeAll(async () => {
   page = await session.browser.newPage({ viewport: { width: 1400, height: 1000 } });
-  await takeOverIntervals(page);
-  await page.addInitScript(() => {
-    window.timeTicks = async (count) => {
-      const times: number[] = [];
-      for (let i = 0; i < count; i++) {
-        const started = performance.now();
-        window.pageIntervals.fire(1);
-        await Promise.resolve();
-        await Promise.resolve();
-        void document.body.offsetHeight;
-        times.push(performance.now() - started);
-        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      }
-      return times;
-    };
-  });
+  await takeOverIntervalsAndTimeTicks(page);
   await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
 });
-
-const percentile = (sorted: readonly number[], p: number): number =>
-  sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))]!;
 
 async function measure(what: string, count: number): Promise<number> {
   await page.evaluate(() => window.timeTicks(10));
