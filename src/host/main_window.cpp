@@ -57,6 +57,7 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   attachWebViewFacilities(view_, window_);
   attachPrinting(view_, window_);
   drawPageWithoutGpu(view_);
+  holdUndrawnPulses(view_);
 
   gtk_window_set_title(window_, configuration.window.title.c_str());
   gtk_window_set_default_size(window_, configuration.window.width, configuration.window.height);

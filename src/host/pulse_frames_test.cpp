@@ -4,6 +4,9 @@
 // the pulse cheaper must leave these frames as they are. (WebKitGTK 2.50 leaves CSS filter
 // functions on SVG shapes undrawn, so in the host the plate looks the same at every phase;
 // these frames then still pin the plate's look, and hold the glow once it is drawn.)
+//
+// The host holds those plates still for that reason: a held plate must look as the pulse does
+// at every phase, or holding it would change what the user sees.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -91,6 +94,22 @@ class PulseFrames : public ::testing::Test {
   WebKitWebView* view() const { return window_->webView(); }
   std::string evaluate(const std::string& body) { return testing::evaluate(view(), body); }
 
+  // The page's pulse as the theme declares it, without the host's hold on it.
+  void letPlatesPulse() {
+    webkit_user_content_manager_remove_all_style_sheets(
+        webkit_web_view_get_user_content_manager(view()));
+  }
+
+  // Every pulse held at `milliseconds` into its period, so that the frame does not move while it
+  // is taken; false when nothing pulses.
+  bool holdPulsesAt(int milliseconds) {
+    return evaluate(
+               "(() => { const pulses = document.getAnimations().filter((a) => "
+               "a.animationName === 'pulse-green'); for (const a of pulses) { a.pause();"
+               " a.currentTime = " +
+               std::to_string(milliseconds) + "; } return pulses.length > 0; })()") == "true";
+  }
+
   // The frame on screen once the page has drawn what the scripts before it changed.
   cairo_surface_t* drawnFrame() {
     evaluate(
@@ -122,14 +141,10 @@ class PulseFrames : public ::testing::Test {
 TEST_F(PulseFrames, EachPhaseShowsTheGlowTheThemeDeclaresForIt) {
   const std::optional<Region> plate = litPlate();
   ASSERT_TRUE(plate.has_value());
+  letPlatesPulse();
   for (const Phase& phase : kPhases) {
     SCOPED_TRACE("at " + std::to_string(phase.milliseconds) + " ms");
-    // Every pulse held at the phase, so that the frame does not move while it is taken.
-    ASSERT_EQ(evaluate("(() => { const pulses = document.getAnimations().filter((a) => "
-                       "a.animationName === 'pulse-green'); for (const a of pulses) { a.pause();"
-                       " a.currentTime = " +
-                       std::to_string(phase.milliseconds) + "; } return pulses.length > 0; })()"),
-              "true");
+    ASSERT_TRUE(holdPulsesAt(phase.milliseconds));
     cairo_surface_t* pulsing = drawnFrame();
     ASSERT_NE(pulsing, nullptr);
 
@@ -152,6 +167,26 @@ TEST_F(PulseFrames, EachPhaseShowsTheGlowTheThemeDeclaresForIt) {
     cairo_surface_destroy(pulsing);
     cairo_surface_destroy(drawnStill);
   }
+}
+
+TEST_F(PulseFrames, AHeldPlateLooksAsThePulseAtEveryPhase) {
+  const std::optional<Region> plate = litPlate();
+  ASSERT_TRUE(plate.has_value());
+  EXPECT_FALSE(holdPulsesAt(0)) << "the host left a lit plate pulsing";
+  cairo_surface_t* held = drawnFrame();
+  ASSERT_NE(held, nullptr);
+  letPlatesPulse();
+  for (const Phase& phase : kPhases) {
+    SCOPED_TRACE("at " + std::to_string(phase.milliseconds) + " ms");
+    ASSERT_TRUE(holdPulsesAt(phase.milliseconds));
+    cairo_surface_t* pulsing = drawnFrame();
+    ASSERT_NE(pulsing, nullptr);
+    const Difference difference = compare(held, pulsing, *plate);
+    EXPECT_LE(difference.largest, 24);
+    EXPECT_LE(difference.pixels, plate->width * plate->height / 100);
+    cairo_surface_destroy(pulsing);
+  }
+  cairo_surface_destroy(held);
 }
 
 TEST_F(PulseFrames, TheComparisonSeesAPlateDrawnOtherwise) {

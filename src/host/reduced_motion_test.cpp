@@ -25,6 +25,9 @@ class DesktopAnimations : public ::testing::TestWithParam<bool> {
     g_object_set(settings, "gtk-enable-animations", GetParam() ? TRUE : FALSE, nullptr);
     window_.emplace(nullptr, configuration_, assets_);
     ASSERT_TRUE(testing::loadedWithLitPlates(view()));
+    // The page's own rules decide here, without the host's hold on the plates' undrawn pulse.
+    webkit_user_content_manager_remove_all_style_sheets(
+        webkit_web_view_get_user_content_manager(view()));
   }
   void TearDown() override {
     if (window_) gtk_widget_destroy(GTK_WIDGET(window_->window()));

@@ -119,6 +119,11 @@ class Window {
     gtk_window_move(window_.window(), kWindowLeft, 0);
     setAnimations(true);
   }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() {
+    for (WebKitUserStyleSheet* sheet : added_) webkit_user_style_sheet_unref(sheet);
+  }
 
   WebKitWebView* view() const { return window_.webView(); }
   GtkWindow* window() const { return window_.window(); }
@@ -154,16 +159,21 @@ class Window {
     return std::atof(text.c_str());
   }
 
+  // The host's own sheets stay; only those added here are replaced.
   void setAnimations(bool on) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view());
-    webkit_user_content_manager_remove_all_style_sheets(content);
+    for (WebKitUserStyleSheet* sheet : added_) {
+      webkit_user_content_manager_remove_style_sheet(content, sheet);
+      webkit_user_style_sheet_unref(sheet);
+    }
+    added_.clear();
     for (const std::string& rules : {candidate_, std::string(on ? "" : kAnimationsOff)}) {
       if (rules.empty()) continue;
       WebKitUserStyleSheet* sheet =
           webkit_user_style_sheet_new(rules.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                       WEBKIT_USER_STYLE_LEVEL_AUTHOR, nullptr, nullptr);
       webkit_user_content_manager_add_style_sheet(content, sheet);
-      webkit_user_style_sheet_unref(sheet);
+      added_.push_back(sheet);
     }
   }
 
@@ -196,6 +206,7 @@ class Window {
  private:
   MainWindow window_;
   std::string candidate_;
+  std::vector<WebKitUserStyleSheet*> added_;
 };
 
 struct State {
