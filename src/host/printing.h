@@ -11,9 +11,12 @@ namespace rungwerk::host {
 // first print offers A4 portrait, the size the page lays its printed pages out for.
 void attachPrinting(WebKitWebView* view, GtkWindow* window);
 
-// A print that fails (a PDF that cannot be written, a printer that refuses the job) says so in
-// an error dialog of `window`, as a failed export does.
-void reportPrintFailure(WebKitPrintOperation* operation, GtkWindow* window);
+// Follows a print once it has been asked for. While WebKit draws the pages (a program of a
+// thousand rungs takes it a while, and the page cannot answer meanwhile), a small window of
+// `window` says "Printing…" with a moving bar; it closes when the print ends. A print that
+// fails (a PDF that cannot be written, a printer that refuses the job) says so in an error
+// dialog of `window`, as a failed export does.
+void followPrint(WebKitPrintOperation* operation, GtkWindow* window);
 
 // The page set-up the page lays its printed pages out for: A4 portrait with GTK's margins.
 GtkPageSetup* newPrintedPageSetup();

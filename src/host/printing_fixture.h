@@ -161,16 +161,34 @@ class PrintingWindow : public ::testing::Test {
           gtk_page_setup_set_orientation(setup.get(), self->orientation_);
           webkit_print_operation_set_print_settings(operation, settings.get());
           webkit_print_operation_set_page_setup(operation, setup.get());
-          reportPrintFailure(operation, self->window_->window());
+          // Before the host follows the print, so that its progress window is still there.
           g_signal_connect(operation, "finished",
-                           G_CALLBACK(+[](WebKitPrintOperation*, gpointer ended) {
-                             ++*static_cast<int*>(ended);
+                           G_CALLBACK(+[](WebKitPrintOperation*, gpointer fixture) {
+                             auto* printing = static_cast<PrintingWindow*>(fixture);
+                             ++printing->ended_;
+                             if (progressWindow() != nullptr) ++printing->endedWithProgress_;
                            }),
-                           &self->ended_);
+                           self);
+          followPrint(operation, self->window_->window());
           webkit_print_operation_print(operation);
           return TRUE;
         }),
         this);
+  }
+
+  // The host's "Printing…" window while it is shown.
+  static GtkWidget* progressWindow() {
+    GList* toplevels = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* at = toplevels; at != nullptr; at = at->next) {
+      auto* widget = GTK_WIDGET(at->data);
+      if (gtk_widget_get_visible(widget) &&
+          g_strcmp0(gtk_widget_get_name(widget), "print-progress") == 0) {
+        found = widget;
+      }
+    }
+    g_list_free(toplevels);
+    return found;
   }
 
   // The picture chosen in "Export Picture…" (`choose` sets the dialog's fields), saved through
@@ -204,6 +222,7 @@ class PrintingWindow : public ::testing::Test {
   std::string target_;
   GtkPageOrientation orientation_ = GTK_PAGE_ORIENTATION_PORTRAIT;
   int ended_ = 0;
+  int endedWithProgress_ = 0;  // prints whose progress window was shown until they ended
   // When the page last asked to print, its pages prepared.
   std::chrono::steady_clock::time_point printAsked_;
 };

@@ -56,6 +56,8 @@ TEST_F(Printing, SixtyRungsPrintToPdfEachOnceWithTheNameOnEveryPage) {
                  "return 'printing';"),
             "printing");
   ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(endedWithProgress_, 1) << "no \"Printing…\" window while WebKit drew the pages";
+  EXPECT_EQ(progressWindow(), nullptr) << "the \"Printing…\" window outlived the print";
   // The printed document is taken down once the print has been handed over.
   EXPECT_EQ(page("return await until(() => !document.querySelector('.print-document'));"), "true");
 
