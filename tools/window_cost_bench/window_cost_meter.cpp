@@ -5,6 +5,9 @@
 //   window_cost_meter ROUNDS SECONDS BASELINE [CSS]   (under an X server 2600 pixels wide and a
 //                                                      session bus; see window_cost_bench.sh)
 //
+// WINDOW_COST_ONLY=TEXT in the environment measures only the states whose name holds TEXT (the
+// others are still entered, in order), so that a few states can be measured over long intervals.
+//
 // CSS, when given, is a file of style rules added to the page's own for the whole run: a change
 // to the theme measured before it is made.
 //
@@ -348,11 +351,17 @@ int main(int argc, char** argv) {
       seconds, rounds, tickMilliseconds());
   std::map<std::string, Figures> figures;
   bool measured = true;
+  const char* only = std::getenv("WINDOW_COST_ONLY");
   for (const State& state : states) {
     if (!state.enter(window)) {
       std::fprintf(stderr, "window_cost_meter: cannot bring the window to \"%s\"\n", state.name);
       measured = false;
       break;
+    }
+    if (only != nullptr && std::string(state.name).find(only) == std::string::npos) {
+      // Left at once: a minimised state is passed through restored, as measuring leaves it.
+      if (state.minimised) rungwerk::host::testing::restoreAsWindowManager(window.window());
+      continue;
     }
     runFor(interval);  // warm-up: what entering the state set off settles
     const double cycleBefore = window.cycle();
@@ -383,7 +392,7 @@ int main(int argc, char** argv) {
     }
     figures[state.name] = report(state, measuredRounds, seconds, scansPerSecond);
   }
-  if (measured) {
+  if (measured && only == nullptr) {
     const auto& f = figures;
     std::printf("Goal figures:\n");
     std::printf("  idle Branch Demo / bare window: %.1fx\n", f.at("idle, Branch Demo").ratio);
