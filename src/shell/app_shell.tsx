@@ -398,7 +398,7 @@ export function AppShell({
                 onClose,
                 symbolFields: instructionSymbolFields(selection.element, program, engine.annotations),
               })}
-              <AddressSuggestionList symbols={program?.symbols} />
+              <AddressSuggestionList program={program} />
             </AddressEntryContext.Provider>
           )}
           {selection === undefined && rungSelection !== undefined && (

@@ -16,8 +16,9 @@ export function instructionSymbolFields(
     <SymbolFields
       address={address}
       symbol={symbolOf(program?.symbols, address)}
+      symbols={program?.symbols}
       onSetSymbol={(name, description) => annotations.setSymbol(address, name, description)}
-      onRename={(to) => annotations.renameAddress(address, to)}
+      annotations={annotations}
     />
   );
 }

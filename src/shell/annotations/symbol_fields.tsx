@@ -1,14 +1,18 @@
 import { useEffect, useState } from 'preact/hooks';
+import type { AnnotationCommands } from '../../core_facade/annotations';
 import type { SymbolEntry } from '../../core_facade/records';
+import { useAddressRename } from './address_rename';
 
 export interface SymbolFieldsProps {
   /** The address the fields describe. */
   readonly address: string;
   readonly symbol: SymbolEntry | undefined;
+  /** Every symbol of the program, for the question before a merge. */
+  readonly symbols: readonly SymbolEntry[] | undefined;
   /** Returns why the symbol was refused, if it was. */
   readonly onSetSymbol: (name: string, description: string) => string | undefined;
-  /** Returns why the address was not renamed, if it was not. */
-  readonly onRename: (to: string) => string | undefined;
+  /** Renaming the address (or merging it into one in use, after asking). */
+  readonly annotations: Pick<AnnotationCommands, 'renameAddress' | 'renameWouldMerge' | 'mergeAddress'>;
 }
 
 /**
@@ -16,13 +20,14 @@ export interface SymbolFieldsProps {
  * its field is committed (Enter or leaving it), so one edit is one step of the history. A refused
  * name stays in its field with the reason beside it.
  */
-export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolFieldsProps) {
+export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotations }: SymbolFieldsProps) {
   const storedName = symbol?.name ?? '';
   const storedDescription = symbol?.description ?? '';
   const [name, setName] = useState(storedName);
   const [description, setDescription] = useState(storedDescription);
   const [refusal, setRefusal] = useState<string | undefined>(undefined);
   const [renaming, setRenaming] = useState<string | undefined>(undefined);
+  const addressRename = useAddressRename(annotations, symbols);
   useEffect(() => {
     setName(storedName);
     setDescription(storedDescription);
@@ -36,9 +41,10 @@ export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolF
   };
   const rename = () => {
     if (renaming === undefined) return;
-    const why = onRename(renaming.trim());
-    setRefusal(why);
-    if (why === undefined) setRenaming(undefined);
+    addressRename.rename(address, renaming.trim(), (why) => {
+      setRefusal(why);
+      if (why === undefined) setRenaming(undefined);
+    });
   };
   return (
     <div class="config-group symbol-fields">
@@ -97,6 +103,7 @@ export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolF
             {refusal}
           </div>
         )}
+        {addressRename.dialog}
       </div>
     </div>
   );
