@@ -10,7 +10,13 @@ import { HistoryButtons } from './history_buttons';
 import { NoProgramView } from './no_program_view';
 import { RungMenu } from './rung_menu';
 import { followRungSelection, neighbourSelection, type RungSelection } from './rung_selection';
-import { followSelection, selectionAfterHistoryStep, toolTargetRung, type Selection } from './selection';
+import {
+  followSelection,
+  selectionAfterHistoryStep,
+  selectionAtSamePlace,
+  toolTargetRung,
+  type Selection,
+} from './selection';
 import { useSimulationControls } from './simulation_controls';
 import { modifiedMarker, useUnloadGuard } from './unsaved_changes';
 import { AddressEntryContext, AddressSuggestionList, addressEntryFor } from './annotations/address_entry';
@@ -396,7 +402,12 @@ export function AppShell({
                 onUpdate,
                 onDelete,
                 onClose,
-                symbolFields: instructionSymbolFields(selection.element, program, engine.annotations),
+                // A rename or merge gives the selected instruction a new record at its place: the panel stays on it.
+                symbolFields: instructionSymbolFields(selection.element, program, engine.annotations, () => {
+                  const after = engine.getProgram();
+                  if (program !== undefined && after !== undefined)
+                    selectNow(selectionAtSamePlace(selection, program, after));
+                }),
               })}
               <AddressSuggestionList program={program} />
             </AddressEntryContext.Provider>

@@ -9,6 +9,7 @@ export function instructionSymbolFields(
   element: LadderElement,
   program: LadderProgram | undefined,
   annotations: AnnotationCommands,
+  onRenamed: () => void,
 ): ComponentChildren {
   const address = describedAddressOf(element);
   if (address === undefined) return undefined;
@@ -19,6 +20,7 @@ export function instructionSymbolFields(
       symbols={program?.symbols}
       onSetSymbol={(name, description) => annotations.setSymbol(address, name, description)}
       annotations={annotations}
+      onRenamed={onRenamed}
     />
   );
 }

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { AnnotationCommands } from '../../core_facade/annotations';
 import type { SymbolEntry } from '../../core_facade/records';
+import { useCommittedChange } from '../committed_change';
 import { useAddressRename } from './address_rename';
 
 export interface SymbolFieldsProps {
@@ -13,6 +14,8 @@ export interface SymbolFieldsProps {
   readonly onSetSymbol: (name: string, description: string) => string | undefined;
   /** Renaming the address (or merging it into one in use, after asking). */
   readonly annotations: Pick<AnnotationCommands, 'renameAddress' | 'renameWouldMerge' | 'mergeAddress'>;
+  /** The address was renamed or merged. */
+  readonly onRenamed: () => void;
 }
 
 /**
@@ -20,7 +23,7 @@ export interface SymbolFieldsProps {
  * its field is committed (Enter or leaving it), so one edit is one step of the history. A refused
  * name stays in its field with the reason beside it.
  */
-export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotations }: SymbolFieldsProps) {
+export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotations, onRenamed }: SymbolFieldsProps) {
   const storedName = symbol?.name ?? '';
   const storedDescription = symbol?.description ?? '';
   const [name, setName] = useState(storedName);
@@ -39,11 +42,15 @@ export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotation
     if (nextName === storedName && nextDescription === storedDescription) return setRefusal(undefined);
     setRefusal(onSetSymbol(nextName, nextDescription));
   };
+  const nameField = useCommittedChange<HTMLInputElement>((field) => commit(field.value, description));
+  const descriptionField = useCommittedChange<HTMLInputElement>((field) => commit(name, field.value));
   const rename = () => {
     if (renaming === undefined) return;
     addressRename.rename(address, renaming.trim(), (why) => {
       setRefusal(why);
-      if (why === undefined) setRenaming(undefined);
+      if (why !== undefined) return;
+      setRenaming(undefined);
+      onRenamed();
     });
   };
   return (
@@ -57,8 +64,8 @@ export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotation
             id="symbolName"
             name="symbolName"
             value={name}
+            ref={nameField}
             onInput={(event) => setName(event.currentTarget.value)}
-            onChange={(event) => commit(event.currentTarget.value, description)}
           />
         </div>
         <div class="config-field">
@@ -68,8 +75,8 @@ export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotation
             id="symbolDescription"
             name="symbolDescription"
             value={description}
+            ref={descriptionField}
             onInput={(event) => setDescription(event.currentTarget.value)}
-            onChange={(event) => commit(name, event.currentTarget.value)}
           />
         </div>
         {renaming === undefined ? (

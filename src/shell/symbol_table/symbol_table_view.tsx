@@ -4,6 +4,7 @@ import type { AnnotationCommands } from '../../core_facade/annotations';
 import type { EngineState } from '../../core_facade/engine_state';
 import type { LadderProgram } from '../../core_facade/records';
 import { useAddressRename } from '../annotations/address_rename';
+import { useCommittedChange } from '../committed_change';
 import { offerDownload, percentEncode } from '../program_export';
 import type { AddressUse } from './address_uses';
 import { filterSymbolRows, liveValueText, symbolTableRows, usedInRungs, type SymbolRow } from './symbol_table_rows';
@@ -53,17 +54,18 @@ interface SymbolTextProps {
 function SymbolText({ stored, label, onCommit }: SymbolTextProps) {
   const [text, setText] = useState(stored);
   useEffect(() => setText(stored), [stored]);
+  const field = useCommittedChange<HTMLInputElement>((input) => {
+    if (input.value !== stored) onCommit(input.value);
+  });
   return (
     <input
+      ref={field}
       type="text"
       class="symbol-text"
       aria-label={label}
       title={text}
       value={text}
       onInput={(event) => setText(event.currentTarget.value)}
-      onChange={(event) => {
-        if (event.currentTarget.value !== stored) onCommit(event.currentTarget.value);
-      }}
       onKeyDown={(event) => {
         if (event.key === 'Enter') event.currentTarget.blur();
         if (event.key === 'Escape' && text !== stored) {
