@@ -354,6 +354,8 @@ describe('the symbol table', () => {
     await expect.poll(() => drawnText('START_PB')).toBe(2);
     expect(await drawnText('I:0/0')).toBe(0);
     expect(await page.locator('#symbolRenameTo').count()).toBe(0);
+    // The panel, open on the instruction since it was named, stays on it at its new address.
+    expect(await panelAddress()).toBe('I:0/1');
     await page.locator('.symbol-filter').fill('start');
     await expect.poll(symbolRows).toEqual(['I:0/1|START_PB||12']);
 

@@ -15,7 +15,7 @@ test('a text field commits on the browser change event only, not on each key', (
   const root = document.createElement('div');
   document.body.append(root);
   const committed: string[] = [];
-  act(() => render(<Field onCommit={(text) => committed.push(text)} />, root));
+  void act(() => render(<Field onCommit={(text) => committed.push(text)} />, root));
   const input = root.querySelector('input')!;
   for (const text of ['M', 'MO', 'MOTOR']) {
     input.value = text;
@@ -24,7 +24,7 @@ test('a text field commits on the browser change event only, not on each key', (
   expect(committed).toEqual([]);
   input.dispatchEvent(new Event('change', { bubbles: true }));
   expect(committed).toEqual(['MOTOR']);
-  act(() => render(null, root));
+  void act(() => render(null, root));
   input.dispatchEvent(new Event('change', { bubbles: true }));
   expect(committed).toEqual(['MOTOR']);
 });

@@ -76,9 +76,7 @@ describe('after its address is renamed the selection stays at its place', () => 
   const before = programOf([rungOf([a, or1, A], 'r0')]);
   const renamedNested = no('m');
   const renamedCoil = coil('B');
-  const after = programOf([
-    rungOf([a, { ...or1, paths: [[b], [renamedNested, coil('N')]] } as LadderElement, renamedCoil], 'r0'),
-  ]);
+  const after = programOf([rungOf([a, { ...or1, paths: [[b], [renamedNested, coil('N')]] }, renamedCoil], 'r0')]);
   it.each<[string, LadderElement, number, LadderElement | undefined]>([
     ['a top-level instruction', A, 2, renamedCoil],
     ['an instruction inside a branch path', nested, 1, renamedNested],

@@ -21,6 +21,8 @@ export interface SymbolTableViewProps {
   readonly annotations: AnnotationCommands;
   /** A "used in" rung was clicked: the instruction there is to be selected and shown. */
   readonly onGoTo: (use: AddressUse) => void;
+  /** An address was renamed or merged. */
+  readonly onRenamed: () => void;
   readonly onClose: () => void;
 }
 
@@ -134,7 +136,7 @@ const MemoRow = memo(
  * it is used and its live value; typing filters it; CSV goes out and comes in. Only the rows in
  * view are drawn.
  */
-export function SymbolTableView({ program, state, annotations, onGoTo, onClose }: SymbolTableViewProps) {
+export function SymbolTableView({ program, state, annotations, onGoTo, onRenamed, onClose }: SymbolTableViewProps) {
   const [filter, setFilter] = useState('');
   const [scrollTop, setScrollTop] = useState(0);
   const [renaming, setRenaming] = useState<{ readonly from: string; readonly to: string } | undefined>(undefined);
@@ -167,7 +169,9 @@ export function SymbolTableView({ program, state, annotations, onGoTo, onClose }
     if (renaming === undefined) return;
     addressRename.rename(renaming.from, renaming.to.trim(), (why) => {
       setMessage(why);
-      if (why === undefined) setRenaming(undefined);
+      if (why !== undefined) return;
+      setRenaming(undefined);
+      onRenamed();
     });
   };
 
