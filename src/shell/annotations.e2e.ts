@@ -202,6 +202,10 @@ describe('names, find and rename', () => {
       'Every use of I:0/2 becomes I:0/3. I:0/3 keeps its symbol (LANE_2); the symbol of I:0/2 (LANE_1) is dropped.',
     );
     await page.screenshot({ path: join(shots, 'merge-question-1200.png') });
+    // The editor's keys do not reach past the question to the selected instruction.
+    await page.keyboard.press('Delete');
+    expect(await drawnText('I:0/2')).toBe(1);
+    expect(await question.count()).toBe(1);
 
     // Escape answers the question alone: nothing changes, the panel stays and its field has the keys again.
     await page.keyboard.press('Escape');

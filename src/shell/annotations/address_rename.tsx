@@ -67,6 +67,9 @@ function MergeDialog({ pending }: { readonly pending: PendingMerge }) {
       role="alertdialog"
       aria-label={pending.text.question}
       aria-describedby="mergeQuestionDetail"
+      // While the question is asked the editor's keys (Delete, the arrows, Ctrl+Z) act on nothing
+      // behind it; its buttons still take Enter and Space, and Escape cancels it.
+      onKeyDown={(event) => event.stopPropagation()}
     >
       <h4>{pending.text.question}</h4>
       <p id="mergeQuestionDetail" style={{ color: 'var(--text-secondary)', fontSize: '13px', lineHeight: 1.4 }}>
