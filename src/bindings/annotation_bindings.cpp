@@ -1,7 +1,7 @@
 // What a program says about itself, for the page: rung comments and the enabled switch, the
-// symbols of addresses, renaming an address everywhere, and the symbol table as CSV. Each
-// function takes the page's engine session first; each edit goes through the session's one edit
-// path, so it is one step of the history and reloads the program.
+// symbols of addresses, renaming an address everywhere (or merging it into one in use), and the
+// symbol table as CSV. Each function takes the page's engine session first; each edit goes through
+// the session's one edit path, so it is one step of the history and reloads the program.
 #include <emscripten/bind.h>
 
 #include <cmath>
@@ -60,6 +60,17 @@ std::string renameAddress(EngineSession& session, const std::string& from, const
                          commands::renameAddress(*session.program(), from, to));
 }
 
+bool renameWouldMerge(const EngineSession& session, const std::string& from,
+                      const std::string& to) {
+  return session.program() && commands::renameWouldMerge(*session.program(), from, to);
+}
+
+std::string mergeAddress(EngineSession& session, const std::string& from, const std::string& to) {
+  if (!session.program()) return "There is no program.";
+  return applySymbolEdit(session, "Merge Address",
+                         commands::mergeAddress(*session.program(), from, to));
+}
+
 std::string symbolCsv(const EngineSession& session) {
   return model::writeSymbolCsv(session.program() ? session.program()->symbols()
                                                  : model::SymbolList{});
@@ -84,6 +95,8 @@ EMSCRIPTEN_BINDINGS(rungwerk_annotations) {
   emscripten::function("setRungEnabled", &setRungEnabled);
   emscripten::function("setSymbol", &setSymbol);
   emscripten::function("renameAddress", &renameAddress);
+  emscripten::function("renameWouldMerge", &renameWouldMerge);
+  emscripten::function("mergeAddress", &mergeAddress);
   emscripten::function("symbolCsv", &symbolCsv);
   emscripten::function("importSymbolCsv", &importSymbolCsv);
 }

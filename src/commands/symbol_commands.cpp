@@ -57,42 +57,83 @@ SymbolEdit setSymbol(const model::LadderProgram& program, std::string_view addre
   return program.withSymbols(model::withSymbol(symbols, address, name, description));
 }
 
-SymbolEdit renameAddress(const model::LadderProgram& program, std::string_view from,
-                         std::string_view to) {
+namespace {
+
+// Why `from` cannot be moved to `to` whether or not `to` is taken, or nothing when it can.
+std::optional<model::DocumentError> moveFault(const model::LadderProgram& program,
+                                              std::string_view from, std::string_view to) {
   if (to.empty()) return refused("Give the new address.");
-  if (from == to) return program;
   const model::SymbolList symbols = program.symbols();
-  const auto symbol = model::symbolIndexOf(symbols, from);
-  if (!symbol && !model::programUsesAddress(program, from)) {
+  if (!model::symbolIndexOf(symbols, from) && !model::programUsesAddress(program, from)) {
     return refused("The address " + quoted(from) + " is not used in the program.");
   }
-  if (const auto rung = firstRungUsing(program, to)) {
-    return refused("The address " + quoted(to) + " is already in use (rung " +
-                   std::to_string(*rung) + ").");
-  }
-  if (const auto held = model::symbolIndexOf(symbols, to)) {
-    return refused("The address " + quoted(to) + " already has a symbol (" +
-                   std::string(symbols[*held].name()) + ").");
-  }
   if (const auto named = model::symbolIndexNamed(symbols, to)) {
-    return refused(quoted(to) + " is the name of " +
-                   std::string(symbols[*named].address().value_or("")) + ".");
+    if (symbols[*named].address() != to) {
+      return refused(quoted(to) + " is the name of " +
+                     std::string(symbols[*named].address().value_or("")) + ".");
+    }
   }
-  model::LadderProgram renamed = program;
+  return std::nullopt;
+}
+
+// Every use of `from` changed into `to`, sharing every rung that does not use it, and the
+// symbols as given.
+model::LadderProgram withUsesMoved(const model::LadderProgram& program, std::string_view from,
+                                   std::string_view to, const model::SymbolList& symbols) {
+  model::LadderProgram moved = program;
   if (const auto rungs = program.rungs()) {
     model::RungList edited = *rungs;
     for (std::size_t index = 0; index < rungs->size(); ++index) {
       const model::Rung rung = model::withAddressRenamed((*rungs)[index], from, to);
       if (!rung.sameAs((*rungs)[index])) edited = edited.replaced(index, rung);
     }
-    if (edited.sharedItems() != rungs->sharedItems()) renamed = renamed.withRungs(edited);
+    if (edited.sharedItems() != rungs->sharedItems()) moved = moved.withRungs(edited);
   }
-  if (symbol) {
-    const model::Symbol moved = symbols[*symbol];
-    renamed = renamed.withSymbols(model::withSymbol(model::withSymbol(symbols, from, "", ""), to,
-                                                    moved.name(), moved.description()));
+  if (symbols != program.symbols()) moved = moved.withSymbols(symbols);
+  return moved;
+}
+
+// The symbols once `from` is gone: its symbol moved to `to` unless `to` has one of its own.
+model::SymbolList symbolsMoved(const model::SymbolList& symbols, std::string_view from,
+                               std::string_view to) {
+  const auto source = model::symbolIndexOf(symbols, from);
+  if (!source) return symbols;
+  const model::Symbol moved = symbols[*source];
+  const model::SymbolList without = model::withSymbol(symbols, from, "", "");
+  if (model::symbolIndexOf(symbols, to)) return without;
+  return model::withSymbol(without, to, moved.name(), moved.description());
+}
+
+}  // namespace
+
+SymbolEdit renameAddress(const model::LadderProgram& program, std::string_view from,
+                         std::string_view to) {
+  if (from == to && !to.empty()) return program;
+  if (auto fault = moveFault(program, from, to)) return std::move(*fault);
+  if (const auto rung = firstRungUsing(program, to)) {
+    return refused("The address " + quoted(to) + " is already in use (rung " +
+                   std::to_string(*rung) + ").");
   }
-  return renamed;
+  const model::SymbolList symbols = program.symbols();
+  if (const auto held = model::symbolIndexOf(symbols, to)) {
+    return refused("The address " + quoted(to) + " already has a symbol (" +
+                   std::string(symbols[*held].name()) + ").");
+  }
+  return withUsesMoved(program, from, to, symbolsMoved(symbols, from, to));
+}
+
+bool renameWouldMerge(const model::LadderProgram& program, std::string_view from,
+                      std::string_view to) {
+  if (to.empty() || from == to) return false;
+  return model::programUsesAddress(program, to) ||
+         model::symbolIndexOf(program.symbols(), to).has_value();
+}
+
+SymbolEdit mergeAddress(const model::LadderProgram& program, std::string_view from,
+                        std::string_view to) {
+  if (from == to && !to.empty()) return program;
+  if (auto fault = moveFault(program, from, to)) return std::move(*fault);
+  return withUsesMoved(program, from, to, symbolsMoved(program.symbols(), from, to));
 }
 
 SymbolEdit importSymbols(const model::LadderProgram& program,

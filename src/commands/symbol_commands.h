@@ -26,6 +26,21 @@ SymbolEdit setSymbol(const model::LadderProgram& program, std::string_view addre
 SymbolEdit renameAddress(const model::LadderProgram& program, std::string_view from,
                          std::string_view to);
 
+// Whether renaming `from` to `to` would join two addresses into one: `to` is already used by an
+// instruction or has a symbol. `renameAddress` refuses that; `mergeAddress` does it, which the
+// page does only after asking.
+bool renameWouldMerge(const model::LadderProgram& program, std::string_view from,
+                      std::string_view to);
+
+// Every use of `from` becomes a use of `to`, in one edit, so that the two addresses are one from
+// then on. The merged address keeps one symbol: `to`'s own when it has one (`from`'s is dropped),
+// else `from`'s, moved. Either way the name it ends with was already unique in the program, so a
+// merge can never make two addresses share a name. Refused, as a rename is, when `to` is empty or
+// is the name of another address's symbol, and when `from` is neither used nor has a symbol.
+// Into an address nothing uses and no symbol names, it is a plain rename.
+SymbolEdit mergeAddress(const model::LadderProgram& program, std::string_view from,
+                        std::string_view to);
+
 // The rows of an imported table set the symbols of their addresses (a row with an empty name and
 // description removes one); the symbols of other addresses stay. Refused, naming the row's line,
 // when a name breaks the rules of the resulting table.

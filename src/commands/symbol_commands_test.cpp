@@ -126,6 +126,140 @@ TEST(RenameAddress, IsOneStepOfTheHistory) {
   EXPECT_EQ(*history.redo(*undone), after);
 }
 
+// Each symbol as "address=name/description", in the table's order.
+Names symbolTexts(const model::LadderProgram& program) {
+  Names texts;
+  for (const model::Symbol& s : program.symbols()) {
+    texts.push_back(std::string(s.address().value_or("")) + "=" + std::string(s.name()) + "/" +
+                    std::string(s.description()));
+  }
+  return texts;
+}
+
+model::SymbolList symbolsOf(const Names& entries) {
+  model::SymbolList symbols;
+  for (const std::string& entry : entries) {
+    const std::size_t equals = entry.find('=');
+    const std::size_t slash = entry.find('/', equals);
+    symbols =
+        model::withSymbol(symbols, entry.substr(0, equals),
+                          entry.substr(equals + 1, slash - equals - 1), entry.substr(slash + 1));
+  }
+  return symbols;
+}
+
+model::LadderProgram mergeFixture() {
+  return program({rung("r0", {no("A"), out("B")}), rung("r1", {no("B"), no("C"), out("D")})});
+}
+
+struct MergeCase {
+  const char* what;
+  const char* from;
+  const char* to;
+  Names symbolsBefore;
+  Names usesAfter;
+  Names symbolsAfter;
+};
+
+TEST(MergeAddress, JoinsEveryUseAndKeepsOneSymbolWhoseNameWasAlreadyUnique) {
+  const MergeCase cases[] = {
+      {"both named: the target keeps its own",
+       "A",
+       "B",
+       {"A=START/s", "B=MOTOR/m"},
+       {"B B ", "B C D "},
+       {"B=MOTOR/m"}},
+      {"only the source named: its symbol moves",
+       "A",
+       "B",
+       {"A=START/s"},
+       {"B B ", "B C D "},
+       {"B=START/s"}},
+      {"only the target named: it stays",
+       "A",
+       "B",
+       {"B=MOTOR/m"},
+       {"B B ", "B C D "},
+       {"B=MOTOR/m"}},
+      {"a description alone counts as the target's symbol",
+       "A",
+       "B",
+       {"A=START/", "B=/m"},
+       {"B B ", "B C D "},
+       {"B=/m"}},
+      {"neither named", "B", "D", {}, {"A D ", "D C D "}, {}},
+      {"into an unused address that has a symbol",
+       "A",
+       "Z",
+       {"A=START/", "Z=SPARE/"},
+       {"Z B ", "B C D "},
+       {"Z=SPARE/"}},
+      {"an unused source's symbol is dropped",
+       "U",
+       "B",
+       {"U=OLD/", "B=MOTOR/"},
+       {"A B ", "B C D "},
+       {"B=MOTOR/"}},
+      {"into a free address it is a rename",
+       "A",
+       "N",
+       {"A=START/"},
+       {"N B ", "B C D "},
+       {"N=START/"}},
+  };
+  for (const MergeCase& c : cases) {
+    const model::LadderProgram before = mergeFixture().withSymbols(symbolsOf(c.symbolsBefore));
+    const model::LadderProgram after = edited(mergeAddress(before, c.from, c.to));
+    EXPECT_EQ(usesOf(after), c.usesAfter) << c.what;
+    EXPECT_EQ(symbolTexts(after), c.symbolsAfter) << c.what;
+    EXPECT_FALSE(model::findSymbolFault(after.symbols())) << c.what;
+    EXPECT_EQ(after.has("symbols"), !c.symbolsAfter.empty()) << c.what;
+  }
+}
+
+TEST(MergeAddress, RefusesWhatARenameRefusesExceptATakenTarget) {
+  const model::LadderProgram before =
+      mergeFixture().withSymbols(symbolsOf({"A=START/", "B=MOTOR/", "Z=SPARE/"}));
+  const RefusedRename cases[] = {
+      {"A", "", "Give the new address."},
+      {"A", "MOTOR", "\"MOTOR\" is the name of B."},
+      {"nowhere", "B", "The address \"nowhere\" is not used in the program."},
+  };
+  for (const RefusedRename& c : cases) {
+    EXPECT_EQ(refusal(mergeAddress(before, c.from, c.to)), c.message) << c.from << " -> " << c.to;
+  }
+  EXPECT_TRUE(edited(mergeAddress(before, "A", "A")).sameAs(before));
+  // The second rung does not use A: a merge shares it.
+  EXPECT_TRUE(rungAt(edited(mergeAddress(before, "A", "B")), 1).sameAs(rungAt(before, 1)));
+}
+
+TEST(MergeAddress, IsAskedForOnlyWhenTheTargetIsTakenAndUndoesInOneStep) {
+  const model::LadderProgram before =
+      mergeFixture().withSymbols(symbolsOf({"A=START/s", "B=MOTOR/m", "Z=SPARE/"}));
+  const struct {
+    const char* from;
+    const char* to;
+    bool merges;
+  } questions[] = {
+      {"A", "B", true},   // used by an instruction
+      {"A", "Z", true},   // has a symbol
+      {"A", "N", false},  // free
+      {"A", "A", false}, {"A", "", false},
+  };
+  for (const auto& q : questions) {
+    EXPECT_EQ(renameWouldMerge(before, q.from, q.to), q.merges) << q.from << " -> " << q.to;
+  }
+
+  EditHistory history;
+  const model::LadderProgram after = edited(mergeAddress(before, "A", "B"));
+  history.record("Merge Address", before);
+  const auto undone = history.undo(after);
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(*undone, before);
+  EXPECT_EQ(symbolTexts(*undone), (Names{"A=START/s", "B=MOTOR/m", "Z=SPARE/"}));
+  EXPECT_EQ(*history.redo(*undone), after);
+}
+
 TEST(SetSymbol, SetsChangesAndRemovesUnderTheNameRules) {
   const model::LadderProgram bare = program({rung("r", {no("I:0/0"), out("Q:0/0")})});
   const model::LadderProgram named =

@@ -56,6 +56,21 @@ describe('annotations through the core', () => {
     expect(JSON.stringify(program().rungs)).toContain('"I:0/0"');
   });
 
+  it('a rename onto an address in use is a merge, asked for first and undone in one step', () => {
+    const annotations = core.engine.annotations;
+    annotations.setSymbol('I:0/0', 'START', '');
+    expect(annotations.renameWouldMerge('I:0/0', 'I:0/1')).toBe(true);
+    expect(annotations.renameWouldMerge('I:0/0', 'I:7/0')).toBe(false);
+    const before = program();
+    expect(annotations.mergeAddress('I:0/0', 'I:0/1')).toBeUndefined();
+    expect(JSON.stringify(program().rungs)).not.toContain('"I:0/0"');
+    expect(program().symbols).toEqual([{ address: 'I:0/1', name: 'START', description: '' }]);
+    expect(core.engine.commands.history().undo).toBe('Merge Address');
+    expect(annotations.mergeAddress('I:0/1', 'START')).toBe('"START" is the name of I:0/1.');
+    core.engine.commands.undo();
+    expect(program()).toEqual(before);
+  });
+
   it('CSV goes out and comes back as the same table; broken bytes change nothing and name the line', () => {
     const annotations = core.engine.annotations;
     annotations.setSymbol('I:0/0', 'START', 'Start, "green"');

@@ -13,6 +13,13 @@ export interface AnnotationCommands {
   setSymbol(address: string, name: string, description: string): string | undefined;
   /** Every use of `from`, and its symbol, moved to `to`; returns why not, if refused. */
   renameAddress(from: string, to: string): string | undefined;
+  /** Whether renaming `from` to `to` would join it with an address in use or with a symbol. */
+  renameWouldMerge(from: string, to: string): boolean;
+  /**
+   * Every use of `from` becomes `to`; `to` keeps its symbol (`from`'s is dropped) or, having
+   * none, takes `from`'s. Returns why not, if refused.
+   */
+  mergeAddress(from: string, to: string): string | undefined;
   /** The symbol table as CSV (header "address,name,description", CRLF rows). */
   symbolCsv(): string;
   /**
@@ -30,6 +37,8 @@ export function annotationCommands(raw: RawAnnotationFunctions, session: RawEngi
     setRungEnabled: (rungIdx, enabled) => raw.setRungEnabled(session, rungIdx, enabled),
     setSymbol: (address, name, description) => refusal(raw.setSymbol(session, address, name, description)),
     renameAddress: (from, to) => refusal(raw.renameAddress(session, from, to)),
+    renameWouldMerge: (from, to) => raw.renameWouldMerge(session, from, to),
+    mergeAddress: (from, to) => refusal(raw.mergeAddress(session, from, to)),
     symbolCsv: () => raw.symbolCsv(session),
     importSymbolCsv: (text) => refusal(raw.importSymbolCsv(session, text)),
   };

@@ -84,6 +84,8 @@ declare module 'rungwerk-core-module' {
     setRungEnabled(session: RawEngineSession, rungIndex: number, enabled: boolean): boolean;
     setSymbol(session: RawEngineSession, address: string, name: string, description: string): string;
     renameAddress(session: RawEngineSession, from: string, to: string): string;
+    renameWouldMerge(session: RawEngineSession, from: string, to: string): boolean;
+    mergeAddress(session: RawEngineSession, from: string, to: string): string;
     symbolCsv(session: RawEngineSession): string;
     /** A typed array crosses as its bytes, unchanged. */
     importSymbolCsv(session: RawEngineSession, text: string | Uint8Array): string;

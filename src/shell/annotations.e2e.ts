@@ -51,7 +51,7 @@ const symbolRows = () =>
     rows.map((row) =>
       [...row.querySelectorAll('span')]
         .slice(0, 4)
-        .map((cell) => cell.textContent ?? '')
+        .map((cell) => cell.querySelector('input')?.value ?? cell.textContent ?? '')
         .join('|'),
     ),
   );
@@ -116,10 +116,19 @@ describe('names, find and rename', () => {
       .poll(() => page.locator('.symbol-refusal').textContent())
       .toBe('The name "START_PB" is already the name of I:0/0.');
 
-    // The address field offers the symbols and takes the name for its address.
+    // The address field offers every address the program uses, named or not, and takes a name for its address.
     const field = page.locator('.config-panel input[name="address"]');
     expect(await field.getAttribute('list')).toBe('address-suggestions');
-    expect(await page.locator('datalist#address-suggestions option').count()).toBe(1);
+    const options = page.locator('datalist#address-suggestions option');
+    expect(await options.count()).toBe(20);
+    expect(
+      await options.evaluateAll((all) =>
+        all.slice(0, 2).map((o) => [o.getAttribute('value'), (o as HTMLOptionElement).label]),
+      ),
+    ).toEqual([
+      ['C4:0', ''],
+      ['I:0/0', 'START_PB — Start push button'],
+    ]);
     await field.fill('START_PB');
     await field.press('Enter');
     await expect.poll(() => field.inputValue()).toBe('I:0/0');
@@ -160,15 +169,13 @@ describe('names, find and rename', () => {
     await page.screenshot({ path: join(shots, 'find-comment-900.png') });
   });
 
-  test('rename changes every use and the symbol in one step, refuses an address in use, and undoes', async () => {
+  test('rename changes every use and the symbol in one step, refuses a name as the new address, and undoes', async () => {
     await selectInstruction('I:0/2');
     await nameSelected('LANE_1', 'First lane');
     await page.locator('.config-panel button.rename-address').click();
-    await page.locator('#renameAddress').fill('I:0/3');
+    await page.locator('#renameAddress').fill('LANE_1');
     await page.locator('#renameAddress').press('Enter');
-    await expect
-      .poll(() => page.locator('.symbol-refusal').textContent())
-      .toBe('The address "I:0/3" is already in use (rung 2).');
+    await expect.poll(() => page.locator('.symbol-refusal').textContent()).toBe('"LANE_1" is the name of I:0/2.');
     await page.locator('#renameAddress').fill('I:5/2');
     await page.locator('#renameAddress').press('Enter');
     await expect.poll(() => drawnText('I:5/2')).toBe(1);
@@ -179,6 +186,56 @@ describe('names, find and rename', () => {
     await expect.poll(() => drawnText('I:0/2')).toBe(1);
     expect(await drawnText('I:5/2')).toBe(0);
     expect(await drawnText('LANE_1')).toBe(1);
+  });
+
+  test('rename onto an address in use asks first: Escape keeps both, Merge joins them in one step that undoes', async () => {
+    await selectInstruction('I:0/3');
+    await nameSelected('LANE_2', '');
+    await selectInstruction('I:0/2');
+    await nameSelected('LANE_1', 'First lane');
+    await page.locator('.config-panel button.rename-address').click();
+    await page.locator('#renameAddress').fill('I:0/3');
+    await page.locator('#renameAddress').press('Enter');
+    const question = page.getByRole('alertdialog', { name: 'Merge I:0/2 into I:0/3?' });
+    await question.waitFor();
+    expect(await question.locator('p').textContent()).toBe(
+      'Every use of I:0/2 becomes I:0/3. I:0/3 keeps its symbol (LANE_2); the symbol of I:0/2 (LANE_1) is dropped.',
+    );
+    await page.screenshot({ path: join(shots, 'merge-question-1200.png') });
+    // The editor's keys do not reach past the question to the selected instruction.
+    await page.keyboard.press('Delete');
+    expect(await drawnText('I:0/2')).toBe(1);
+    expect(await question.count()).toBe(1);
+
+    // Escape answers the question alone: nothing changes, the panel stays and its field has the keys again.
+    await page.keyboard.press('Escape');
+    await expect.poll(() => question.count()).toBe(0);
+    expect(await panelAddress()).toBe('I:0/2');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.id)).toBe('renameAddress');
+    expect(await drawnText('I:0/2')).toBe(1);
+    expect(await drawnText('LANE_1')).toBe(1);
+
+    // Enter again, and the pointer answers "Merge".
+    await page.keyboard.press('Enter');
+    await question.waitFor();
+    const merge = (await question.getByRole('button', { name: 'Merge', exact: true }).boundingBox())!;
+    await page.mouse.click(merge.x + merge.width / 2, merge.y + merge.height / 2);
+    await expect.poll(() => drawnText('I:0/3')).toBe(2);
+    expect(await drawnText('I:0/2')).toBe(0);
+    expect(await drawnText('LANE_2')).toBe(2);
+    expect(await drawnText('LANE_1')).toBe(0);
+    expect(await question.count()).toBe(0);
+    // The panel stays on the instruction, now at its new address with the kept symbol.
+    expect(await panelAddress()).toBe('I:0/3');
+    expect(await page.locator('#symbolName').inputValue()).toBe('LANE_2');
+    expect(await button('↶').getAttribute('title')).toBe('Undo Merge Address (Ctrl+Z)');
+
+    // One undo brings both addresses and both symbols back.
+    await button('↶').click();
+    await expect.poll(() => drawnText('I:0/2')).toBe(1);
+    expect(await drawnText('I:0/3')).toBe(1);
+    expect(await drawnText('LANE_1')).toBe(1);
+    expect(await drawnText('LANE_2')).toBe(1);
   });
 });
 
@@ -236,5 +293,94 @@ describe('the symbol table', () => {
       .poll(() => page.locator('.symbol-message').textContent())
       .toBe('broken.csv: line 3: the address "I:0/1" is already on line 2');
     expect(await symbolRows()).toEqual(full);
+  });
+
+  test('names and descriptions are edited in their rows, unused ones too, under the same rules and history', async () => {
+    // A symbol kept while unused: I:0/9 named, renamed to I:7/7, and the instruction set back to I:0/9.
+    await selectInstruction('I:0/9');
+    await nameSelected('SPARE', '');
+    await page.locator('.config-panel button.rename-address').click();
+    await page.locator('#renameAddress').fill('I:7/7');
+    await page.locator('#renameAddress').press('Enter');
+    await expect.poll(panelAddress).toBe('I:7/7');
+    await page.locator('.config-panel input[name="address"]').fill('I:0/9');
+    await page.locator('.config-panel input[name="address"]').press('Enter');
+    await expect.poll(() => drawnText('SPARE')).toBe(0);
+    await selectInstruction('I:0/0');
+    await nameSelected('START_PB', '');
+
+    await button('Symbols').click();
+    await page.locator('.symbol-table').waitFor();
+    const nameOf = (address: string) => page.getByRole('textbox', { name: `Name of ${address}`, exact: true });
+    const descriptionOf = (address: string) =>
+      page.getByRole('textbox', { name: `Description of ${address}`, exact: true });
+
+    // A name typed into a used address's row is drawn on the diagram and is one step of the history.
+    await nameOf('Q:0/0').click();
+    await page.keyboard.type('MOTOR');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => drawnText('MOTOR')).toBe(1);
+    expect(await button('↶').getAttribute('title')).toBe('Undo Symbol (Ctrl+Z)');
+    await descriptionOf('Q:0/0').click();
+    await page.keyboard.type('Motor 1 run');
+    await page.keyboard.press('Tab');
+    await page.locator('.symbol-filter').fill('motor');
+    await expect.poll(symbolRows).toEqual(['Q:0/0|MOTOR|Motor 1 run|1']);
+    await page.locator('.symbol-filter').fill('');
+
+    // A clash is refused with the panel's words; the text stays for correcting, Escape brings the stored one back.
+    await nameOf('I:0/1').click();
+    await page.keyboard.type('MOTOR');
+    await page.keyboard.press('Enter');
+    await expect
+      .poll(() => page.locator('.symbol-message').textContent())
+      .toBe('The name "MOTOR" is already the name of Q:0/0.');
+    expect(await nameOf('I:0/1').inputValue()).toBe('MOTOR');
+    await nameOf('I:0/1').click();
+    await page.keyboard.press('Escape');
+    expect(await nameOf('I:0/1').inputValue()).toBe('');
+    expect(await drawnText('MOTOR')).toBe(1);
+
+    // The table asks before a merge too; Tab reaches "Merge" and Enter presses it.
+    await page
+      .locator('.symbol-table .symbol-row', { hasText: 'I:0/0' })
+      .getByRole('button', { name: 'Rename…' })
+      .click();
+    await page.locator('#symbolRenameTo').fill('I:0/1');
+    await page.locator('#symbolRenameTo').press('Enter');
+    const question = page.getByRole('alertdialog', { name: 'Merge I:0/0 into I:0/1?' });
+    await question.waitFor();
+    expect(await question.locator('p').textContent()).toBe(
+      'Every use of I:0/0 becomes I:0/1. I:0/1 takes the symbol of I:0/0 (START_PB).',
+    );
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => drawnText('START_PB')).toBe(2);
+    expect(await drawnText('I:0/0')).toBe(0);
+    expect(await page.locator('#symbolRenameTo').count()).toBe(0);
+    // The panel, open on the instruction since it was named, stays on it at its new address.
+    expect(await panelAddress()).toBe('I:0/1');
+    await page.locator('.symbol-filter').fill('start');
+    await expect.poll(symbolRows).toEqual(['I:0/1|START_PB||12']);
+
+    // The unused symbol's row is edited in place.
+    await page.locator('.symbol-filter').fill('I:7/7');
+    await expect.poll(symbolRows).toEqual(['I:7/7|SPARE||unused']);
+    await descriptionOf('I:7/7').click();
+    await page.keyboard.type('Not wired ✓');
+    await page.keyboard.press('Enter');
+    await expect.poll(symbolRows).toEqual(['I:7/7|SPARE|Not wired ✓|unused']);
+    await page.screenshot({ path: join(shots, 'symbols-edit-1200.png') });
+    await page.setViewportSize({ width: 900, height: 800 });
+    await page.screenshot({ path: join(shots, 'symbols-edit-900.png') });
+    // Emptying both of its texts takes it away; undo brings it back.
+    await descriptionOf('I:7/7').fill('');
+    await descriptionOf('I:7/7').press('Enter');
+    await expect.poll(symbolRows).toEqual(['I:7/7|SPARE||unused']);
+    await nameOf('I:7/7').fill('');
+    await nameOf('I:7/7').press('Enter');
+    await expect.poll(symbolRows).toEqual([]);
+    await button('↶').click();
+    await expect.poll(symbolRows).toEqual(['I:7/7|SPARE||unused']);
   });
 });

@@ -2,7 +2,7 @@ import type { ComponentChildren } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { ProgramRejected, type CoreEngine } from '../core_facade/core';
 import { useEngineBinding, type EngineBinding } from '../core_facade/engine_binding';
-import type { LadderElement } from '../core_facade/records';
+import type { LadderElement, LadderProgram } from '../core_facade/records';
 import { LadderCanvas } from '../diagram/ladder_canvas';
 import { usePastedText, writeClipboardText } from './clipboard_transfer';
 import { useEditKeys, type EditKeyAction } from './edit_keys';
@@ -10,7 +10,13 @@ import { HistoryButtons } from './history_buttons';
 import { NoProgramView } from './no_program_view';
 import { RungMenu } from './rung_menu';
 import { followRungSelection, neighbourSelection, type RungSelection } from './rung_selection';
-import { followSelection, selectionAfterHistoryStep, toolTargetRung, type Selection } from './selection';
+import {
+  followSelection,
+  selectionAfterHistoryStep,
+  selectionAtSamePlace,
+  toolTargetRung,
+  type Selection,
+} from './selection';
 import { useSimulationControls } from './simulation_controls';
 import { modifiedMarker, useUnloadGuard } from './unsaved_changes';
 import { AddressEntryContext, AddressSuggestionList, addressEntryFor } from './annotations/address_entry';
@@ -206,6 +212,14 @@ export function AppShell({
     const after = engine.getProgram();
     selectNow(after === undefined ? undefined : selectionAfterHistoryStep(before, after));
   };
+  // A rename or merge gives the instructions that use the address new records at their places:
+  // the panel stays on its instruction.
+  const keepSelectionAfterRename = (before: LadderProgram | undefined) => {
+    const current = latestSelection.current;
+    const after = engine.getProgram();
+    if (current !== undefined && before !== undefined && after !== undefined)
+      selectNow(selectionAtSamePlace(current, before, after));
+  };
   const rungCommand = (run: (rungIdx: number) => boolean) => {
     if (rungSelection !== undefined) run(rungSelection.rungIdx);
   };
@@ -396,9 +410,11 @@ export function AppShell({
                 onUpdate,
                 onDelete,
                 onClose,
-                symbolFields: instructionSymbolFields(selection.element, program, engine.annotations),
+                symbolFields: instructionSymbolFields(selection.element, program, engine.annotations, () =>
+                  keepSelectionAfterRename(program),
+                ),
               })}
-              <AddressSuggestionList symbols={program?.symbols} />
+              <AddressSuggestionList program={program} />
             </AddressEntryContext.Provider>
           )}
           {selection === undefined && rungSelection !== undefined && (
@@ -419,6 +435,7 @@ export function AppShell({
           state={state}
           annotations={engine.annotations}
           onGoTo={goTo}
+          onRenamed={() => keepSelectionAfterRename(program)}
           onClose={() => setSymbolsOpen(false)}
         />
       )}

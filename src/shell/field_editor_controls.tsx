@@ -3,6 +3,7 @@ import { useContext, useLayoutEffect, useRef } from 'preact/hooks';
 import { listEntryText, listEntryValue, numberEntryValue } from './config_panel_fields';
 import { AddressEntryContext } from './annotations/address_entry';
 import { isAddressField } from './annotations/address_names';
+import { useCommittedChange } from './committed_change';
 
 // The four field kinds of the properties editors. Each reports the stored value of every change
 // at once; none keeps state of its own beyond what the browser keeps in the control.
@@ -51,9 +52,16 @@ export function TextField({
   // An address field offers the program's symbols and, once committed, takes a name for its address.
   const entry = useContext(AddressEntryContext);
   const addressEntry = entry !== undefined && isAddressField(name) ? entry : undefined;
+  // Only a committed text is taken for a name: typed key by key, "MOTOR" on the way to "MOTOR_1" stays text.
+  const field = useCommittedChange<HTMLInputElement>((input) => {
+    if (addressEntry === undefined) return;
+    const address = addressEntry.resolve(input.value);
+    if (address !== input.value) onChange(address);
+  });
   return (
     <Field label={label} id={id}>
       <input
+        ref={field}
         type="text"
         id={id}
         name={name}
@@ -61,14 +69,6 @@ export function TextField({
         placeholder={placeholder}
         list={addressEntry?.listId}
         onInput={(event) => onChange(event.currentTarget.value)}
-        onChange={
-          addressEntry &&
-          ((event) => {
-            const text = event.currentTarget.value;
-            const address = addressEntry.resolve(text);
-            if (address !== text) onChange(address);
-          })
-        }
       />
     </Field>
   );

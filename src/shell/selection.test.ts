@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { LadderElement, LadderProgram } from '../core_facade/records';
 import { coil, no, programOf, rungOf } from '../testing/ladder_records';
-import { followSelection, selectionAfterHistoryStep, toolTargetRung } from './selection';
+import { followSelection, selectionAfterHistoryStep, selectionAtSamePlace, toolTargetRung } from './selection';
 
 const a = no('a');
 const b = no('b');
@@ -69,5 +69,24 @@ describe('the selection follows its instruction', () => {
   it('a tool click adds to the selected rung, else to the first', () => {
     expect(toolTargetRung(undefined)).toBe(0);
     expect(toolTargetRung({ rungIdx: 2, elIdx: 0, element: a })).toBe(2);
+  });
+});
+
+describe('after its address is renamed the selection stays at its place', () => {
+  const before = programOf([rungOf([a, or1, A], 'r0')]);
+  const renamedNested = no('m');
+  const renamedCoil = coil('B');
+  const after = programOf([rungOf([a, { ...or1, paths: [[b], [renamedNested, coil('N')]] }, renamedCoil], 'r0')]);
+  it.each<[string, LadderElement, number, LadderElement | undefined]>([
+    ['a top-level instruction', A, 2, renamedCoil],
+    ['an instruction inside a branch path', nested, 1, renamedNested],
+    ['an untouched instruction, followed as ever', a, 0, a],
+  ])('%s', (_what, element, elIdx, expected) => {
+    expect(selectionAtSamePlace({ rungIdx: 0, elIdx, element }, before, after)?.element).toBe(expected);
+  });
+
+  it('goes when something of another kind stands there now', () => {
+    const replaced = programOf([rungOf([a, or1, no('A')], 'r0')]);
+    expect(selectionAtSamePlace({ rungIdx: 0, elIdx: 2, element: A }, before, replaced)).toBeUndefined();
   });
 });

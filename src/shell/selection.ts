@@ -63,3 +63,46 @@ function findInstruction(program: LadderProgram, matches: (element: LadderElemen
 
 /** The rung that a tool click adds to: the selected one, else the first. */
 export const toolTargetRung = (selection: Selection | undefined): number => selection?.rungIdx ?? 0;
+
+/** Where `target` stands inside `element`: pairs of path and place indices, [] for itself. */
+function placeWithin(element: LadderElement, target: LadderElement): readonly number[] | undefined {
+  if (element === target) return [];
+  if (!isBranch(element)) return undefined;
+  const paths = branchPaths(element);
+  for (let p = 0; p < paths.length; p++) {
+    const path = paths[p];
+    if (path === undefined || !isList(path)) continue;
+    for (let k = 0; k < path.length; k++) {
+      const inner = placeWithin(path[k]!, target);
+      if (inner !== undefined) return [p, k, ...inner];
+    }
+  }
+  return undefined;
+}
+
+function elementAt(element: LadderElement, place: readonly number[]): LadderElement | undefined {
+  if (place.length === 0) return element;
+  if (!isBranch(element)) return undefined;
+  const path = branchPaths(element)[place[0]!];
+  const inner = path !== undefined && isList(path) ? path[place[1]!] : undefined;
+  return inner === undefined ? undefined : elementAt(inner, place.slice(2));
+}
+
+/**
+ * The selection after an edit that gave its instruction a new record where it stood (renaming or
+ * merging its address): followed as after any change, or else the instruction of the same kind
+ * at the same place in the new program, inside branch paths too, so that the panel stays open.
+ */
+export function selectionAtSamePlace(
+  selection: Selection,
+  before: LadderProgram,
+  after: LadderProgram,
+): Selection | undefined {
+  const followed = followSelection(selection, after);
+  if (followed !== undefined) return followed;
+  const top = before.rungs[selection.rungIdx]?.series[selection.elIdx];
+  const place = top === undefined ? undefined : placeWithin(top, selection.element);
+  const now = after.rungs[selection.rungIdx]?.series[selection.elIdx];
+  const element = place === undefined || now === undefined ? undefined : elementAt(now, place);
+  return element?.type === selection.element.type ? { ...selection, element } : undefined;
+}

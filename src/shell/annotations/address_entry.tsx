@@ -1,6 +1,7 @@
 import { createContext } from 'preact';
-import type { SymbolEntry } from '../../core_facade/records';
-import { addressForEntry, addressSuggestions } from './address_names';
+import { memo } from 'preact/compat';
+import type { LadderProgram, SymbolEntry } from '../../core_facade/records';
+import { addressForEntry, programAddressSuggestions } from './address_names';
 
 /**
  * What the address fields of the instruction editors offer while the program has symbols: the
@@ -20,14 +21,21 @@ export function addressEntryFor(symbols: readonly SymbolEntry[] | undefined): Ad
   return { listId: addressListId, resolve: (text) => addressForEntry(text, symbols) };
 }
 
-/** The suggestions of every address field: the symbols' addresses, labelled with their names. */
-export function AddressSuggestionList({ symbols }: { readonly symbols: readonly SymbolEntry[] | undefined }) {
-  if (symbols === undefined || symbols.length === 0) return null;
+/**
+ * The suggestions of every address field: each address the program uses or names, labelled with
+ * its name. Shown only while the program has symbols, as the fields point at it only then.
+ */
+export const AddressSuggestionList = memo(function AddressSuggestionList({
+  program,
+}: {
+  readonly program: LadderProgram | undefined;
+}) {
+  if (program?.symbols === undefined || program.symbols.length === 0) return null;
   return (
     <datalist id={addressListId}>
-      {addressSuggestions(symbols).map(({ value, label }) => (
+      {programAddressSuggestions(program).map(({ value, label }) => (
         <option key={value} value={value} label={label} />
       ))}
     </datalist>
   );
-}
+});

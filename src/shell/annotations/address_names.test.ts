@@ -1,6 +1,13 @@
 import { describe, expect, test } from 'vitest';
-import type { LadderElement, SymbolEntry } from '../../core_facade/records';
-import { addressForEntry, addressSuggestions, describedAddressOf, isAddressField } from './address_names';
+import type { LadderElement, LadderProgram, SymbolEntry } from '../../core_facade/records';
+import {
+  addressForEntry,
+  addressSuggestions,
+  describedAddressOf,
+  isAddressField,
+  programAddressSuggestions,
+} from './address_names';
+import { coil, no, programOf, rungOf } from '../../testing/ladder_records';
 
 const symbols: readonly SymbolEntry[] = [
   { address: 'I:0/0', name: 'MOTOR', description: 'Motor 1 run' },
@@ -28,6 +35,30 @@ describe('names typed into address fields', () => {
       { value: 'Q:0/0', label: 'Lamp' },
     ]);
     expect(addressSuggestions(undefined)).toEqual([]);
+  });
+
+  test('every address the program uses is offered, named or not, with unused named ones, in natural order', () => {
+    const program: LadderProgram = {
+      ...programOf([
+        rungOf([
+          no('I:0/10'),
+          { type: 'timer', timerType: 'TON', instanceId: 'T4:0', preset: 1, accumulated: 0 },
+          coil('Q:0/0'),
+        ]),
+        rungOf([no('I:0/2')]),
+      ]),
+      symbols: [
+        { address: 'Q:0/0', name: 'MOTOR', description: '' },
+        { address: 'I:7/0', name: 'SPARE', description: 'Not wired' },
+      ],
+    };
+    expect(programAddressSuggestions(program)).toEqual([
+      { value: 'I:0/2', label: '' },
+      { value: 'I:0/10', label: '' },
+      { value: 'I:7/0', label: 'SPARE — Not wired' },
+      { value: 'Q:0/0', label: 'MOTOR' },
+      { value: 'T4:0', label: '' },
+    ]);
   });
 
   test.each<[string, boolean]>([

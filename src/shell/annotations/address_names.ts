@@ -1,4 +1,5 @@
-import type { LadderElement, SymbolEntry } from '../../core_facade/records';
+import type { LadderElement, LadderProgram, SymbolEntry } from '../../core_facade/records';
+import { symbolTableRows } from '../symbol_table/symbol_table_rows';
 
 /** The fields of the instruction editors that hold an address (their form names). */
 const addressFields: ReadonlySet<string> = new Set([
@@ -32,7 +33,7 @@ export interface AddressSuggestion {
   readonly label: string;
 }
 
-/** Every address that has a symbol, labelled with its name and description, in the table's order. */
+/** Each address given, labelled with its name and description, in the order given. */
 export function addressSuggestions(symbols: readonly SymbolEntry[] | undefined): readonly AddressSuggestion[] {
   if (symbols === undefined) return [];
   return symbols.map(({ address, name, description = '' }) => ({
@@ -40,6 +41,13 @@ export function addressSuggestions(symbols: readonly SymbolEntry[] | undefined):
     label: [name, description].filter((text) => text !== '').join(' — '),
   }));
 }
+
+/**
+ * What an address field offers: every address the program uses, named or not, and every address
+ * with a symbol, in the symbol table's order, so that an address typed once is offered again.
+ */
+export const programAddressSuggestions = (program: LadderProgram): readonly AddressSuggestion[] =>
+  addressSuggestions(symbolTableRows(program));
 
 /**
  * The address that an instruction's Name and Description fields describe: the one its symbol

@@ -9,6 +9,7 @@ export function instructionSymbolFields(
   element: LadderElement,
   program: LadderProgram | undefined,
   annotations: AnnotationCommands,
+  onRenamed: () => void,
 ): ComponentChildren {
   const address = describedAddressOf(element);
   if (address === undefined) return undefined;
@@ -16,8 +17,10 @@ export function instructionSymbolFields(
     <SymbolFields
       address={address}
       symbol={symbolOf(program?.symbols, address)}
+      symbols={program?.symbols}
       onSetSymbol={(name, description) => annotations.setSymbol(address, name, description)}
-      onRename={(to) => annotations.renameAddress(address, to)}
+      annotations={annotations}
+      onRenamed={onRenamed}
     />
   );
 }

@@ -1,14 +1,21 @@
 import { useEffect, useState } from 'preact/hooks';
+import type { AnnotationCommands } from '../../core_facade/annotations';
 import type { SymbolEntry } from '../../core_facade/records';
+import { useCommittedChange } from '../committed_change';
+import { useAddressRename } from './address_rename';
 
 export interface SymbolFieldsProps {
   /** The address the fields describe. */
   readonly address: string;
   readonly symbol: SymbolEntry | undefined;
+  /** Every symbol of the program, for the question before a merge. */
+  readonly symbols: readonly SymbolEntry[] | undefined;
   /** Returns why the symbol was refused, if it was. */
   readonly onSetSymbol: (name: string, description: string) => string | undefined;
-  /** Returns why the address was not renamed, if it was not. */
-  readonly onRename: (to: string) => string | undefined;
+  /** Renaming the address (or merging it into one in use, after asking). */
+  readonly annotations: Pick<AnnotationCommands, 'renameAddress' | 'renameWouldMerge' | 'mergeAddress'>;
+  /** The address was renamed or merged. */
+  readonly onRenamed: () => void;
 }
 
 /**
@@ -16,13 +23,14 @@ export interface SymbolFieldsProps {
  * its field is committed (Enter or leaving it), so one edit is one step of the history. A refused
  * name stays in its field with the reason beside it.
  */
-export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolFieldsProps) {
+export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotations, onRenamed }: SymbolFieldsProps) {
   const storedName = symbol?.name ?? '';
   const storedDescription = symbol?.description ?? '';
   const [name, setName] = useState(storedName);
   const [description, setDescription] = useState(storedDescription);
   const [refusal, setRefusal] = useState<string | undefined>(undefined);
   const [renaming, setRenaming] = useState<string | undefined>(undefined);
+  const addressRename = useAddressRename(annotations, symbols);
   useEffect(() => {
     setName(storedName);
     setDescription(storedDescription);
@@ -34,11 +42,16 @@ export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolF
     if (nextName === storedName && nextDescription === storedDescription) return setRefusal(undefined);
     setRefusal(onSetSymbol(nextName, nextDescription));
   };
+  const nameField = useCommittedChange<HTMLInputElement>((field) => commit(field.value, description));
+  const descriptionField = useCommittedChange<HTMLInputElement>((field) => commit(name, field.value));
   const rename = () => {
     if (renaming === undefined) return;
-    const why = onRename(renaming.trim());
-    setRefusal(why);
-    if (why === undefined) setRenaming(undefined);
+    addressRename.rename(address, renaming.trim(), (why) => {
+      setRefusal(why);
+      if (why !== undefined) return;
+      setRenaming(undefined);
+      onRenamed();
+    });
   };
   return (
     <div class="config-group symbol-fields">
@@ -51,8 +64,8 @@ export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolF
             id="symbolName"
             name="symbolName"
             value={name}
+            ref={nameField}
             onInput={(event) => setName(event.currentTarget.value)}
-            onChange={(event) => commit(event.currentTarget.value, description)}
           />
         </div>
         <div class="config-field">
@@ -62,8 +75,8 @@ export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolF
             id="symbolDescription"
             name="symbolDescription"
             value={description}
+            ref={descriptionField}
             onInput={(event) => setDescription(event.currentTarget.value)}
-            onChange={(event) => commit(name, event.currentTarget.value)}
           />
         </div>
         {renaming === undefined ? (
@@ -97,6 +110,7 @@ export function SymbolFields({ address, symbol, onSetSymbol, onRename }: SymbolF
             {refusal}
           </div>
         )}
+        {addressRename.dialog}
       </div>
     </div>
   );

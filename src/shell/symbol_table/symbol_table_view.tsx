@@ -1,8 +1,10 @@
 import { memo } from 'preact/compat';
-import { useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { AnnotationCommands } from '../../core_facade/annotations';
 import type { EngineState } from '../../core_facade/engine_state';
 import type { LadderProgram } from '../../core_facade/records';
+import { useAddressRename } from '../annotations/address_rename';
+import { useCommittedChange } from '../committed_change';
 import { offerDownload, percentEncode } from '../program_export';
 import type { AddressUse } from './address_uses';
 import { filterSymbolRows, liveValueText, symbolTableRows, usedInRungs, type SymbolRow } from './symbol_table_rows';
@@ -19,6 +21,8 @@ export interface SymbolTableViewProps {
   readonly annotations: AnnotationCommands;
   /** A "used in" rung was clicked: the instruction there is to be selected and shown. */
   readonly onGoTo: (use: AddressUse) => void;
+  /** An address was renamed or merged. */
+  readonly onRenamed: () => void;
   readonly onClose: () => void;
 }
 
@@ -26,21 +30,74 @@ export interface SymbolTableViewProps {
 export const symbolCsvFileName = (programName: string): string =>
   `${programName.replace(/[^A-Za-z0-9]/g, '_').toLowerCase()}_symbols.csv`;
 
+/** Sets an address's name and description; returns why not, if refused. */
+type SetSymbol = (address: string, name: string, description: string) => string | undefined;
+
 interface RowProps {
   readonly row: SymbolRow;
   readonly value: string;
   readonly onGoTo: (use: AddressUse) => void;
   readonly onRename: (address: string) => void;
+  readonly onSetSymbol: SetSymbol;
 }
 
-function RowView({ row, value, onGoTo, onRename }: RowProps) {
+interface SymbolTextProps {
+  readonly stored: string;
+  readonly label: string;
+  /** Returns why the text was refused, if it was. */
+  readonly onCommit: (text: string) => string | undefined;
+}
+
+/**
+ * A name or description edited in its row, set when committed (Enter or leaving it) as the
+ * panel's fields are: one edit, one step of the history. A refused text stays in the field, the
+ * reason above the table; Escape brings the stored text back.
+ */
+function SymbolText({ stored, label, onCommit }: SymbolTextProps) {
+  const [text, setText] = useState(stored);
+  useEffect(() => setText(stored), [stored]);
+  const field = useCommittedChange<HTMLInputElement>((input) => {
+    if (input.value !== stored) onCommit(input.value);
+  });
+  return (
+    <input
+      ref={field}
+      type="text"
+      class="symbol-text"
+      aria-label={label}
+      title={text}
+      value={text}
+      onInput={(event) => setText(event.currentTarget.value)}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') event.currentTarget.blur();
+        if (event.key === 'Escape' && text !== stored) {
+          event.preventDefault();
+          event.stopPropagation();
+          setText(stored);
+        }
+      }}
+    />
+  );
+}
+
+function RowView({ row, value, onGoTo, onRename, onSetSymbol }: RowProps) {
   const rungs = usedInRungs(row);
   return (
     <div class={rungs.length === 0 ? 'symbol-row symbol-unused' : 'symbol-row'}>
       <span class="symbol-address">{row.address}</span>
-      <span class="symbol-name">{row.name}</span>
-      <span class="symbol-description" title={row.description}>
-        {row.description}
+      <span class="symbol-name">
+        <SymbolText
+          stored={row.name}
+          label={`Name of ${row.address}`}
+          onCommit={(name) => onSetSymbol(row.address, name, row.description)}
+        />
+      </span>
+      <span class="symbol-description">
+        <SymbolText
+          stored={row.description}
+          label={`Description of ${row.address}`}
+          onCommit={(description) => onSetSymbol(row.address, row.name, description)}
+        />
       </span>
       <span class="symbol-used">
         {rungs.length === 0
@@ -67,7 +124,11 @@ function RowView({ row, value, onGoTo, onRename }: RowProps) {
 
 const MemoRow = memo(
   RowView,
-  (prev, next) => prev.row === next.row && prev.value === next.value && prev.onGoTo === next.onGoTo,
+  (prev, next) =>
+    prev.row === next.row &&
+    prev.value === next.value &&
+    prev.onGoTo === next.onGoTo &&
+    prev.onSetSymbol === next.onSetSymbol,
 );
 
 /**
@@ -75,12 +136,21 @@ const MemoRow = memo(
  * it is used and its live value; typing filters it; CSV goes out and comes in. Only the rows in
  * view are drawn.
  */
-export function SymbolTableView({ program, state, annotations, onGoTo, onClose }: SymbolTableViewProps) {
+export function SymbolTableView({ program, state, annotations, onGoTo, onRenamed, onClose }: SymbolTableViewProps) {
   const [filter, setFilter] = useState('');
   const [scrollTop, setScrollTop] = useState(0);
   const [renaming, setRenaming] = useState<{ readonly from: string; readonly to: string } | undefined>(undefined);
   const [message, setMessage] = useState<string | undefined>(undefined);
   const chooser = useRef<HTMLInputElement>(null);
+  const addressRename = useAddressRename(annotations, program.symbols);
+  const setSymbol = useCallback<SetSymbol>(
+    (address, name, description) => {
+      const why = annotations.setSymbol(address, name, description);
+      setMessage(why);
+      return why;
+    },
+    [annotations],
+  );
   const rows = useMemo(() => filterSymbolRows(symbolTableRows(program), filter), [program, filter]);
   const first = Math.max(0, Math.floor(scrollTop / symbolRowHeight) - overscan);
   const end = Math.min(rows.length, Math.ceil((scrollTop + bodyHeight) / symbolRowHeight) + overscan);
@@ -97,9 +167,12 @@ export function SymbolTableView({ program, state, annotations, onGoTo, onClose }
   };
   const rename = () => {
     if (renaming === undefined) return;
-    const why = annotations.renameAddress(renaming.from, renaming.to.trim());
-    setMessage(why);
-    if (why === undefined) setRenaming(undefined);
+    addressRename.rename(renaming.from, renaming.to.trim(), (why) => {
+      setMessage(why);
+      if (why !== undefined) return;
+      setRenaming(undefined);
+      onRenamed();
+    });
   };
 
   return (
@@ -187,6 +260,7 @@ export function SymbolTableView({ program, state, annotations, onGoTo, onClose }
                 row={row}
                 value={liveValueText(state, row.address)}
                 onGoTo={onGoTo}
+                onSetSymbol={setSymbol}
                 onRename={(address) => {
                   setMessage(undefined);
                   setRenaming({ from: address, to: address });
@@ -196,6 +270,7 @@ export function SymbolTableView({ program, state, annotations, onGoTo, onClose }
           </div>
         </div>
       </div>
+      {addressRename.dialog}
     </section>
   );
 }
