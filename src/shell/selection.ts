@@ -61,5 +61,6 @@ function findInstruction(program: LadderProgram, matches: (element: LadderElemen
   return found;
 }
 
-/** The rung that a tool click adds to: the selected one, else the first. */
-export const toolTargetRung = (selection: Selection | undefined): number => selection?.rungIdx ?? 0;
+/** The rung that a tool click adds to: the selected instruction's, else the selected rung, else the first. */
+export const toolTargetRung = (selection: Selection | undefined, selectedRung?: number): number =>
+  selection?.rungIdx ?? selectedRung ?? 0;
