@@ -89,7 +89,10 @@ function targetIds(
 
 const arrows = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
 /** Home and End act on the diagram only while it has the focus; elsewhere they keep their default. */
-const rowKeys: Readonly<Record<string, DiagramKey>> = { Home: 'home', End: 'end' };
+const rowKeys: ReadonlyMap<string, DiagramKey> = new Map([
+  ['Home', 'home'],
+  ['End', 'end'],
+]);
 
 export const diagramSelector = '.canvas-container svg';
 
@@ -159,7 +162,7 @@ export function useDiagramKeyboard(
           field.focus();
           return;
         }
-        const rowKey = rowKeys[event.key];
+        const rowKey = rowKeys.get(event.key);
         if (rowKey !== undefined && target !== undefined && program !== undefined) {
           event.preventDefault();
           const next = diagramStep(target, program, rowKey);
