@@ -58,6 +58,43 @@ describe('axe-core in the light style', () => {
   });
 });
 
+describe('the headings', () => {
+  /** The visible headings in document order, each with the level a screen reader gives it. */
+  const outline = () =>
+    page.evaluate(() =>
+      Array.from(document.querySelectorAll<HTMLElement>('h1, h2, h3, h4, h5, h6'))
+        .filter((heading) => heading.offsetParent !== null)
+        .map((heading) => ({
+          text: (heading.textContent ?? '').trim(),
+          level: Number(heading.getAttribute('aria-level') ?? heading.tagName.slice(1)),
+        })),
+    );
+
+  test('the side parts open at level 2 beside the tools, so that no level is skipped', async () => {
+    await page.locator('#instruction-0-0').click();
+    await page.getByRole('button', { name: 'Data', exact: true }).click();
+    await page.getByRole('button', { name: 'Symbols', exact: true }).click();
+    await page.waitForSelector('.symbol-table');
+    const instructionPanel = await outline();
+    await page.locator('#rung-badge-1').click({ force: true });
+    await expect.poll(() => page.locator('.config-panel h3').innerText()).toBe('RUNG 2');
+    const rungPanel = await outline();
+    for (const headings of [instructionPanel, rungPanel]) {
+      // After the page's title at level 1, every heading of a part of the frame is at level 2.
+      expect(headings[0]).toEqual({ text: 'Rungwerk', level: 1 });
+      expect(headings.slice(1).filter((heading) => heading.level !== 2)).toEqual([]);
+    }
+    expect(instructionPanel.map((heading) => heading.text)).toEqual(
+      expect.arrayContaining(['Edit CONTACT', 'Data', 'Symbols']),
+    );
+    const skipped = (await axeViolations(page)).filter((violation) => violation.id === 'heading-order');
+    expect(skipped).toEqual([]);
+    await page.getByRole('button', { name: 'Symbols', exact: true }).click();
+    await page.getByRole('button', { name: 'Data', exact: true }).click();
+    await page.keyboard.press('Escape');
+  });
+});
+
 describe('names and landmarks', () => {
   test('each part of the frame is a landmark', async () => {
     const landmarks = await page.evaluate(() =>

@@ -9,7 +9,7 @@ import { useEditKeys, type EditKeyAction } from './edit_keys';
 import { HistoryButtons } from './history_buttons';
 import { NoProgramView } from './no_program_view';
 import { RungMenu } from './rung_menu';
-import { followRungSelection, neighbourSelection, type RungSelection } from './rung_selection';
+import { followRungSelection, type RungSelection } from './rung_selection';
 import {
   followSelection,
   selectionAfterHistoryStep,
@@ -29,6 +29,7 @@ import { SymbolTableView } from './symbol_table/symbol_table_view';
 import { useDiagramKeyboard } from './keyboard/diagram_keyboard';
 import { useFocusRegions } from './keyboard/focus_regions';
 import { applyInstructionMove } from './keyboard/instruction_moves';
+import { diagramStep, type DiagramTarget } from './keyboard/diagram_navigation';
 import { LiveAnnouncer } from './announcer/live_announcer';
 
 /** What the properties panel receives while an instruction is selected. */
@@ -111,6 +112,8 @@ export function AppShell({
   // The views get stable callbacks that read the latest selection.
   const latestSelection = useRef(selection);
   latestSelection.current = selection;
+  const latestRung = useRef(rungSelection);
+  latestRung.current = rungSelection;
   /** Sets the selection for this render and for a callback that runs before the next one. */
   const selectNow = useCallback((next: Selection | undefined) => {
     latestSelection.current = next;
@@ -128,7 +131,7 @@ export function AppShell({
     [commands, now],
   );
   const onToolClick = useCallback(
-    (toolId: string) => addElement(toolId, toolTargetRung(latestSelection.current)),
+    (toolId: string) => addElement(toolId, toolTargetRung(latestSelection.current, latestRung.current?.rungIdx)),
     [addElement],
   );
   const onMoveElement = useCallback(
@@ -196,12 +199,17 @@ export function AppShell({
     document.addEventListener('focusin', onFocusIn);
     return () => document.removeEventListener('focusin', onFocusIn);
   }, []);
-  const diagramKeys = useDiagramKeyboard(
-    program,
-    selection,
-    (next) => onElementClick(next.rungIdx, next.elIdx, next.element),
-    panel,
-  );
+  const diagramTarget: DiagramTarget | undefined =
+    selection !== undefined
+      ? { kind: 'instruction', selection }
+      : rungSelection !== undefined
+        ? { kind: 'rung', rungIdx: rungSelection.rungIdx }
+        : undefined;
+  const selectTarget = (next: DiagramTarget) => {
+    if (next.kind === 'rung') selectRung(next.rungIdx);
+    else onElementClick(next.selection.rungIdx, next.selection.elIdx, next.selection.element);
+  };
+  const diagramKeys = useDiagramKeyboard(program, diagramTarget, selectTarget, panel);
   useFocusRegions();
 
   // Every step of the history is a new program value: read it per program, not per scan.
@@ -251,14 +259,9 @@ export function AppShell({
   };
   /** False when nothing is selected: the arrow keeps scrolling the canvas. */
   const selectNeighbour = (direction: 'left' | 'right' | 'up' | 'down'): boolean => {
-    if (program === undefined) return false;
-    if (rungSelection !== undefined) {
-      if (direction === 'up' || direction === 'down') selectRung(rungSelection.rungIdx + (direction === 'up' ? -1 : 1));
-      return true;
-    }
-    if (selection === undefined) return false;
-    const next = neighbourSelection(selection, program, direction);
-    if (next !== undefined) onElementClick(next.rungIdx, next.elIdx, next.element);
+    if (program === undefined || diagramTarget === undefined) return false;
+    const next = diagramStep(diagramTarget, program, direction);
+    if (next !== undefined) selectTarget(next);
     return true;
   };
   const onEditKey = (action: EditKeyAction): boolean | void => {

@@ -20,7 +20,7 @@ export function ConfigPanel({ element, onUpdate, onDelete, onClose, symbolFields
   return (
     <>
       <div class="config-panel-header">
-        <h3>Edit {String(element.type).toUpperCase()}</h3>
+        <h3 aria-level={2}>Edit {String(element.type).toUpperCase()}</h3>
         <button type="button" class="btn-close" title="Close (Escape)" onClick={onClose}>
           ×
         </button>

@@ -46,7 +46,7 @@ const tabTo = (name: string) =>
 const onDiagram = `element.matches('.canvas-container svg')`;
 const labels = () =>
   page
-    .locator('.canvas-container [role="img"], .canvas-container [role="group"]')
+    .locator('.canvas-container [id^="instruction-"]')
     .evaluateAll((groups) => groups.map((group) => group.getAttribute('aria-label')));
 
 /** Enter opens the selected instruction's first field; the address is the next; Escape goes back. */
@@ -140,6 +140,18 @@ describe('with the keyboard alone', () => {
       ]);
     await page.keyboard.press('Escape');
 
+    // The rung itself: Home (again, after the arrow's selecting where it left off) selects it;
+    // Enter goes to its comment, Escape back.
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Home');
+    await expect
+      .poll(() => page.locator('.canvas-container svg[role="application"]').getAttribute('aria-activedescendant'))
+      .toBe('rung-badge-0');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('Motor seal-in');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('#rung-badge-0').getAttribute('aria-label')).toBe('Rung 1, Motor seal-in');
+
     // Run it.
     await toRegion('.header');
     await tabTo('▶ Start');
@@ -174,6 +186,7 @@ describe('with the keyboard alone', () => {
     const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
     const exported = JSON.parse(await readFile(await download.path(), 'utf8')) as LadderProgram;
     expect(exported.name).toBe('Seal In');
+    expect(exported.rungs[0]!.comment).toBe('Motor seal-in');
     const series = exported.rungs[0]!.series;
     const branch = series[0] as BranchElement;
     expect(branch.logic).toBe('OR');

@@ -29,14 +29,14 @@ describe('neighbourSelection', () => {
   });
 
   test('left and right go through the paths of a branch in drawing order', () => {
-    // x, then the branch, its first path (p, q), its second path (r, and a nested branch whose
-    // own instruction is reached through it), then y.
+    // x, then the branch, its first path (p, q), its second path (r, and a nested branch with
+    // the instruction it holds), then y.
     const [x, p, q, r, deep, y] = ['x', 'p', 'q', 'r', 'deep', 'y'].map(no) as [LadderElement, ...LadderElement[]];
     const nested = branch('AND', [deep!]);
     const or = branch('OR', [p!, q!], [r!, nested]);
     const rung: LadderProgram = programOf([rungOf([x, or, y!])]);
-    const order = [x, or, p, q, r, nested, y];
-    const elIdxOf = [0, 1, 1, 1, 1, 1, 2];
+    const order = [x, or, p, q, r, nested, deep, y];
+    const elIdxOf = [0, 1, 1, 1, 1, 1, 1, 2];
     const walk = (direction: 'left' | 'right', from: number): LadderElement[] => {
       const seen: LadderElement[] = [];
       let at: ReturnType<typeof neighbourSelection> = { rungIdx: 0, elIdx: elIdxOf[from]!, element: order[from]! };
@@ -44,7 +44,7 @@ describe('neighbourSelection', () => {
       return seen;
     };
     expect(walk('right', 0)).toEqual(order.slice(1));
-    expect(walk('left', 6)).toEqual(order.slice(0, 6).reverse());
+    expect(walk('left', 7)).toEqual(order.slice(0, 7).reverse());
     // Down from an instruction in a path goes by its branch's index.
     const two: LadderProgram = programOf([rungOf([x, or, y!]), rungOf([a, b, c])]);
     expect(neighbourSelection({ rungIdx: 0, elIdx: 1, element: q! }, two, 'down')?.element).toBe(b);

@@ -17,18 +17,21 @@ export function followRungSelection(selection: RungSelection, program: LadderPro
 
 /**
  * The instructions of a rung in the order they are drawn, left to right: each top-level one, and
- * after a branch the instructions standing directly in its paths, path by path. Deeper ones are
- * drawn inside a compact branch symbol and are reached through it.
+ * after a branch the instructions of its paths, path by path from the top, each nested branch
+ * followed the same way by what stands in its own paths (at any depth: a nested branch is drawn
+ * compact, but what it holds is still reached with the arrows). Each carries the index of its
+ * top-level element.
  */
-function drawnOrder(series: readonly LadderElement[]): Selection[] {
+export function drawnOrder(series: readonly LadderElement[], rungIdx = -1): Selection[] {
   const order: Selection[] = [];
-  series.forEach((element, elIdx) => {
-    order.push({ rungIdx: -1, elIdx, element });
+  const visit = (element: LadderElement, elIdx: number): void => {
+    order.push({ rungIdx, elIdx, element });
     if (!isBranch(element)) return;
     for (const path of branchPaths(element)) {
-      if (isList(path)) for (const inner of path) order.push({ rungIdx: -1, elIdx, element: inner });
+      if (isList(path)) for (const inner of path) visit(inner, elIdx);
     }
-  });
+  };
+  series.forEach((element, elIdx) => visit(element, elIdx));
   return order;
 }
 

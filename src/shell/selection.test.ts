@@ -66,9 +66,11 @@ describe('the selection follows its instruction', () => {
     expect(step(programOf([rungOf([a, or1], 'r0')]))).toBeUndefined();
   });
 
-  it('a tool click adds to the selected rung, else to the first', () => {
+  it("a tool click adds to the selected instruction's rung, else to the selected rung, else to the first", () => {
     expect(toolTargetRung(undefined)).toBe(0);
     expect(toolTargetRung({ rungIdx: 2, elIdx: 0, element: a })).toBe(2);
+    expect(toolTargetRung(undefined, 3)).toBe(3);
+    expect(toolTargetRung({ rungIdx: 2, elIdx: 0, element: a }, 3)).toBe(2);
   });
 });
 

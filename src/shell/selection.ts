@@ -61,8 +61,9 @@ function findInstruction(program: LadderProgram, matches: (element: LadderElemen
   return found;
 }
 
-/** The rung that a tool click adds to: the selected one, else the first. */
-export const toolTargetRung = (selection: Selection | undefined): number => selection?.rungIdx ?? 0;
+/** The rung that a tool click adds to: the selected instruction's, else the selected rung, else the first. */
+export const toolTargetRung = (selection: Selection | undefined, selectedRung?: number): number =>
+  selection?.rungIdx ?? selectedRung ?? 0;
 
 /** Where `target` stands inside `element`: pairs of path and place indices, [] for itself. */
 function placeWithin(element: LadderElement, target: LadderElement): readonly number[] | undefined {

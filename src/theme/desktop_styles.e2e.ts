@@ -2,6 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { injectAxe } from '../testing/axe_check';
 import { chromiumSession } from '../testing/chromium';
+import { contrastRatio, rgbOf } from '../testing/colour_contrast';
 import { appPage, serveBuiltPage } from '../testing/page_server';
 
 // The desktop's dark style and high-contrast setting on the real page in Chromium, emulated as
@@ -145,38 +146,20 @@ describe('desktop styles', () => {
         .locator('.canvas-container svg line[stroke="var(--wire-active)"]')
         .first()
         .waitFor({ state: 'attached' });
-      const ratios = await page.evaluate(() => {
-        const rgb = (colour: string): number[] => {
-          const probe = document.createElement('div');
-          probe.style.color = colour;
-          document.body.append(probe);
-          const parts = getComputedStyle(probe)
-            .color.match(/[\d.]+/g)!
-            .map(Number);
-          probe.remove();
-          return parts.slice(0, 3);
-        };
-        const luminance = (colour: string) => {
-          const [r, g, b] = rgb(colour).map((v) => {
-            const c = v / 255;
-            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-          });
-          return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
-        };
-        const ratio = (a: string, b: string) => {
-          const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
-          return (hi! + 0.05) / (lo! + 0.05);
-        };
+      const painted = await page.evaluate(() => {
         const stroke = (selector: string) => getComputedStyle(document.querySelector(selector)!).stroke;
-        const canvas = getComputedStyle(document.querySelector('.canvas-container svg > rect')!).fill;
-        const live = stroke('.canvas-container svg line[stroke="var(--wire-active)"]');
-        const dead = stroke('.canvas-container svg line[stroke="var(--wire-inactive)"]');
         return {
-          live: ratio(live, canvas),
-          dead: ratio(dead, canvas),
-          sameColour: live === dead,
+          canvas: getComputedStyle(document.querySelector('.canvas-container svg > rect')!).fill,
+          live: stroke('.canvas-container svg line[stroke="var(--wire-active)"]'),
+          dead: stroke('.canvas-container svg line[stroke="var(--wire-inactive)"]'),
         };
       });
+      const canvas = rgbOf(painted.canvas);
+      const ratios = {
+        live: contrastRatio(rgbOf(painted.live, canvas), canvas),
+        dead: contrastRatio(rgbOf(painted.dead, canvas), canvas),
+        sameColour: painted.live === painted.dead,
+      };
       console.log(
         `${style.name}: energised wire ${ratios.live.toFixed(2)}:1, unenergised ${ratios.dead.toFixed(2)}:1 against the canvas`,
       );

@@ -8,18 +8,24 @@ export interface InstructionLabel {
   readonly name: string;
 }
 
-/** Where an instruction is drawn: top-level at `elIdx`, or at `index` of path `path` of that branch. */
+/**
+ * Where an instruction is drawn: top-level at `elIdx`, or at `index` of path `path` of that
+ * branch. One nested deeper stands inside the compact symbol of the branch at that place, and
+ * `nested` goes on from there: a path and an index for each level further down.
+ */
 export interface DrawnPlace {
   readonly rungIdx: number;
   readonly elIdx: number;
   readonly path?: number;
   readonly index?: number;
+  readonly nested?: readonly (readonly [path: number, index: number])[];
 }
 
-/** The element id of an instruction's group, unique in the page. */
-export function instructionDomId({ rungIdx, elIdx, path, index }: DrawnPlace): string {
+/** The element id of an instruction's group (or of its name, when drawn compact), unique in the page. */
+export function instructionDomId({ rungIdx, elIdx, path, index, nested = [] }: DrawnPlace): string {
   const inner = path === undefined || index === undefined ? '' : `-${path}-${index}`;
-  return `instruction-${rungIdx}-${elIdx}${inner}`;
+  const deeper = nested.map(([p, i]) => `-${p}-${i}`).join('');
+  return `instruction-${rungIdx}-${elIdx}${inner}${deeper}`;
 }
 
 export function instructionLabel(

@@ -9,6 +9,8 @@ import { symbolFlags, type PowerFlowState } from '../power/power_flow';
 import { JunctionDot, Wire } from './wire';
 import { shownSymbolName, noSymbolNames, type SymbolNames } from '../symbols/symbol_names';
 import { instructionLabel } from '../access/instruction_label';
+import { NestedInstructionNames, nestedInstructionLabels } from '../access/nested_instruction_names';
+import { isBranch } from '../element_kind';
 
 export interface SeriesPlacement {
   readonly series: Series;
@@ -72,6 +74,16 @@ export function drawSeries(placement: SeriesPlacement, state: PowerFlowState, ac
               onClick={() => actions.elementClick(rungIdx, branchIdx, element)}
               onDragStart={onDragStart}
             />
+            {isBranch(element) && (
+              <NestedInstructionNames
+                labels={nestedInstructionLabels(
+                  element,
+                  { rungIdx, elIdx: branchIdx, path: pathIdx, index: q },
+                  state,
+                  symbolNames,
+                )}
+              />
+            )}
           </g>
         );
       })}

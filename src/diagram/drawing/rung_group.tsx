@@ -14,6 +14,7 @@ import { RungCommentBand } from './rung_comment_band';
 import { elementEndX, elementStartX, rungSlots, slotCentreX } from '../layout/rung_slots';
 import { drawRungWiring } from './rung_wiring';
 import { instructionLabel } from '../access/instruction_label';
+import { rungBadgeId, rungName } from '../access/rung_name';
 
 export interface RungGroupProps {
   readonly rung: Rung;
@@ -68,6 +69,9 @@ export function RungGroup({
         <line x1={bandLeft} y1={band.top} x2={bandRight} y2={band.top} stroke="rgba(0,0,0,0.07)" stroke-width={1} />
       )}
       <rect
+        id={rungBadgeId(rungIdx)}
+        role="img"
+        aria-label={rungName(rung, rungIdx)}
         x={8}
         y={centreY - 10}
         width={28}
@@ -79,6 +83,7 @@ export function RungGroup({
       />
       <text
         class="ladder-rung-number"
+        aria-hidden="true"
         x={22}
         y={centreY + 1}
         text-anchor="middle"

@@ -17,7 +17,7 @@ export function RungPanel({ rungIdx, rung, onComment, onEnabled, onClose }: Rung
   return (
     <>
       <div class="config-panel-header">
-        <h3>Rung {rungIdx + 1}</h3>
+        <h3 aria-level={2}>Rung {rungIdx + 1}</h3>
         <button type="button" class="btn-close" title="Close (Escape)" onClick={onClose}>
           ×
         </button>

@@ -194,7 +194,7 @@ export function DataDrawer({ program, state, simulation, setScanSettings, onClos
   return (
     <section class="data-drawer" role="complementary" aria-label="Data">
       <div class="data-drawer-header">
-        <h3>Data</h3>
+        <h3 aria-level={2}>Data</h3>
         <ScanSettingsFields program={program} setScanSettings={setScanSettings} />
         <button class="btn btn-sm" onClick={() => simulation.clearInputs()}>
           Clear inputs

@@ -178,7 +178,7 @@ export function SymbolTableView({ program, state, annotations, onGoTo, onRenamed
   return (
     <section class="data-drawer symbol-table" aria-label="Symbols">
       <div class="data-drawer-header">
-        <h3>Symbols</h3>
+        <h3 aria-level={2}>Symbols</h3>
         <input
           type="search"
           class="symbol-filter"

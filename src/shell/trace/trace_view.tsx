@@ -190,7 +190,7 @@ export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
   return (
     <section class="trace-view" aria-label="Trace">
       <div class="trace-header">
-        <h3>Trace</h3>
+        <h3 aria-level={2}>Trace</h3>
         <button
           class="btn btn-sm"
           aria-pressed={viewport.follow}
