@@ -80,4 +80,18 @@ describe('the data drawer', () => {
     expect(await memoryRow('N7:3').locator('.data-cell').first().innerText()).toBe('42.5');
     expect(await memoryRow('N7:4').locator('.data-cell').first().innerText()).not.toBe('42.5');
   });
+
+  test('a value typed key by key is taken once, when it is committed', async () => {
+    const field = page.getByRole('textbox', { name: 'Memory N7:6', exact: true });
+    const shown = () => memoryRow('N7:6').locator('.data-cell').first().innerText();
+    const before = await shown();
+    await field.click();
+    await page.keyboard.press('Control+A');
+    // "-" alone is no value: taken key by key it would be refused and the field reset mid-typing.
+    await field.pressSequentially('-7');
+    expect(await field.inputValue()).toBe('-7');
+    expect(await shown()).toBe(before);
+    await field.press('Enter');
+    await expect.poll(shown).toBe('-7');
+  });
 });

@@ -1,4 +1,5 @@
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect } from 'preact/hooks';
+import { useCommittedChange } from '../committed_change';
 
 /**
  * A text field that commits on Enter or when it loses the focus. `commit` returns whether it
@@ -14,7 +15,9 @@ export function ValueField({
   readonly label: string;
   readonly commit: (text: string) => boolean;
 }) {
-  const field = useRef<HTMLInputElement>(null);
+  const field = useCommittedChange<HTMLInputElement>((input) => {
+    if (!commit(input.value)) input.value = value;
+  });
   useLayoutEffect(() => {
     const input = field.current;
     if (input !== null && input.ownerDocument.activeElement !== input) input.value = value;
@@ -26,10 +29,6 @@ export function ValueField({
       type="text"
       aria-label={label}
       defaultValue={value}
-      onChange={(event) => {
-        const input = event.currentTarget;
-        if (!commit(input.value)) input.value = value;
-      }}
       onBlur={(event) => {
         // A value that arrived while the field had the focus shows once the user leaves it.
         event.currentTarget.value = value;
