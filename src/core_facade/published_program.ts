@@ -10,8 +10,12 @@ import type { LadderProgram } from './records';
 // `paths` of an element of type "branch". In the text a record is `[number, {fields}]` when new
 // and `number` when the page holds it already. After each publication the page keeps exactly the
 // records of that program, as the core does.
+//
+// A program's `symbols` list is a record too, `[number, [symbol records]]` when new: an edit of an
+// instruction leaves the list the very same object, so what the page built from it (the names
+// drawn, the lookups of find and of the symbol table) stays valid without being compared.
 
-type RecordKind = 'program' | 'rung' | 'element';
+type RecordKind = 'program' | 'rung' | 'element' | 'symbol';
 type JsonObject = { [field: string]: unknown };
 
 const isObject = (value: unknown): value is JsonObject =>
@@ -25,22 +29,27 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
-/** Where records sit below a record of `kind`: the one field that holds them, their kind, and
- * whether the field is a list of record lists (a branch's paths) rather than a record list. */
+/** How a placed field holds its records: a list of them, a list of such lists (a branch's
+ * paths), or a list that is a record itself (a program's symbols). */
+type Holding = 'list' | 'lists' | 'held-list';
+
+/** Where records sit below a record of `kind`: the field that holds them, their kind and how. */
 interface Placement {
-  readonly field: string;
   readonly kind: RecordKind;
-  readonly nested: boolean;
+  readonly holding: Holding;
 }
 
-function placementBelow(record: JsonObject, kind: RecordKind): Placement | undefined {
+function placementOf(record: JsonObject, kind: RecordKind, field: string): Placement | undefined {
   switch (kind) {
     case 'program':
-      return { field: 'rungs', kind: 'rung', nested: false };
+      if (field === 'rungs') return { kind: 'rung', holding: 'list' };
+      return field === 'symbols' ? { kind: 'symbol', holding: 'held-list' } : undefined;
     case 'rung':
-      return { field: 'series', kind: 'element', nested: false };
+      return field === 'series' ? { kind: 'element', holding: 'list' } : undefined;
     case 'element':
-      return record.type === 'branch' ? { field: 'paths', kind: 'element', nested: true } : undefined;
+      return field === 'paths' && record.type === 'branch' ? { kind: 'element', holding: 'lists' } : undefined;
+    case 'symbol':
+      return undefined;
   }
 }
 
@@ -59,13 +68,16 @@ function forEachRecord(value: unknown, nested: boolean, visit: (record: unknown)
   }
 }
 
+/** A record (an object) or a record list (an array), as the page holds it. */
+type Held = JsonObject | readonly unknown[];
+
 export class PublishedProgram {
-  #records = new Map<number, JsonObject>();
+  #records = new Map<number, Held>();
   readonly #numbers = new WeakMap<object, number>();
 
   /** Reads one publication and returns the program it describes. */
   apply(text: string): LadderProgram {
-    const next = new Map<number, JsonObject>();
+    const next = new Map<number, Held>();
     const program = this.#decode(JSON.parse(text) as unknown, 'program', next);
     this.#records = next;
     return program as LadderProgram;
@@ -82,15 +94,20 @@ export class PublishedProgram {
     return this.#records.get(number);
   }
 
-  /** How many records the page holds for the current program. */
+  /** How many records (and record lists) the page holds for the current program. */
   get size(): number {
     return this.#records.size;
   }
 
-  #decode(node: unknown, kind: RecordKind, next: Map<number, JsonObject>): unknown {
+  #held(number: number, next: Map<number, Held>): Held {
+    const held = next.get(number) ?? this.#records.get(number);
+    if (held === undefined) throw new Error(`the core referred to record ${number}, which the page does not hold`);
+    return held;
+  }
+
+  #decode(node: unknown, kind: RecordKind, next: Map<number, Held>): unknown {
     if (typeof node === 'number') {
-      const held = next.get(node) ?? this.#records.get(node);
-      if (held === undefined) throw new Error(`the core referred to record ${node}, which the page does not hold`);
+      const held = this.#held(node, next);
       this.#keep(held, kind, next);
       return held;
     }
@@ -99,12 +116,14 @@ export class PublishedProgram {
     }
     const number = node[0];
     const fields = node[1];
-    const placement = placementBelow(fields, kind);
     for (const [name, value] of Object.entries(fields)) {
-      if (name === placement?.field) {
-        fields[name] = mapRecords(value, placement.nested, (record) => this.#decode(record, placement.kind, next));
-      } else {
-        deepFreeze(value);
+      const placement = placementOf(fields, kind, name);
+      if (placement === undefined) deepFreeze(value);
+      else if (placement.holding === 'held-list') fields[name] = this.#decodeList(value, placement.kind, next);
+      else {
+        fields[name] = mapRecords(value, placement.holding === 'lists', (record) =>
+          this.#decode(record, placement.kind, next),
+        );
       }
     }
     Object.freeze(fields);
@@ -113,15 +132,46 @@ export class PublishedProgram {
     return fields;
   }
 
-  /** Carries a held record, and every held record below it, into the next publication. */
-  #keep(record: JsonObject, kind: RecordKind, next: Map<number, JsonObject>): void {
-    const number = this.#numbers.get(record);
-    if (number === undefined || next.get(number) === record) return;
-    next.set(number, record);
-    const placement = placementBelow(record, kind);
-    if (placement === undefined) return;
-    forEachRecord(record[placement.field], placement.nested, (child) => {
-      if (isObject(child)) this.#keep(child, placement.kind, next);
-    });
+  /** A record list: its number when held, else `[number, [records]]`. */
+  #decodeList(node: unknown, kind: RecordKind, next: Map<number, Held>): unknown {
+    if (typeof node === 'number') {
+      const held = this.#held(node, next);
+      this.#keep(held, kind, next);
+      return held;
+    }
+    if (!Array.isArray(node) || node.length !== 2 || typeof node[0] !== 'number' || !Array.isArray(node[1])) {
+      return deepFreeze(node);
+    }
+    const number = node[0];
+    const list = Object.freeze((node[1] as unknown[]).map((record) => this.#decode(record, kind, next)));
+    next.set(number, list);
+    this.#numbers.set(list, number);
+    return list;
+  }
+
+  /**
+   * Carries a held record or record list (of records of `kind`), and every held record below it,
+   * into the next publication.
+   */
+  #keep(held: Held, kind: RecordKind, next: Map<number, Held>): void {
+    const number = this.#numbers.get(held);
+    if (number === undefined || next.get(number) === held) return;
+    next.set(number, held);
+    if (Array.isArray(held)) {
+      for (const child of held) if (isObject(child)) this.#keep(child, kind, next);
+      return;
+    }
+    const record = held as JsonObject;
+    for (const [name, value] of Object.entries(record)) {
+      const placement = placementOf(record, kind, name);
+      if (placement === undefined) continue;
+      if (placement.holding === 'held-list') {
+        if (Array.isArray(value)) this.#keep(value, placement.kind, next);
+        continue;
+      }
+      forEachRecord(value, placement.holding === 'lists', (child) => {
+        if (isObject(child)) this.#keep(child, placement.kind, next);
+      });
+    }
   }
 }

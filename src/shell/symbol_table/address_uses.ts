@@ -1,4 +1,4 @@
-import type { LadderElement, LadderProgram, Series } from '../../core_facade/records';
+import type { LadderElement, LadderProgram, Rung, Series } from '../../core_facade/records';
 import { branchPaths, isBranch, isList } from '../../diagram/element_kind';
 
 /** One instruction that uses an address: where the selection finds it, and the record itself. */
@@ -43,20 +43,23 @@ export function forEachInstruction(
   program: LadderProgram,
   visit: (rungIdx: number, elIdx: number, element: LadderElement) => void,
 ): void {
-  const walk = (rungIdx: number, elIdx: number, series: Series) => {
+  const rungs = isList(program.rungs) ? program.rungs : [];
+  rungs.forEach((rung, rungIdx) => forEachRungInstruction(rung, (elIdx, element) => visit(rungIdx, elIdx, element)));
+}
+
+/** Calls `visit` for every instruction of one rung in drawing order, inside branch paths too. */
+export function forEachRungInstruction(rung: Rung, visit: (elIdx: number, element: LadderElement) => void): void {
+  const walk = (elIdx: number, series: Series) => {
     if (!isList(series)) return;
     for (const element of series) {
-      visit(rungIdx, elIdx, element);
-      if (isBranch(element)) for (const path of branchPaths(element)) walk(rungIdx, elIdx, path);
+      visit(elIdx, element);
+      if (isBranch(element)) for (const path of branchPaths(element)) walk(elIdx, path);
     }
   };
-  const rungs = isList(program.rungs) ? program.rungs : [];
-  rungs.forEach((rung, rungIdx) => {
-    if (!isList(rung.series)) return;
-    rung.series.forEach((element, elIdx) => {
-      visit(rungIdx, elIdx, element);
-      if (isBranch(element)) for (const path of branchPaths(element)) walk(rungIdx, elIdx, path);
-    });
+  if (!isList(rung.series)) return;
+  rung.series.forEach((element, elIdx) => {
+    visit(elIdx, element);
+    if (isBranch(element)) for (const path of branchPaths(element)) walk(elIdx, path);
   });
 }
 
