@@ -1,4 +1,5 @@
 import { createContext } from 'preact';
+import { memo } from 'preact/compat';
 import type { SymbolEntry } from '../../core_facade/records';
 import { addressForEntry, addressSuggestions } from './address_names';
 
@@ -20,8 +21,15 @@ export function addressEntryFor(symbols: readonly SymbolEntry[] | undefined): Ad
   return { listId: addressListId, resolve: (text) => addressForEntry(text, symbols) };
 }
 
-/** The suggestions of every address field: the symbols' addresses, labelled with their names. */
-export function AddressSuggestionList({ symbols }: { readonly symbols: readonly SymbolEntry[] | undefined }) {
+/**
+ * The suggestions of every address field: the symbols' addresses, labelled with their names.
+ * Drawn again only for another symbols list: a program annotated throughout has tens of thousands.
+ */
+export const AddressSuggestionList = memo(function AddressSuggestionList({
+  symbols,
+}: {
+  readonly symbols: readonly SymbolEntry[] | undefined;
+}) {
   if (symbols === undefined || symbols.length === 0) return null;
   return (
     <datalist id={addressListId}>
@@ -30,4 +38,4 @@ export function AddressSuggestionList({ symbols }: { readonly symbols: readonly 
       ))}
     </datalist>
   );
-}
+});
