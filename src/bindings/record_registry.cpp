@@ -37,10 +37,12 @@ bool isBranch(const model::Object& fields) {
 }
 
 // How a placed field holds its records: as a list of records, as a list of record lists (a
-// branch's paths), or as a list that is a record itself (a program's symbols).
-enum class Holding { List, Lists, HeldList };
+// branch's paths), or as a list held whole, a record itself whose items are plain values (a
+// program's symbols).
+enum class Holding { List, Lists, Whole };
 
-// Where records sit in a record: the field that holds them, their kind and how it holds them.
+// Where records sit in a record: the field that holds them, their kind (not used for a list held
+// whole) and how it holds them.
 template <class Kind>
 struct Placement {
   std::string_view field;
@@ -57,7 +59,7 @@ std::optional<Placement<Kind>> placementOf(const model::Object& fields, Kind kin
     case Kind::Program:
       if (member.name == "rungs") placement = Placement<Kind>{"rungs", Kind::Rung, Holding::List};
       if (member.name == "symbols")
-        placement = Placement<Kind>{"symbols", Kind::Symbol, Holding::HeldList};
+        placement = Placement<Kind>{"symbols", Kind::Program, Holding::Whole};
       break;
     case Kind::Rung:
       placement = Placement<Kind>{"series", Kind::Element, Holding::List};
@@ -65,12 +67,20 @@ std::optional<Placement<Kind>> placementOf(const model::Object& fields, Kind kin
     case Kind::Element:
       if (isBranch(fields)) placement = Placement<Kind>{"paths", Kind::Element, Holding::Lists};
       break;
-    case Kind::Symbol:
-      break;
   }
   if (!placement || member.name != placement->field) return std::nullopt;
-  const bool holds = placement->holding == Holding::Lists ? pathLists(member.value) != nullptr
-                                                          : recordList(member.value) != nullptr;
+  bool holds = false;
+  switch (placement->holding) {
+    case Holding::List:
+      holds = recordList(member.value) != nullptr;
+      break;
+    case Holding::Lists:
+      holds = pathLists(member.value) != nullptr;
+      break;
+    case Holding::Whole:
+      holds = member.value.asArray() != nullptr;
+      break;
+  }
   return holds ? placement : std::nullopt;
 }
 
@@ -114,10 +124,10 @@ void RecordRegistry::keep(const std::shared_ptr<const model::Object>& record, Re
     const auto placement = placementOf(*record, kind, member);
     if (!placement) continue;
     switch (placement->holding) {
-      case Holding::HeldList: {
+      case Holding::Whole: {
         const std::shared_ptr<const model::Array>& list = member.value.sharedArray();
         const auto known = byList_.find(list.get());
-        if (known != byList_.end()) keepList(list, placement->kind, known->second, next);
+        if (known != byList_.end()) keepList(list, known->second, next);
         break;
       }
       case Holding::List:
@@ -132,15 +142,10 @@ void RecordRegistry::keep(const std::shared_ptr<const model::Object>& record, Re
   }
 }
 
-void RecordRegistry::keepList(const std::shared_ptr<const model::Array>& list, RecordKind kind,
-                              std::uint32_t number, Numbers& next) const {
+void RecordRegistry::keepList(const std::shared_ptr<const model::Array>& list, std::uint32_t number,
+                              Numbers& next) {
   next.byList.emplace(list.get(), number);
   next.lists.emplace(number, list);
-  for (const Value& item : *list) {
-    const std::shared_ptr<const model::Object>& child = item.sharedObject();
-    const auto known = byRecord_.find(child.get());
-    if (known != byRecord_.end()) keep(child, kind, known->second, next);
-  }
 }
 
 void RecordRegistry::write(std::string& text, const std::shared_ptr<const model::Object>& record,
@@ -184,8 +189,8 @@ void RecordRegistry::write(std::string& text, const std::shared_ptr<const model:
       text += ']';
     };
     switch (placement->holding) {
-      case Holding::HeldList:
-        writeList(text, member.value.sharedArray(), placement->kind, next);
+      case Holding::Whole:
+        writeList(text, member.value, next);
         break;
       case Holding::List:
         writeRecords(member.value);
@@ -206,11 +211,11 @@ void RecordRegistry::write(std::string& text, const std::shared_ptr<const model:
   text += "}]";
 }
 
-void RecordRegistry::writeList(std::string& text, const std::shared_ptr<const model::Array>& list,
-                               RecordKind kind, Numbers& next) {
+void RecordRegistry::writeList(std::string& text, const Value& value, Numbers& next) {
+  const std::shared_ptr<const model::Array>& list = value.sharedArray();
   if (const auto known = byList_.find(list.get()); known != byList_.end()) {
     text += std::to_string(known->second);
-    keepList(list, kind, known->second, next);
+    keepList(list, known->second, next);
     return;
   }
   if (const auto again = next.byList.find(list.get()); again != next.byList.end()) {
@@ -218,18 +223,12 @@ void RecordRegistry::writeList(std::string& text, const std::shared_ptr<const mo
     return;
   }
   const std::uint32_t number = nextNumber_++;
-  next.byList.emplace(list.get(), number);
-  next.lists.emplace(number, list);
+  keepList(list, number, next);
   text += '[';
   text += std::to_string(number);
-  text += ",[";
-  bool firstItem = true;
-  for (const Value& item : *list) {
-    if (!firstItem) text += ',';
-    firstItem = false;
-    write(text, item.sharedObject(), kind, next);
-  }
-  text += "]]";
+  text += ',';
+  model::appendJson(text, value, model::JsonLayout::Compact);
+  text += ']';
 }
 
 }  // namespace rungwerk::bindings

@@ -10,8 +10,8 @@
 
 namespace rungwerk::bindings {
 
-// Numbers for the shared records (program, rungs, elements at any depth, symbols) of the program
-// the page holds, so that a program crosses to the page only as what changed.
+// Numbers for the shared records (program, rungs, elements at any depth, the symbols list) of the
+// program the page holds, so that a program crosses to the page only as what changed.
 //
 // `publish` writes a program as JSON in which every record the page already holds is just its
 // number and every other record is `[number, {fields}]`; the page keeps its objects by number,
@@ -19,10 +19,11 @@ namespace rungwerk::bindings {
 // by rung identity). Records are found at the places every program has them by construction: a
 // program's `rungs`, a rung's `series`, and the `paths` of an element of type "branch".
 //
-// A program's `symbols` list is a record of its own, `[number, [symbol records]]` when new: a
-// program annotated throughout holds tens of thousands of symbols, which every edit of an
-// instruction leaves alone, so it crosses as one number and the page keeps the same list (and
-// with it every lookup it built from the list).
+// A program's `symbols` list is held whole, `[number, [symbols]]` when new: a program annotated
+// throughout holds tens of thousands of symbols, which every edit of an instruction leaves alone,
+// so the list crosses as one number and the page keeps the same list (and with it every lookup it
+// built from the list). A change of the symbols sends the new list in full, as before any list
+// was held: numbering each symbol would make every other edit carry all their numbers.
 //
 // After a publish the registry holds exactly the records of that program, so it never outgrows
 // one program however long the page runs. The page mirrors the same rule.
@@ -46,16 +47,15 @@ class RecordRegistry {
     std::unordered_map<const model::Array*, std::uint32_t> byList;
     std::unordered_map<std::uint32_t, std::shared_ptr<const model::Array>> lists;
   };
-  enum class RecordKind { Program, Rung, Element, Symbol };
+  enum class RecordKind { Program, Rung, Element };
 
   void write(std::string& text, const std::shared_ptr<const model::Object>& record, RecordKind kind,
              Numbers& next);
-  void writeList(std::string& text, const std::shared_ptr<const model::Array>& list,
-                 RecordKind kind, Numbers& next);
+  void writeList(std::string& text, const model::Value& value, Numbers& next);
   void keep(const std::shared_ptr<const model::Object>& record, RecordKind kind,
             std::uint32_t number, Numbers& next) const;
-  void keepList(const std::shared_ptr<const model::Array>& list, RecordKind kind,
-                std::uint32_t number, Numbers& next) const;
+  static void keepList(const std::shared_ptr<const model::Array>& list, std::uint32_t number,
+                       Numbers& next);
 
   std::unordered_map<const model::Object*, std::uint32_t> byRecord_;
   std::unordered_map<std::uint32_t, std::shared_ptr<const model::Object>> records_;

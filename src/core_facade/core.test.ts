@@ -90,7 +90,7 @@ describe('edits keep every untouched record the same object', () => {
     expect(programOf(core)).toBe(before);
   });
 
-  it('an edit of an instruction keeps the symbols list the same object; a symbol change renews only its entry', () => {
+  it('an edit of an instruction keeps the symbols list the same object; a symbol change renews it', () => {
     core.engine.commands.loadDemoProgram();
     expect(core.engine.annotations.setSymbol('I:0/0', 'START', 'Start button')).toBeUndefined();
     expect(core.engine.annotations.setSymbol('I:0/1', 'STOP', '')).toBeUndefined();
@@ -109,7 +109,7 @@ describe('edits keep every untouched record the same object', () => {
     const described = programOf(core).symbols!;
     expect(described).not.toBe(symbols);
     expect(described).toEqual([symbols[0], { address: 'I:0/1', name: 'STOP', description: 'Stop button' }]);
-    expect(described[0]).toBe(symbols[0]);
+    expect(Object.isFrozen(described[1])).toBe(true);
     expect(programOf(core).rungs[0]).toBe(edited.rungs[0]);
 
     // Back to the list as it was (a list the page no longer holds), then to none at all.
@@ -129,15 +129,15 @@ describe('edits keep every untouched record the same object', () => {
     }
     // Branch Demo: 1 program, 4 rungs, 23 elements; rung 1 kept the last timer and its coil.
     expect(core.footprint()).toMatchObject({ pageRecords: 1 + 4 + 23, coreRecords: 1 + 4 + 23 });
-    // With symbols: their list and each symbol as well, across edits of instructions and symbols.
+    // With symbols: their list as well, across edits of instructions and of symbols.
     core.engine.annotations.setSymbol('I:0/0', 'START', '');
     for (let n = 0; n < 50; n++) {
       core.engine.annotations.setSymbol('I:0/1', `STOP_${n}`, '');
       core.engine.commands.addElement('timer-ton', 0, n);
     }
     expect(core.footprint()).toMatchObject({
-      pageRecords: 1 + 4 + 23 + 50 + 1 + 2,
-      coreRecords: 1 + 4 + 23 + 50 + 1 + 2,
+      pageRecords: 1 + 4 + 23 + 50 + 1,
+      coreRecords: 1 + 4 + 23 + 50 + 1,
     });
   });
 });

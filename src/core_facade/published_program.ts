@@ -11,11 +11,11 @@ import type { LadderProgram } from './records';
 // and `number` when the page holds it already. After each publication the page keeps exactly the
 // records of that program, as the core does.
 //
-// A program's `symbols` list is a record too, `[number, [symbol records]]` when new: an edit of an
-// instruction leaves the list the very same object, so what the page built from it (the names
-// drawn, the lookups of find and of the symbol table) stays valid without being compared.
+// A program's `symbols` list is held whole, `[number, [symbols]]` when new (its symbols are plain
+// values): an edit of an instruction leaves the list the very same object, so what the page built
+// from it (the names drawn, the lookups of find and of the symbol table) stays valid unchecked.
 
-type RecordKind = 'program' | 'rung' | 'element' | 'symbol';
+type RecordKind = 'program' | 'rung' | 'element';
 type JsonObject = { [field: string]: unknown };
 
 const isObject = (value: unknown): value is JsonObject =>
@@ -30,28 +30,36 @@ function deepFreeze<T>(value: T): T {
 }
 
 /** How a placed field holds its records: a list of them, a list of such lists (a branch's
- * paths), or a list that is a record itself (a program's symbols). */
-type Holding = 'list' | 'lists' | 'held-list';
+ * paths), or a list held whole, a record whose items are plain values (a program's symbols). */
+type Holding = 'list' | 'lists' | 'whole';
 
-/** Where records sit below a record of `kind`: the field that holds them, their kind and how. */
+/** Where records sit below a record of `kind`: their kind (not used for a list held whole) and how. */
 interface Placement {
   readonly kind: RecordKind;
   readonly holding: Holding;
 }
 
-function placementOf(record: JsonObject, kind: RecordKind, field: string): Placement | undefined {
+const programFields: ReadonlyArray<readonly [string, Placement]> = [
+  ['rungs', { kind: 'rung', holding: 'list' }],
+  ['symbols', { kind: 'program', holding: 'whole' }],
+];
+const rungFields: ReadonlyArray<readonly [string, Placement]> = [['series', { kind: 'element', holding: 'list' }]];
+const branchFields: ReadonlyArray<readonly [string, Placement]> = [['paths', { kind: 'element', holding: 'lists' }]];
+
+/** The fields of a record of `kind` that hold records, and how. */
+function placedFields(record: JsonObject, kind: RecordKind): ReadonlyArray<readonly [string, Placement]> {
   switch (kind) {
     case 'program':
-      if (field === 'rungs') return { kind: 'rung', holding: 'list' };
-      return field === 'symbols' ? { kind: 'symbol', holding: 'held-list' } : undefined;
+      return programFields;
     case 'rung':
-      return field === 'series' ? { kind: 'element', holding: 'list' } : undefined;
+      return rungFields;
     case 'element':
-      return field === 'paths' && record.type === 'branch' ? { kind: 'element', holding: 'lists' } : undefined;
-    case 'symbol':
-      return undefined;
+      return record.type === 'branch' ? branchFields : [];
   }
 }
+
+const placementOf = (record: JsonObject, kind: RecordKind, field: string): Placement | undefined =>
+  placedFields(record, kind).find(([name]) => name === field)?.[1];
 
 /** A placed field's value with every record in it replaced by `place(record)`, lists frozen. */
 function mapRecords(value: unknown, nested: boolean, place: (record: unknown) => unknown): unknown {
@@ -119,7 +127,7 @@ export class PublishedProgram {
     for (const [name, value] of Object.entries(fields)) {
       const placement = placementOf(fields, kind, name);
       if (placement === undefined) deepFreeze(value);
-      else if (placement.holding === 'held-list') fields[name] = this.#decodeList(value, placement.kind, next);
+      else if (placement.holding === 'whole') fields[name] = this.#decodeList(value, next);
       else {
         fields[name] = mapRecords(value, placement.holding === 'lists', (record) =>
           this.#decode(record, placement.kind, next),
@@ -132,41 +140,35 @@ export class PublishedProgram {
     return fields;
   }
 
-  /** A record list: its number when held, else `[number, [records]]`. */
-  #decodeList(node: unknown, kind: RecordKind, next: Map<number, Held>): unknown {
+  /** A list held whole: its number when the page holds it, else `[number, [items]]`. */
+  #decodeList(node: unknown, next: Map<number, Held>): unknown {
     if (typeof node === 'number') {
       const held = this.#held(node, next);
-      this.#keep(held, kind, next);
+      next.set(node, held);
       return held;
     }
     if (!Array.isArray(node) || node.length !== 2 || typeof node[0] !== 'number' || !Array.isArray(node[1])) {
       return deepFreeze(node);
     }
     const number = node[0];
-    const list = Object.freeze((node[1] as unknown[]).map((record) => this.#decode(record, kind, next)));
+    const list = deepFreeze(node[1] as unknown[]);
     next.set(number, list);
     this.#numbers.set(list, number);
     return list;
   }
 
-  /**
-   * Carries a held record or record list (of records of `kind`), and every held record below it,
-   * into the next publication.
-   */
+  /** Carries a held record, and every held record and list below it, into the next publication. */
   #keep(held: Held, kind: RecordKind, next: Map<number, Held>): void {
     const number = this.#numbers.get(held);
     if (number === undefined || next.get(number) === held) return;
     next.set(number, held);
-    if (Array.isArray(held)) {
-      for (const child of held) if (isObject(child)) this.#keep(child, kind, next);
-      return;
-    }
+    if (Array.isArray(held)) return;
     const record = held as JsonObject;
-    for (const [name, value] of Object.entries(record)) {
-      const placement = placementOf(record, kind, name);
-      if (placement === undefined) continue;
-      if (placement.holding === 'held-list') {
-        if (Array.isArray(value)) this.#keep(value, placement.kind, next);
+    for (const [name, placement] of placedFields(record, kind)) {
+      const value = record[name];
+      if (placement.holding === 'whole') {
+        const number = Array.isArray(value) ? this.#numbers.get(value) : undefined;
+        if (number !== undefined) next.set(number, value as Held);
         continue;
       }
       forEachRecord(value, placement.holding === 'lists', (child) => {

@@ -71,6 +71,17 @@ export function describedAddressOf(element: LadderElement): string | undefined {
   }
 }
 
+/** Each symbols list by address, made once per list: the panel asks on every redraw. */
+const symbolsByAddress = new WeakMap<readonly SymbolEntry[], ReadonlyMap<string, SymbolEntry>>();
+
 /** The symbol of an address, if it has one. */
-export const symbolOf = (symbols: readonly SymbolEntry[] | undefined, address: string): SymbolEntry | undefined =>
-  symbols?.find((symbol) => symbol.address === address);
+export function symbolOf(symbols: readonly SymbolEntry[] | undefined, address: string): SymbolEntry | undefined {
+  if (symbols === undefined) return undefined;
+  let byAddress = symbolsByAddress.get(symbols);
+  if (byAddress === undefined) {
+    const made = new Map<string, SymbolEntry>();
+    for (const symbol of symbols) if (!made.has(symbol.address)) made.set(symbol.address, symbol);
+    symbolsByAddress.set(symbols, (byAddress = made));
+  }
+  return byAddress.get(address);
+}
