@@ -190,6 +190,9 @@ test('10,000 rungs annotated: find from a typed query to its count, and the symb
       return { took, count: count.textContent ?? '' };
     };
     const queries = ['TAG_4711', 'line does', 'I:4711/0', 'point q:9', 'rung 1234:'];
+    // The program was just loaded and the bar just opened: the first query of all.
+    await frame();
+    const opened = (await type(queries[0]!)).took;
     const afterEdit: number[] = [];
     const again: number[] = [];
     const counts: string[] = [];
@@ -209,7 +212,7 @@ test('10,000 rungs annotated: find from a typed query to its count, and the symb
       const next = await type(queries[(n + 1) % queries.length]!);
       again.push(next.took);
     }
-    return { afterEdit, again, counts };
+    return { opened, afterEdit, again, counts };
   });
   expect(finds.counts.every((count) => count !== '' && count !== 'No matches')).toBe(true);
 
@@ -224,6 +227,7 @@ test('10,000 rungs annotated: find from a typed query to its count, and the symb
   console.log(
     [
       `find on 10,000 annotated rungs, typed query to its count (median, slowest of 20):`,
+      `  first query on the program just loaded, the bar just opened ${finds.opened.toFixed(1)} ms`,
       `  first query after an edit ${median(finds.afterEdit).toFixed(1)} ms, ${Math.max(...finds.afterEdit).toFixed(1)} ms`,
       `  next query, same program ${median(finds.again).toFixed(1)} ms, ${Math.max(...finds.again).toFixed(1)} ms`,
       `symbol table (${rowCount}, ${drawnRows} drawn), scroll event to drawn rows over 40 jumps:`,

@@ -59,20 +59,38 @@ function rungEntries(rung: Rung, symbols: ReadonlyMap<string, string>): readonly
   return entries;
 }
 
-/** Every place whose texts hold the query, ignoring case, in drawing order; none for an empty query. */
-export function findMatches(program: LadderProgram, query: string): readonly FindMatch[] {
-  const wanted = query.trim().toLowerCase();
-  if (wanted === '') return [];
+/** Calls `visit` with each rung's search entries, made for the rungs that have none yet. */
+function forEachRungEntries(
+  program: LadderProgram,
+  visit: (rungIdx: number, entries: readonly SearchEntry[]) => void,
+): void {
   const symbols = program.symbols !== undefined && isList(program.symbols) ? program.symbols : noSymbols;
   const texts = symbolTexts(symbols);
   let byRung = entriesBySymbols.get(symbols);
   if (byRung === undefined) entriesBySymbols.set(symbols, (byRung = new WeakMap()));
-  const matches: FindMatch[] = [];
   const rungs = isList(program.rungs) ? program.rungs : [];
   rungs.forEach((rung, rungIdx) => {
     if (typeof rung !== 'object' || rung === null) return;
     let entries = byRung.get(rung);
     if (entries === undefined) byRung.set(rung, (entries = rungEntries(rung, texts)));
+    visit(rungIdx, entries);
+  });
+}
+
+/**
+ * Makes the search texts of the rungs that have none yet, so that the first query typed only
+ * reads them: the find bar asks when it opens and after each edit.
+ */
+export function prepareSearch(program: LadderProgram): void {
+  forEachRungEntries(program, () => undefined);
+}
+
+/** Every place whose texts hold the query, ignoring case, in drawing order; none for an empty query. */
+export function findMatches(program: LadderProgram, query: string): readonly FindMatch[] {
+  const wanted = query.trim().toLowerCase();
+  if (wanted === '') return [];
+  const matches: FindMatch[] = [];
+  forEachRungEntries(program, (rungIdx, entries) => {
     for (const { elIdx, element, text } of entries) {
       if (!text.includes(wanted)) continue;
       matches.push(element === undefined ? { rungIdx } : { rungIdx, elIdx: elIdx!, element });
