@@ -1,6 +1,7 @@
 import type { EngineState } from '../../core_facade/engine_state';
 import type { LadderProgram, SymbolEntry } from '../../core_facade/records';
 import { formatValue } from '../data_drawer/drawer_rows';
+import { symbolsByAddress } from '../annotations/address_names';
 import { addressUses, type AddressUse } from './address_uses';
 
 /** One row of the symbol table: an address the program uses or that has a symbol. */
@@ -65,6 +66,8 @@ export function naturalOrder(addresses: ReadonlySet<string>): readonly string[] 
   return sorted;
 }
 
+const noSymbols: readonly SymbolEntry[] = [];
+
 const rowsByProgram = new WeakMap<LadderProgram, readonly SymbolRow[]>();
 
 /** Every used address and every address with a symbol, in natural order (I:0/2 before I:0/10). */
@@ -72,8 +75,7 @@ export function symbolTableRows(program: LadderProgram): readonly SymbolRow[] {
   const known = rowsByProgram.get(program);
   if (known !== undefined) return known;
   const uses = addressUses(program);
-  const symbols = new Map<string, SymbolEntry>();
-  for (const symbol of program.symbols ?? []) symbols.set(symbol.address, symbol);
+  const symbols = symbolsByAddress(program.symbols ?? noSymbols);
   const addresses = naturalOrder(new Set([...uses.keys(), ...symbols.keys()]));
   const rows = addresses.map((address) => {
     const symbol = symbols.get(address);
