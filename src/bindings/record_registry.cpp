@@ -36,49 +36,52 @@ bool isBranch(const model::Object& fields) {
   return type && type->asString() == std::string_view("branch");
 }
 
-// Where records sit below a record: the one field that holds them, their kind, and whether the
-// field is a list of record lists (a branch's paths) rather than a record list.
+// How a placed field holds its records: as a list of records, as a list of record lists (a
+// branch's paths), or as a list held whole, a record itself whose items are plain values (a
+// program's symbols).
+enum class Holding { List, Lists, Whole };
+
+// Where records sit in a record: the field that holds them, their kind (not used for a list held
+// whole) and how it holds them.
 template <class Kind>
 struct Placement {
   std::string_view field;
   Kind kind;
-  bool nested;
-
-  // Whether a member is the placed field with records in it.
-  bool holds(const model::Member& member) const {
-    return member.name == field && (nested ? pathLists(member.value) : recordList(member.value));
-  }
+  Holding holding;
 };
 
+// The placement of the records in `member` of a record of `kind`, when it holds any.
 template <class Kind>
-std::optional<Placement<Kind>> placementBelow(const model::Object& fields, Kind kind) {
+std::optional<Placement<Kind>> placementOf(const model::Object& fields, Kind kind,
+                                           const model::Member& member) {
+  std::optional<Placement<Kind>> placement;
   switch (kind) {
     case Kind::Program:
-      return Placement<Kind>{"rungs", Kind::Rung, false};
+      if (member.name == "rungs") placement = Placement<Kind>{"rungs", Kind::Rung, Holding::List};
+      if (member.name == "symbols")
+        placement = Placement<Kind>{"symbols", Kind::Program, Holding::Whole};
+      break;
     case Kind::Rung:
-      return Placement<Kind>{"series", Kind::Element, false};
+      placement = Placement<Kind>{"series", Kind::Element, Holding::List};
+      break;
     case Kind::Element:
-      if (isBranch(fields)) return Placement<Kind>{"paths", Kind::Element, true};
+      if (isBranch(fields)) placement = Placement<Kind>{"paths", Kind::Element, Holding::Lists};
       break;
   }
-  return std::nullopt;
-}
-
-// Calls `visit(child, kind)` for every record directly below `fields`, in document order.
-template <class Kind, class Visit>
-void forEachChild(const model::Object& fields, Kind kind, Visit&& visit) {
-  const auto placement = placementBelow(fields, kind);
-  if (!placement) return;
-  for (const model::Member& member : fields.members()) {
-    if (!placement->holds(member)) continue;
-    for (const Value& item : *member.value.asArray()) {
-      if (!placement->nested) {
-        visit(item.sharedObject(), placement->kind);
-        continue;
-      }
-      for (const Value& element : *item.asArray()) visit(element.sharedObject(), placement->kind);
-    }
+  if (!placement || member.name != placement->field) return std::nullopt;
+  bool holds = false;
+  switch (placement->holding) {
+    case Holding::List:
+      holds = recordList(member.value) != nullptr;
+      break;
+    case Holding::Lists:
+      holds = pathLists(member.value) != nullptr;
+      break;
+    case Holding::Whole:
+      holds = member.value.asArray() != nullptr;
+      break;
   }
+  return holds ? placement : std::nullopt;
 }
 
 }  // namespace
@@ -89,6 +92,8 @@ std::string RecordRegistry::publish(const model::LadderProgram& program) {
   write(text, program.sharedFields(), RecordKind::Program, next);
   byRecord_ = std::move(next.byRecord);
   records_ = std::move(next.records);
+  byList_ = std::move(next.byList);
+  lists_ = std::move(next.lists);
   return text;
 }
 
@@ -109,12 +114,38 @@ void RecordRegistry::keep(const std::shared_ptr<const model::Object>& record, Re
                           std::uint32_t number, Numbers& next) const {
   next.byRecord.emplace(record.get(), number);
   next.records.emplace(number, record);
-  forEachChild(*record, kind,
-               [&](const std::shared_ptr<const model::Object>& child, RecordKind childKind) {
-                 const auto known = byRecord_.find(child.get());
-                 // Below a record the page holds, every record is one it holds too.
-                 if (known != byRecord_.end()) keep(child, childKind, known->second, next);
-               });
+  // Below a record the page holds, every record and record list is one it holds too.
+  const auto keepChild = [&](const Value& item, RecordKind childKind) {
+    const std::shared_ptr<const model::Object>& child = item.sharedObject();
+    const auto known = byRecord_.find(child.get());
+    if (known != byRecord_.end()) keep(child, childKind, known->second, next);
+  };
+  for (const model::Member& member : record->members()) {
+    const auto placement = placementOf(*record, kind, member);
+    if (!placement) continue;
+    switch (placement->holding) {
+      case Holding::Whole: {
+        const std::shared_ptr<const model::Array>& list = member.value.sharedArray();
+        const auto known = byList_.find(list.get());
+        if (known != byList_.end()) keepList(list, known->second, next);
+        break;
+      }
+      case Holding::List:
+        for (const Value& item : *member.value.asArray()) keepChild(item, placement->kind);
+        break;
+      case Holding::Lists:
+        for (const Value& path : *member.value.asArray()) {
+          for (const Value& item : *path.asArray()) keepChild(item, placement->kind);
+        }
+        break;
+    }
+  }
+}
+
+void RecordRegistry::keepList(const std::shared_ptr<const model::Array>& list, std::uint32_t number,
+                              Numbers& next) {
+  next.byList.emplace(list.get(), number);
+  next.lists.emplace(number, list);
 }
 
 void RecordRegistry::write(std::string& text, const std::shared_ptr<const model::Object>& record,
@@ -136,18 +167,18 @@ void RecordRegistry::write(std::string& text, const std::shared_ptr<const model:
   text += '[';
   text += std::to_string(number);
   text += ",{";
-  const auto placement = placementBelow(*record, kind);
   bool first = true;
   for (const model::Member& member : record->members()) {
     if (!first) text += ',';
     first = false;
     model::appendJsonString(text, member.name);
     text += ':';
-    if (!placement || !placement->holds(member)) {
+    const auto placement = placementOf(*record, kind, member);
+    if (!placement) {
       model::appendJson(text, member.value, model::JsonLayout::Compact);
       continue;
     }
-    const auto writeList = [&](const Value& list) {
+    const auto writeRecords = [&](const Value& list) {
       text += '[';
       bool firstItem = true;
       for (const Value& item : *list.asArray()) {
@@ -157,20 +188,47 @@ void RecordRegistry::write(std::string& text, const std::shared_ptr<const model:
       }
       text += ']';
     };
-    if (!placement->nested) {
-      writeList(member.value);
-      continue;
+    switch (placement->holding) {
+      case Holding::Whole:
+        writeList(text, member.value, next);
+        break;
+      case Holding::List:
+        writeRecords(member.value);
+        break;
+      case Holding::Lists: {
+        text += '[';
+        bool firstPath = true;
+        for (const Value& path : *member.value.asArray()) {
+          if (!firstPath) text += ',';
+          firstPath = false;
+          writeRecords(path);
+        }
+        text += ']';
+        break;
+      }
     }
-    text += '[';
-    bool firstPath = true;
-    for (const Value& path : *member.value.asArray()) {
-      if (!firstPath) text += ',';
-      firstPath = false;
-      writeList(path);
-    }
-    text += ']';
   }
   text += "}]";
+}
+
+void RecordRegistry::writeList(std::string& text, const Value& value, Numbers& next) {
+  const std::shared_ptr<const model::Array>& list = value.sharedArray();
+  if (const auto known = byList_.find(list.get()); known != byList_.end()) {
+    text += std::to_string(known->second);
+    keepList(list, known->second, next);
+    return;
+  }
+  if (const auto again = next.byList.find(list.get()); again != next.byList.end()) {
+    text += std::to_string(again->second);
+    return;
+  }
+  const std::uint32_t number = nextNumber_++;
+  keepList(list, number, next);
+  text += '[';
+  text += std::to_string(number);
+  text += ',';
+  model::appendJson(text, value, model::JsonLayout::Compact);
+  text += ']';
 }
 
 }  // namespace rungwerk::bindings

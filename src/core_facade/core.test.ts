@@ -90,6 +90,36 @@ describe('edits keep every untouched record the same object', () => {
     expect(programOf(core)).toBe(before);
   });
 
+  it('an edit of an instruction keeps the symbols list the same object; a symbol change renews it', () => {
+    core.engine.commands.loadDemoProgram();
+    expect(core.engine.annotations.setSymbol('I:0/0', 'START', 'Start button')).toBeUndefined();
+    expect(core.engine.annotations.setSymbol('I:0/1', 'STOP', '')).toBeUndefined();
+    const before = programOf(core);
+    const symbols = before.symbols!;
+    expect(Object.isFrozen(symbols)).toBe(true);
+    expect(Object.isFrozen(symbols[0])).toBe(true);
+
+    const shown = before.rungs[0]!.series[0]!;
+    core.engine.commands.updateElement({ rungIdx: 0, elIdx: 0, element: shown }, { ...shown, address: 'I:7/7' });
+    const edited = programOf(core);
+    expect(edited.rungs[0]).not.toBe(before.rungs[0]);
+    expect(edited.symbols).toBe(symbols);
+
+    expect(core.engine.annotations.setSymbol('I:0/1', 'STOP', 'Stop button')).toBeUndefined();
+    const described = programOf(core).symbols!;
+    expect(described).not.toBe(symbols);
+    expect(described).toEqual([symbols[0], { address: 'I:0/1', name: 'STOP', description: 'Stop button' }]);
+    expect(Object.isFrozen(described[1])).toBe(true);
+    expect(programOf(core).rungs[0]).toBe(edited.rungs[0]);
+
+    // Back to the list as it was (a list the page no longer holds), then to none at all.
+    expect(core.engine.commands.undo()).toBe(true);
+    expect(programOf(core).symbols).toEqual(symbols);
+    core.engine.commands.loadDemoProgram();
+    expect(programOf(core).symbols).toBeUndefined();
+    expect(core.footprint().pageRecords).toBe(core.footprint().coreRecords);
+  });
+
   it('holds only the records of the current program on both sides', () => {
     core.engine.commands.loadDemoProgram();
     for (let now = 1; now <= 200; now++) {
@@ -99,6 +129,16 @@ describe('edits keep every untouched record the same object', () => {
     }
     // Branch Demo: 1 program, 4 rungs, 23 elements; rung 1 kept the last timer and its coil.
     expect(core.footprint()).toMatchObject({ pageRecords: 1 + 4 + 23, coreRecords: 1 + 4 + 23 });
+    // With symbols: their list as well, across edits of instructions and of symbols.
+    core.engine.annotations.setSymbol('I:0/0', 'START', '');
+    for (let n = 0; n < 50; n++) {
+      core.engine.annotations.setSymbol('I:0/1', `STOP_${n}`, '');
+      core.engine.commands.addElement('timer-ton', 0, n);
+    }
+    expect(core.footprint()).toMatchObject({
+      pageRecords: 1 + 4 + 23 + 50 + 1,
+      coreRecords: 1 + 4 + 23 + 50 + 1,
+    });
   });
 });
 

@@ -10,6 +10,10 @@ import type { LadderProgram } from './records';
 // `paths` of an element of type "branch". In the text a record is `[number, {fields}]` when new
 // and `number` when the page holds it already. After each publication the page keeps exactly the
 // records of that program, as the core does.
+//
+// A program's `symbols` list is held whole, `[number, [symbols]]` when new (its symbols are plain
+// values): an edit of an instruction leaves the list the very same object, so what the page built
+// from it (the names drawn, the lookups of find and of the symbol table) stays valid unchecked.
 
 type RecordKind = 'program' | 'rung' | 'element';
 type JsonObject = { [field: string]: unknown };
@@ -25,24 +29,37 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
-/** Where records sit below a record of `kind`: the one field that holds them, their kind, and
- * whether the field is a list of record lists (a branch's paths) rather than a record list. */
+/** How a placed field holds its records: a list of them, a list of such lists (a branch's
+ * paths), or a list held whole, a record whose items are plain values (a program's symbols). */
+type Holding = 'list' | 'lists' | 'whole';
+
+/** Where records sit below a record of `kind`: their kind (not used for a list held whole) and how. */
 interface Placement {
-  readonly field: string;
   readonly kind: RecordKind;
-  readonly nested: boolean;
+  readonly holding: Holding;
 }
 
-function placementBelow(record: JsonObject, kind: RecordKind): Placement | undefined {
+const programFields: ReadonlyArray<readonly [string, Placement]> = [
+  ['rungs', { kind: 'rung', holding: 'list' }],
+  ['symbols', { kind: 'program', holding: 'whole' }],
+];
+const rungFields: ReadonlyArray<readonly [string, Placement]> = [['series', { kind: 'element', holding: 'list' }]];
+const branchFields: ReadonlyArray<readonly [string, Placement]> = [['paths', { kind: 'element', holding: 'lists' }]];
+
+/** The fields of a record of `kind` that hold records, and how. */
+function placedFields(record: JsonObject, kind: RecordKind): ReadonlyArray<readonly [string, Placement]> {
   switch (kind) {
     case 'program':
-      return { field: 'rungs', kind: 'rung', nested: false };
+      return programFields;
     case 'rung':
-      return { field: 'series', kind: 'element', nested: false };
+      return rungFields;
     case 'element':
-      return record.type === 'branch' ? { field: 'paths', kind: 'element', nested: true } : undefined;
+      return record.type === 'branch' ? branchFields : [];
   }
 }
+
+const placementOf = (record: JsonObject, kind: RecordKind, field: string): Placement | undefined =>
+  placedFields(record, kind).find(([name]) => name === field)?.[1];
 
 /** A placed field's value with every record in it replaced by `place(record)`, lists frozen. */
 function mapRecords(value: unknown, nested: boolean, place: (record: unknown) => unknown): unknown {
@@ -59,13 +76,16 @@ function forEachRecord(value: unknown, nested: boolean, visit: (record: unknown)
   }
 }
 
+/** A record (an object) or a record list (an array), as the page holds it. */
+type Held = JsonObject | readonly unknown[];
+
 export class PublishedProgram {
-  #records = new Map<number, JsonObject>();
+  #records = new Map<number, Held>();
   readonly #numbers = new WeakMap<object, number>();
 
   /** Reads one publication and returns the program it describes. */
   apply(text: string): LadderProgram {
-    const next = new Map<number, JsonObject>();
+    const next = new Map<number, Held>();
     const program = this.#decode(JSON.parse(text) as unknown, 'program', next);
     this.#records = next;
     return program as LadderProgram;
@@ -82,15 +102,20 @@ export class PublishedProgram {
     return this.#records.get(number);
   }
 
-  /** How many records the page holds for the current program. */
+  /** How many records (and record lists) the page holds for the current program. */
   get size(): number {
     return this.#records.size;
   }
 
-  #decode(node: unknown, kind: RecordKind, next: Map<number, JsonObject>): unknown {
+  #held(number: number, next: Map<number, Held>): Held {
+    const held = next.get(number) ?? this.#records.get(number);
+    if (held === undefined) throw new Error(`the core referred to record ${number}, which the page does not hold`);
+    return held;
+  }
+
+  #decode(node: unknown, kind: RecordKind, next: Map<number, Held>): unknown {
     if (typeof node === 'number') {
-      const held = next.get(node) ?? this.#records.get(node);
-      if (held === undefined) throw new Error(`the core referred to record ${node}, which the page does not hold`);
+      const held = this.#held(node, next);
       this.#keep(held, kind, next);
       return held;
     }
@@ -99,12 +124,14 @@ export class PublishedProgram {
     }
     const number = node[0];
     const fields = node[1];
-    const placement = placementBelow(fields, kind);
     for (const [name, value] of Object.entries(fields)) {
-      if (name === placement?.field) {
-        fields[name] = mapRecords(value, placement.nested, (record) => this.#decode(record, placement.kind, next));
-      } else {
-        deepFreeze(value);
+      const placement = placementOf(fields, kind, name);
+      if (placement === undefined) deepFreeze(value);
+      else if (placement.holding === 'whole') fields[name] = this.#decodeList(value, next);
+      else {
+        fields[name] = mapRecords(value, placement.holding === 'lists', (record) =>
+          this.#decode(record, placement.kind, next),
+        );
       }
     }
     Object.freeze(fields);
@@ -113,15 +140,40 @@ export class PublishedProgram {
     return fields;
   }
 
-  /** Carries a held record, and every held record below it, into the next publication. */
-  #keep(record: JsonObject, kind: RecordKind, next: Map<number, JsonObject>): void {
-    const number = this.#numbers.get(record);
-    if (number === undefined || next.get(number) === record) return;
-    next.set(number, record);
-    const placement = placementBelow(record, kind);
-    if (placement === undefined) return;
-    forEachRecord(record[placement.field], placement.nested, (child) => {
-      if (isObject(child)) this.#keep(child, placement.kind, next);
-    });
+  /** A list held whole: its number when the page holds it, else `[number, [items]]`. */
+  #decodeList(node: unknown, next: Map<number, Held>): unknown {
+    if (typeof node === 'number') {
+      const held = this.#held(node, next);
+      next.set(node, held);
+      return held;
+    }
+    if (!Array.isArray(node) || node.length !== 2 || typeof node[0] !== 'number' || !Array.isArray(node[1])) {
+      return deepFreeze(node);
+    }
+    const number = node[0];
+    const list = deepFreeze(node[1] as unknown[]);
+    next.set(number, list);
+    this.#numbers.set(list, number);
+    return list;
+  }
+
+  /** Carries a held record, and every held record and list below it, into the next publication. */
+  #keep(held: Held, kind: RecordKind, next: Map<number, Held>): void {
+    const number = this.#numbers.get(held);
+    if (number === undefined || next.get(number) === held) return;
+    next.set(number, held);
+    if (Array.isArray(held)) return;
+    const record = held as JsonObject;
+    for (const [name, placement] of placedFields(record, kind)) {
+      const value = record[name];
+      if (placement.holding === 'whole') {
+        const number = Array.isArray(value) ? this.#numbers.get(value) : undefined;
+        if (number !== undefined) next.set(number, value as Held);
+        continue;
+      }
+      forEachRecord(value, placement.holding === 'lists', (child) => {
+        if (isObject(child)) this.#keep(child, placement.kind, next);
+      });
+    }
   }
 }

@@ -3,6 +3,7 @@ import { beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
 import { chromiumSession, launchChromium } from '../testing/chromium';
 import { serveBuiltPage } from '../testing/page_server';
+import { timeScrollJumps } from '../testing/scroll_jumps';
 import type { BenchmarkRequest, RedrawMode, ScanChange } from './harness/canvas_harness_api';
 
 // Times one scan notification to the updated drawing in Chromium, for the canvas as shipped and
@@ -105,39 +106,7 @@ test('large programs with the panel open: time from a scroll to the drawn view, 
         },
         [rungs, mode] as const,
       );
-      const jumps = await view.evaluate(async (count) => {
-        const area = document.querySelector('.canvas-container')!;
-        const frame = () => new Promise<number>((done) => requestAnimationFrame(() => done(performance.now())));
-        const samples: Array<{ event: number; drawn: number; frame: number }> = [];
-        for (let jump = 0; jump < count; jump++) {
-          await frame();
-          const target = ((jump * 0.382 + 0.1) % 1) * (area.scrollHeight - area.clientHeight);
-          const sample = await new Promise<{ event: number; drawn: number; frame: number }>((done) => {
-            let event = 0;
-            // The capture listener runs before the canvas's own; the target listener, added last,
-            // after it and after the render that the canvas queued.
-            const first = () => (event = performance.now());
-            const last = () => {
-              void document.body.getBoundingClientRect();
-              void area.querySelector('svg')!.getBoundingClientRect();
-              const drawn = performance.now();
-              removeEventListener('scroll', first, true);
-              area.removeEventListener('scroll', last);
-              requestAnimationFrame(() =>
-                requestAnimationFrame(() => done({ event, drawn, frame: performance.now() })),
-              );
-            };
-            addEventListener('scroll', first, true);
-            area.addEventListener('scroll', last);
-            const start = performance.now();
-            area.scrollTop = target;
-            (window as unknown as { jumpStart: number }).jumpStart = start;
-          });
-          const start = (window as unknown as { jumpStart: number }).jumpStart;
-          samples.push({ event: sample.event - start, drawn: sample.drawn - start, frame: sample.frame - start });
-        }
-        return samples;
-      }, 40);
+      const jumps = await timeScrollJumps(view, '.canvas-container', 'svg', 40);
       // The window follows the view: the rungs drawn are around it, and some are in it.
       const drawnRungs = await view.$$eval('text.ladder-rung-number', (numbers) => numbers.length);
       expect(drawnRungs).toBeGreaterThan(0);

@@ -20,13 +20,33 @@ export interface RungBands {
   readonly drawingHeight: number;
 }
 
+/** A rung's band without its place: its height and that of its comment band (0 for none). */
+interface BandSize {
+  readonly height: number;
+  readonly commentHeight: number;
+}
+
+/**
+ * Band sizes by rung record. Records are never changed, and an edit renews only the rungs it
+ * touched, so a large program's layout after an edit measures those alone.
+ */
+const sizeByRung = new WeakMap<Rung, BandSize>();
+
+function bandSize(rung: Rung): BandSize {
+  const known = sizeByRung.get(rung);
+  if (known !== undefined) return known;
+  const commentHeight = commentBandHeight(typeof rung.comment === 'string' ? rung.comment : undefined);
+  const size = { height: rungHeight(rungSeries(rung)) + commentHeight, commentHeight };
+  sizeByRung.set(rung, size);
+  return size;
+}
+
 /** Stacks the rung bands top to bottom in program order, between the two margins. */
 export function rungBands(rungs: readonly Rung[]): RungBands {
   const bands: RungBand[] = [];
   let top = verticalMargin;
   for (const rung of rungs) {
-    const commentHeight = commentBandHeight(typeof rung.comment === 'string' ? rung.comment : undefined);
-    const height = rungHeight(rungSeries(rung)) + commentHeight;
+    const { height, commentHeight } = bandSize(rung);
     bands.push(commentHeight === 0 ? { top, height } : { top, height, commentHeight });
     top += height;
   }

@@ -1,7 +1,8 @@
 import { createContext } from 'preact';
 import { memo } from 'preact/compat';
+import { useRef } from 'preact/hooks';
 import type { LadderProgram, SymbolEntry } from '../../core_facade/records';
-import { addressForEntry, programAddressSuggestions } from './address_names';
+import { addressForEntry, programAddressSuggestions, type AddressSuggestion } from './address_names';
 
 /**
  * What the address fields of the instruction editors offer while the program has symbols: the
@@ -23,17 +24,29 @@ export function addressEntryFor(symbols: readonly SymbolEntry[] | undefined): Ad
 
 /**
  * The suggestions of every address field: each address the program uses or names, labelled with
- * its name. Shown only while the program has symbols, as the fields point at it only then.
+ * its name. Shown only while the program has symbols, as the fields point at it only then. The
+ * options are drawn again only when what they offer changes: a program annotated throughout
+ * offers tens of thousands, and an edit seldom changes them.
  */
-export const AddressSuggestionList = memo(function AddressSuggestionList({
-  program,
-}: {
-  readonly program: LadderProgram | undefined;
-}) {
+export function AddressSuggestionList({ program }: { readonly program: LadderProgram | undefined }) {
+  const offered = useRef<readonly AddressSuggestion[]>([]);
   if (program?.symbols === undefined || program.symbols.length === 0) return null;
+  const suggestions = programAddressSuggestions(program);
+  if (!sameSuggestions(offered.current, suggestions)) offered.current = suggestions;
+  return <SuggestionOptions suggestions={offered.current} />;
+}
+
+const sameSuggestions = (a: readonly AddressSuggestion[], b: readonly AddressSuggestion[]): boolean =>
+  a.length === b.length && a.every((s, i) => s.value === b[i]!.value && s.label === b[i]!.label);
+
+const SuggestionOptions = memo(function SuggestionOptions({
+  suggestions,
+}: {
+  readonly suggestions: readonly AddressSuggestion[];
+}) {
   return (
     <datalist id={addressListId}>
-      {programAddressSuggestions(program).map(({ value, label }) => (
+      {suggestions.map(({ value, label }) => (
         <option key={value} value={value} label={label} />
       ))}
     </datalist>

@@ -6,6 +6,7 @@ import {
   describedAddressOf,
   isAddressField,
   programAddressSuggestions,
+  symbolOf,
 } from './address_names';
 import { coil, no, programOf, rungOf } from '../../testing/ladder_records';
 
@@ -26,6 +27,17 @@ describe('names typed into address fields', () => {
     ['the empty name matches no description-only symbol', '', ''],
   ])('%s', (_, typed, stored) => {
     expect(addressForEntry(typed, symbols)).toBe(stored);
+  });
+
+  test('the symbol of an address is looked up in the list given, each list on its own', () => {
+    const renamed = [symbols[0]!, { address: 'I:0/1', name: 'FAN', description: '' }];
+    expect(['I:0/1', 'Q:0/0', 'N7:0'].map((address) => symbolOf(symbols, address)?.name)).toEqual([
+      'MOTOR_1',
+      '',
+      undefined,
+    ]);
+    expect(['I:0/1', 'Q:0/0'].map((address) => symbolOf(renamed, address)?.name)).toEqual(['FAN', undefined]);
+    expect(symbolOf(undefined, 'I:0/0')).toBeUndefined();
   });
 
   test('suggestions carry the address as value and name and description as label', () => {

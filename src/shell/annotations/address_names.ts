@@ -79,6 +79,22 @@ export function describedAddressOf(element: LadderElement): string | undefined {
   }
 }
 
+/** Each symbols list by address, made once per list. */
+const symbolsByAddressOf = new WeakMap<readonly SymbolEntry[], ReadonlyMap<string, SymbolEntry>>();
+
+/**
+ * The symbols by address, made once per list: the panel asks on every redraw, and an edit of an
+ * instruction keeps the program's list the same object.
+ */
+export function symbolsByAddress(symbols: readonly SymbolEntry[]): ReadonlyMap<string, SymbolEntry> {
+  const known = symbolsByAddressOf.get(symbols);
+  if (known !== undefined) return known;
+  const made = new Map<string, SymbolEntry>();
+  for (const symbol of symbols) if (!made.has(symbol.address)) made.set(symbol.address, symbol);
+  symbolsByAddressOf.set(symbols, made);
+  return made;
+}
+
 /** The symbol of an address, if it has one. */
 export const symbolOf = (symbols: readonly SymbolEntry[] | undefined, address: string): SymbolEntry | undefined =>
-  symbols?.find((symbol) => symbol.address === address);
+  symbols === undefined ? undefined : symbolsByAddress(symbols).get(address);

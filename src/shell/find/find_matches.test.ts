@@ -54,6 +54,35 @@ describe('find', () => {
     expect([timer?.rungIdx, timer?.elIdx, timer?.element?.type]).toEqual([1, 0, 'timer']);
   });
 
+  test('after an edit, find reads the rungs and symbols of the new program value', () => {
+    expect(places('START_PB')).toEqual(['1.contact']);
+    const [first, second, third] = program.rungs;
+    // The rungs moved: the same records at other places; one record new; a name given, one taken.
+    const edited: LadderProgram = {
+      ...program,
+      rungs: [third!, { ...first!, series: [no('I:0/5'), coil('Q:0/0')] }, second!],
+      symbols: [
+        { address: 'I:0/5', name: 'START_PB', description: '' },
+        { address: 'T4:0', name: 'GUARD_DELAY', description: 'Guard closed long enough' },
+      ],
+    };
+    const placesIn = (p: LadderProgram, query: string) =>
+      findMatches(p, query).map((m) => [m.rungIdx + 1, m.elIdx, m.element?.type ?? 'rung']);
+    expect(placesIn(edited, 'start_pb')).toEqual([[2, 0, 'contact']]);
+    expect(placesIn(edited, 'I:0/0')).toEqual([]);
+    expect(placesIn(edited, 'guard')).toEqual([
+      [3, 0, 'timer'],
+      [3, 1, 'noop'],
+    ]);
+    expect(placesIn(edited, 'conveyor')).toEqual([
+      [2, undefined, 'rung'],
+      [3, 1, 'noop'],
+    ]);
+    expect(placesIn({ ...edited, symbols: undefined }, 'guard_delay')).toEqual([]);
+    // The program before the edit is found as it was.
+    expect(places('START_PB')).toEqual(['1.contact']);
+  });
+
   test.each<[number, number, 1 | -1, number]>([
     [3, -1, 1, 0],
     [3, -1, -1, 2],

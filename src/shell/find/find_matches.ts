@@ -1,6 +1,6 @@
-import type { LadderElement, LadderProgram } from '../../core_facade/records';
+import type { LadderElement, LadderProgram, Rung, SymbolEntry } from '../../core_facade/records';
 import { isList } from '../../diagram/element_kind';
-import { addressesOf, forEachInstruction } from '../symbol_table/address_uses';
+import { addressesOf, forEachRungInstruction } from '../symbol_table/address_uses';
 
 /** A place the find bar goes to: an instruction (with its top-level index) or, for a comment, a rung. */
 export interface FindMatch {
@@ -9,49 +9,80 @@ export interface FindMatch {
   readonly element?: LadderElement;
 }
 
+/** One place of a rung that is searched: an instruction (with its top-level index) or, without one, the rung's comment. */
 interface SearchEntry {
-  readonly match: FindMatch;
+  readonly elIdx?: number;
+  readonly element?: LadderElement;
   /** Everything the place is found by, lower case, one text per line. */
   readonly text: string;
 }
 
-const indexByProgram = new WeakMap<LadderProgram, readonly SearchEntry[]>();
+/** What an address's symbol is found by, lower case, for each symbols list. */
+const symbolTextsByList = new WeakMap<readonly SymbolEntry[], ReadonlyMap<string, string>>();
+/**
+ * Each rung's search entries, for each symbols list. An edit republishes one rung and keeps the
+ * others and the symbols list the same objects, so a find after it reads the texts of every
+ * other rung as they were made before; a new symbols list makes them anew as they are asked for.
+ */
+const entriesBySymbols = new WeakMap<readonly SymbolEntry[], WeakMap<Rung, readonly SearchEntry[]>>();
+const noSymbols: readonly SymbolEntry[] = [];
+
+function symbolTexts(symbols: readonly SymbolEntry[]): ReadonlyMap<string, string> {
+  const known = symbolTextsByList.get(symbols);
+  if (known !== undefined) return known;
+  const texts = new Map<string, string>();
+  for (const { address, name, description = '' } of symbols)
+    texts.set(address, `${name}\n${description}`.toLowerCase());
+  symbolTextsByList.set(symbols, texts);
+  return texts;
+}
 
 /**
- * What the program is searched by, in drawing order: each rung's comment (the rung itself), then
- * each instruction with its addresses and instance ids, the names and descriptions of their
- * symbols, and a no-op's comment. Built once per program.
+ * What a rung is searched by, in drawing order: its comment (the rung itself), then each
+ * instruction with its addresses and instance ids, the names and descriptions of their symbols,
+ * and a no-op's comment.
  */
-function searchIndex(program: LadderProgram): readonly SearchEntry[] {
-  const known = indexByProgram.get(program);
-  if (known !== undefined) return known;
-  const symbols = new Map<string, string>();
-  for (const { address, name, description = '' } of program.symbols ?? []) {
-    symbols.set(address, `${name}\n${description}`);
-  }
+function rungEntries(rung: Rung, symbols: ReadonlyMap<string, string>): readonly SearchEntry[] {
   const entries: SearchEntry[] = [];
-  let lastRung = -1;
-  const rungs = isList(program.rungs) ? program.rungs : [];
-  forEachInstruction(program, (rungIdx, elIdx, element) => {
-    while (lastRung < rungIdx) addRungComment(++lastRung);
+  if (typeof rung.comment === 'string' && rung.comment !== '') entries.push({ text: rung.comment.toLowerCase() });
+  forEachRungInstruction(rung, (elIdx, element) => {
     const texts: string[] = [];
     for (const address of addressesOf(element)) {
-      texts.push(address);
+      texts.push(address.toLowerCase());
       const symbol = symbols.get(address);
       if (symbol !== undefined) texts.push(symbol);
     }
     const comment = (element as { readonly comment?: unknown }).comment;
-    if (element.type === 'noop' && typeof comment === 'string') texts.push(comment);
-    if (texts.length > 0) entries.push({ match: { rungIdx, elIdx, element }, text: texts.join('\n').toLowerCase() });
+    if (element.type === 'noop' && typeof comment === 'string') texts.push(comment.toLowerCase());
+    if (texts.length > 0) entries.push({ elIdx, element, text: texts.join('\n') });
   });
-  function addRungComment(rungIdx: number) {
-    const comment = rungs[rungIdx]?.comment;
-    if (typeof comment === 'string' && comment !== '')
-      entries.push({ match: { rungIdx }, text: comment.toLowerCase() });
-  }
-  while (lastRung < rungs.length - 1) addRungComment(++lastRung);
-  indexByProgram.set(program, entries);
   return entries;
+}
+
+/** Calls `visit` with each rung's search entries, made for the rungs that have none yet. */
+function forEachRungEntries(
+  program: LadderProgram,
+  visit: (rungIdx: number, entries: readonly SearchEntry[]) => void,
+): void {
+  const symbols = program.symbols !== undefined && isList(program.symbols) ? program.symbols : noSymbols;
+  const texts = symbolTexts(symbols);
+  let byRung = entriesBySymbols.get(symbols);
+  if (byRung === undefined) entriesBySymbols.set(symbols, (byRung = new WeakMap()));
+  const rungs = isList(program.rungs) ? program.rungs : [];
+  rungs.forEach((rung, rungIdx) => {
+    if (typeof rung !== 'object' || rung === null) return;
+    let entries = byRung.get(rung);
+    if (entries === undefined) byRung.set(rung, (entries = rungEntries(rung, texts)));
+    visit(rungIdx, entries);
+  });
+}
+
+/**
+ * Makes the search texts of the rungs that have none yet, so that the first query typed only
+ * reads them: the find bar asks when it opens and after each edit.
+ */
+export function prepareSearch(program: LadderProgram): void {
+  forEachRungEntries(program, () => undefined);
 }
 
 /** Every place whose texts hold the query, ignoring case, in drawing order; none for an empty query. */
@@ -59,7 +90,12 @@ export function findMatches(program: LadderProgram, query: string): readonly Fin
   const wanted = query.trim().toLowerCase();
   if (wanted === '') return [];
   const matches: FindMatch[] = [];
-  for (const entry of searchIndex(program)) if (entry.text.includes(wanted)) matches.push(entry.match);
+  forEachRungEntries(program, (rungIdx, entries) => {
+    for (const { elIdx, element, text } of entries) {
+      if (!text.includes(wanted)) continue;
+      matches.push(element === undefined ? { rungIdx } : { rungIdx, elIdx: elIdx!, element });
+    }
+  });
   return matches;
 }
 

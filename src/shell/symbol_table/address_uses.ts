@@ -1,4 +1,4 @@
-import type { LadderElement, LadderProgram, Series } from '../../core_facade/records';
+import type { LadderElement, LadderProgram, Rung, Series } from '../../core_facade/records';
 import { branchPaths, isBranch, isList } from '../../diagram/element_kind';
 
 /** One instruction that uses an address: where the selection finds it, and the record itself. */
@@ -38,26 +38,44 @@ export function addressesOf(element: LadderElement): readonly string[] {
   return found;
 }
 
-/** Calls `visit` for every instruction of the program in drawing order, inside branch paths too. */
-export function forEachInstruction(
-  program: LadderProgram,
-  visit: (rungIdx: number, elIdx: number, element: LadderElement) => void,
-): void {
-  const walk = (rungIdx: number, elIdx: number, series: Series) => {
+/** Calls `visit` for every instruction of one rung in drawing order, inside branch paths too. */
+export function forEachRungInstruction(rung: Rung, visit: (elIdx: number, element: LadderElement) => void): void {
+  const walk = (elIdx: number, series: Series) => {
     if (!isList(series)) return;
     for (const element of series) {
-      visit(rungIdx, elIdx, element);
-      if (isBranch(element)) for (const path of branchPaths(element)) walk(rungIdx, elIdx, path);
+      visit(elIdx, element);
+      if (isBranch(element)) for (const path of branchPaths(element)) walk(elIdx, path);
     }
   };
-  const rungs = isList(program.rungs) ? program.rungs : [];
-  rungs.forEach((rung, rungIdx) => {
-    if (!isList(rung.series)) return;
-    rung.series.forEach((element, elIdx) => {
-      visit(rungIdx, elIdx, element);
-      if (isBranch(element)) for (const path of branchPaths(element)) walk(rungIdx, elIdx, path);
-    });
+  if (!isList(rung.series)) return;
+  rung.series.forEach((element, elIdx) => {
+    visit(elIdx, element);
+    if (isBranch(element)) for (const path of branchPaths(element)) walk(elIdx, path);
   });
+}
+
+/** One use of an address within its rung. */
+interface RungUse {
+  readonly address: string;
+  readonly elIdx: number;
+  readonly element: LadderElement;
+}
+
+/**
+ * Each rung's uses, by rung record: an edit renews only the rungs it touched, so the uses of a
+ * large program after an edit are gathered again from those alone.
+ */
+const usesByRung = new WeakMap<Rung, readonly RungUse[]>();
+
+function rungUses(rung: Rung): readonly RungUse[] {
+  const known = usesByRung.get(rung);
+  if (known !== undefined) return known;
+  const uses: RungUse[] = [];
+  forEachRungInstruction(rung, (elIdx, element) => {
+    for (const address of new Set(addressesOf(element))) uses.push({ address, elIdx, element });
+  });
+  if (typeof rung === 'object' && rung !== null) usesByRung.set(rung, uses);
+  return uses;
 }
 
 const usesByProgram = new WeakMap<LadderProgram, ReadonlyMap<string, readonly AddressUse[]>>();
@@ -67,8 +85,9 @@ export function addressUses(program: LadderProgram): ReadonlyMap<string, readonl
   const known = usesByProgram.get(program);
   if (known !== undefined) return known;
   const uses = new Map<string, AddressUse[]>();
-  forEachInstruction(program, (rungIdx, elIdx, element) => {
-    for (const address of new Set(addressesOf(element))) {
+  const rungs = isList(program.rungs) ? program.rungs : [];
+  rungs.forEach((rung, rungIdx) => {
+    for (const { address, elIdx, element } of rungUses(rung)) {
       const list = uses.get(address);
       const use = { rungIdx, elIdx, element };
       if (list === undefined) uses.set(address, [use]);

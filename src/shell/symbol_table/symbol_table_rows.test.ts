@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { LadderProgram } from '../../core_facade/records';
 import { engineState } from '../../testing/engine_states';
 import { branch, coil, no, programOf, rungOf } from '../../testing/ladder_records';
-import { filterSymbolRows, liveValueText, symbolTableRows, usedInRungs } from './symbol_table_rows';
+import { filterSymbolRows, liveValueText, naturalOrder, symbolTableRows, usedInRungs } from './symbol_table_rows';
 
 const program: LadderProgram = {
   ...programOf([
@@ -44,6 +44,29 @@ describe('symbol table rows', () => {
     ['nothing like it', []],
   ])('filter %j keeps %j', (filter, addresses) => {
     expect(filterSymbolRows(symbolTableRows(program), filter).map((row) => row.address)).toEqual(addresses);
+  });
+
+  // The order is worked out from the last one when few addresses came or went.
+  const many = Array.from({ length: 300 }, (_, n) => `N7:${299 - n}`);
+  test.each<[string, readonly string[], readonly string[], readonly string[]]>([
+    [
+      'the same addresses again',
+      ['I:0/10', 'I:0/2', 'Q:0/0'],
+      ['Q:0/0', 'I:0/2', 'I:0/10'],
+      ['I:0/2', 'I:0/10', 'Q:0/0'],
+    ],
+    [
+      'some placed in between, before and after, one left out',
+      ['I:0/10', 'I:0/2', 'Q:0/0'],
+      ['A:1', 'I:0/3', 'I:0/10', 'Z:0', 'Q:0/0', 'I:1/0'],
+      ['A:1', 'I:0/3', 'I:0/10', 'I:1/0', 'Q:0/0', 'Z:0'],
+    ],
+    ['all left out', ['I:0/10', 'I:0/2'], [], []],
+    ['into none', [], ['I:0/10', 'I:0/2'], ['I:0/2', 'I:0/10']],
+    ['more than are placed one by one', ['N7:5'], many, Array.from({ length: 300 }, (_, n) => `N7:${n}`)],
+  ])('natural order after an edit: %s', (_, before, after, expected) => {
+    naturalOrder(new Set(before));
+    expect(naturalOrder(new Set(after))).toEqual(expected);
   });
 
   test('the live value comes from whichever table holds the address', () => {
