@@ -32,6 +32,7 @@ export interface ConfigPanelSlotProps {
   readonly onDelete: () => void;
   readonly onClose: () => void;
   readonly symbolFields?: ComponentChildren;
+  readonly onAddToTrace?: () => void;
 }
 
 /**
@@ -397,6 +398,7 @@ export function AppShell({
                 onDelete,
                 onClose,
                 symbolFields: instructionSymbolFields(selection.element, program, engine.annotations),
+                onAddToTrace: simulation.addToTrace(selection.element),
               })}
               <AddressSuggestionList symbols={program?.symbols} />
             </AddressEntryContext.Provider>
@@ -420,6 +422,7 @@ export function AppShell({
           annotations={engine.annotations}
           onGoTo={goTo}
           onClose={() => setSymbolsOpen(false)}
+          onRowMenu={simulation.openTraceMenu}
         />
       )}
       <footer class="footer">
