@@ -141,7 +141,11 @@ export function programTestsFacade(
       const error = tests.setTests(action, text);
       return error === '' ? undefined : error;
     },
-    startRecording: () => tests.startRecording(),
+    startRecording() {
+      // A recording starts the program afresh: the chart goes back to the live trace.
+      liveTrace.showRun(undefined);
+      tests.startRecording();
+    },
     isRecording: () => tests.isRecording(),
     expectNow(addresses = []) {
       tests.expectNow(JSON.stringify(addresses));

@@ -11,6 +11,7 @@ import {
   initialViewport,
   labelledChanges,
   laneBoxes,
+  minSpan,
   scanAt,
   scanX,
   scrollViewport,
@@ -99,7 +100,10 @@ export function exportTraceCsv(trace: CoreTrace, info: TraceInfo, program: Ladde
 export function TraceView({ trace, program, cycle, nameOf, run }: TraceViewProps) {
   useTraceChanges(trace);
   const info = trace.info();
-  const [viewport, setViewport] = useState<TraceViewport>(initialViewport);
+  // A run is shown whole: its scans fill the chart.
+  const [viewport, setViewport] = useState<TraceViewport>(() =>
+    run === undefined ? initialViewport : { ...initialViewport, span: Math.max(minSpan, info.size) },
+  );
   const [cursors, setCursors] = useState<readonly number[]>(run === undefined ? [] : [run.scan]);
   const [colours, setColours] = useState<ReadonlyMap<string, string>>(new Map());
   const [dragged, setDragged] = useState<number | undefined>(undefined);
