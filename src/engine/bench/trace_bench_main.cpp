@@ -1,11 +1,13 @@
 // What tracing costs: the scan throughput of the 1,000-rung mixed program with 32 traced signals
 // against the same engine without a trace, measured in alternating rounds of one run so that
 // both see the same machine; and the trace's memory after 100,000 and after 1,000,000 scans.
+//   trace_bench [ROUNDS]   (40 alternating rounds of 200 scans each unless given)
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -86,13 +88,14 @@ long residentKilobytes() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
   Traced bench(1000);
   double bestPlain = 1e30, bestTraced = 1e30;
   // Best of alternating rounds: the machine is shared, the minimum is each one's own cost. A
   // traced round starts its trace again (the rounds between are a jump of the scan count), as the
   // page's trace does after a load.
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     bench.tracing = false;
     bestPlain = std::min(bestPlain, bench.round(200));
     bench.tracing = true;
