@@ -224,15 +224,10 @@ std::size_t TraceRecorder::heldBytes() const {
   return bytes;
 }
 
-void TraceRecorder::fold(std::size_t signal, std::size_t first, std::size_t stop, double& low,
-                         double& high) const {
+void TraceRecorder::fold(std::size_t signal, std::size_t first, std::size_t stop,
+                         Extent& extent) const {
   const double* data = columns_[signal].data();
   const double* blocks = blocks_[signal].data();
-  const auto take = [&low, &high](double value) {
-    if (std::isnan(value)) return;
-    if (std::isnan(low) || value < low) low = value;
-    if (std::isnan(high) || value > high) high = value;
-  };
   // Once the ring is full, the block the next scan goes into holds the newest scans before the
   // head and the oldest from it on, and its summary only the newest. No stretch of held scans
   // covers that block whole (it would have to run from the newest scan on to the oldest), so
@@ -242,13 +237,13 @@ void TraceRecorder::fold(std::size_t signal, std::size_t first, std::size_t stop
     const std::size_t block = at / kBlock;
     const std::size_t blockEnd = std::min((block + 1) * kBlock, capacity_);
     if (at == block * kBlock && blockEnd <= stop) {
-      take(blocks[2 * block]);
-      take(blocks[2 * block + 1]);
+      extent.take(blocks[2 * block]);
+      extent.take(blocks[2 * block + 1]);
       at = blockEnd;
       continue;
     }
     const std::size_t end = std::min(blockEnd, stop);
-    for (; at < end; ++at) take(data[at]);
+    for (; at < end; ++at) extent.take(data[at]);
   }
 }
 
@@ -263,18 +258,18 @@ std::size_t TraceRecorder::readBuckets(std::size_t from, std::size_t count, std:
     for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
       const std::size_t begin = from + bucket * step;
       const std::size_t end = std::min(begin + step, from + scans);
-      double low = kAbsent, high = kAbsent;
+      Extent extent;
       // A bucket is at most two contiguous stretches of ring positions (split where it wraps).
       const std::size_t first = physical(begin);
       const std::size_t length = end - begin;
       if (first + length <= capacity_) {
-        fold(signal, first, first + length, low, high);
+        fold(signal, first, first + length, extent);
       } else {
-        fold(signal, first, capacity_, low, high);
-        fold(signal, 0, first + length - capacity_, low, high);
+        fold(signal, first, capacity_, extent);
+        fold(signal, 0, first + length - capacity_, extent);
       }
-      out.push_back(low);
-      out.push_back(high);
+      out.push_back(extent.present ? extent.low : kAbsent);
+      out.push_back(extent.present ? extent.high : kAbsent);
     }
   }
   return buckets;

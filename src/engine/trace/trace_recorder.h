@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/state/engine_state.h"
@@ -96,9 +97,20 @@ class TraceRecorder {
   }
   void resolve(const EngineState& state);
   void record(const EngineState& state);
-  // [low, high] folded with the values of ring positions [first, stop) of `signal`.
-  void fold(std::size_t signal, std::size_t first, std::size_t stop, double& low,
-            double& high) const;
+  // The least and greatest of the values present among those taken. NaN compares false both
+  // ways, so an absent value changes neither bound, without a branch in the reads' inner loop.
+  struct Extent {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    bool present = false;
+    void take(double value) {
+      present |= value == value;
+      low = value < low ? value : low;
+      high = value > high ? value : high;
+    }
+  };
+  // Folds the values of ring positions [first, stop) of `signal` into `extent`.
+  void fold(std::size_t signal, std::size_t first, std::size_t stop, Extent& extent) const;
   // The signal's value in the state, and whether it is a boolean.
   double read(const EngineState& state, const TraceSignal& signal, const Resolved& resolved,
               bool& boolean) const;
