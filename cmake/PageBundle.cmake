@@ -38,4 +38,22 @@ if(RUNGWERK_BUILD_TESTS)
     ENVIRONMENT "RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE};RUNGWERK_DIST_DIR=${RUNGWERK_DIST_DIR};RUNGWERK_CHECK=$<TARGET_FILE:rungwerk-check>"
     TIMEOUT 1800
     RUN_SERIAL ON)
+
+  # The trace's frame benchmark: `cmake --build build --target trace_frame_bench` for the figures;
+  # the test runs it once with a few scans timed, only to show that it still runs and measures.
+  set(TRACE_FRAME_BENCH ${NPX} --no-install vitest run --config vitest.e2e.config.ts
+      src/shell/trace/trace.bench.e2e.ts)
+  set(TRACE_FRAME_BENCH_ENV RUNGWERK_BENCH=1 RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}
+      RUNGWERK_DIST_DIR=${RUNGWERK_DIST_DIR})
+  add_custom_target(trace_frame_bench
+    COMMAND ${CMAKE_COMMAND} -E env ${TRACE_FRAME_BENCH_ENV} ${TRACE_FRAME_BENCH}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DEPENDS page_bundle
+    USES_TERMINAL
+    VERBATIM)
+  add_test(NAME trace_frame_bench_once COMMAND ${TRACE_FRAME_BENCH} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set_tests_properties(trace_frame_bench_once PROPERTIES
+    ENVIRONMENT "${TRACE_FRAME_BENCH_ENV};RUNGWERK_BENCH_ROUNDS=0.2"
+    TIMEOUT 900
+    RUN_SERIAL ON)
 endif()

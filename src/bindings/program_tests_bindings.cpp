@@ -8,11 +8,14 @@
 #include <string>
 
 #include "bindings/engine_session.h"
+#include "bindings/session_trace.h"
+#include "bindings/trace_reads.h"
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "model/program_test.h"
 #include "program_tests/program_test_runner.h"
 #include "program_tests/test_recorder.h"
+#include "program_tests/test_trace.h"
 
 namespace rungwerk::bindings {
 
@@ -92,8 +95,8 @@ class ProgramTestsSession {
     recorder_->noteSet(model::StepAction::SetMemory, address, engine.getMemory(address),
                        engine.getState().cycle());
   }
-  // Expectations of the current values: of the addresses given (a JSON list of strings, such as
-  // a trace's signals), or of every output when the list is empty.
+  // Expectations of the current values: of the addresses given (a JSON list of strings), else of
+  // the trace's signals where the trace has any but inputs, else of every output.
   std::string expectNow(const std::string& addressesText) {
     if (!recorder_) return "not recording";
     std::vector<std::string> addresses;
@@ -103,6 +106,10 @@ class ProgramTestsSession {
       for (const model::Value& item : *items) {
         if (const auto address = item.asString()) addresses.emplace_back(*address);
       }
+    }
+    if (addresses.empty() &&
+        recorder_->expectSignals(session_.engine(), session_.trace().recorder.signals()) > 0) {
+      return "";
     }
     recorder_->expectNow(session_.engine(), addresses);
     return "";
@@ -156,11 +163,45 @@ class ProgramTestsSession {
     return compact(model::Value(std::move(outcomes)));
   }
 
+  // Runs the test named `name` again, recording the live trace's signals after every scan (and
+  // the point of its first mismatch), into the test trace the page reads with `testTrace...`.
+  // Its outcome as `runTests` gives it, or "" when the program has no such test.
+  std::string traceTest(const std::string& name) {
+    const auto& program = session_.engine().getProgram();
+    if (!program) return "";
+    for (const model::ProgramTest& test : model::programTests(*program)) {
+      if (test.name != name) continue;
+      program_tests::TracedRun run =
+          program_tests::traceProgramTest(*program, test, session_.trace().recorder.signals());
+      testTrace_.recorder = std::move(run.trace);
+      return compact(outcomeValue(test, run.outcome));
+    }
+    return "";
+  }
+  SessionTrace& testTrace() { return testTrace_; }
+
  private:
   EngineSession& session_;
   std::optional<program_tests::TestRecorder> recorder_;
   std::optional<model::LadderProgram> recordedProgram_;
+  // The last test run traced for the chart; read-only for the page.
+  SessionTrace testTrace_;
 };
+
+namespace {
+
+emscripten::val testTraceInfo(ProgramTestsSession& tests) {
+  return readTraceInfo(tests.testTrace());
+}
+emscripten::val testTraceSignals(ProgramTestsSession& tests) {
+  return readTraceSignals(tests.testTrace());
+}
+emscripten::val testTraceWindow(ProgramTestsSession& tests, double from, double count,
+                                double step) {
+  return readTraceWindow(tests.testTrace(), from, count, step);
+}
+
+}  // namespace
 
 }  // namespace rungwerk::bindings
 
@@ -179,5 +220,9 @@ EMSCRIPTEN_BINDINGS(rungwerk_program_tests) {
       .function("recordedScans", &ProgramTestsSession::recordedScans)
       .function("stopRecording", &ProgramTestsSession::stopRecording)
       .function("cancelRecording", &ProgramTestsSession::cancelRecording)
-      .function("runTests", &ProgramTestsSession::runTests);
+      .function("runTests", &ProgramTestsSession::runTests)
+      .function("traceTest", &ProgramTestsSession::traceTest);
+  emscripten::function("testTraceInfo", &rungwerk::bindings::testTraceInfo);
+  emscripten::function("testTraceSignals", &rungwerk::bindings::testTraceSignals);
+  emscripten::function("testTraceWindow", &rungwerk::bindings::testTraceWindow);
 }

@@ -304,7 +304,8 @@ export async function loadCore(): Promise<Core> {
     },
   });
 
-  const tests = programTestsFacade(raw, session);
+  const trace = createCoreTrace(raw, session);
+  const tests = programTestsFacade(raw, session, trace);
 
   const source = (table: RawTableId): TableSource => ({
     notifications: () => notifications,
@@ -447,7 +448,7 @@ export async function loadCore(): Promise<Core> {
       },
       rung: (rungIdx) => session.rungClipboardText(rungIdx),
     },
-    trace: createCoreTrace(raw, session),
+    trace,
     simulation: {
       toggleInput(address) {
         session.toggleInput(address);

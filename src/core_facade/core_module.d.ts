@@ -105,6 +105,8 @@ declare module 'rungwerk-core-module' {
     stopRecording(name: string): string;
     cancelRecording(): void;
     runTests(): string;
+    /** The named test's outcome as `runTests` gives it, its run traced; "" when there is none. */
+    traceTest(name: string): string;
     delete(): void;
   }
 

@@ -2,6 +2,7 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type Core } from './core';
+import { bucketOf } from './trace';
 
 // The program-tests boundary as the page uses it, against the real core module: the tests of a
 // loaded document, a recording through the simulation calls, runs, and edits through the history.
@@ -116,5 +117,67 @@ describe('a recording', () => {
     expect(core.tests.stopRecording('Too late')).toBe('the program changed while recording: record the test again');
     expect(core.tests.isRecording()).toBe(false);
     expect(core.tests.list()).toHaveLength(2);
+  });
+});
+
+describe('with the trace', () => {
+  it('"Expect now" expects what the trace shows, else every output', () => {
+    const { trace, simulation } = core.engine;
+    trace.add({ source: 'input', key: 'I:0/0' });
+    core.tests.startRecording();
+    simulation.toggleInput('I:0/0');
+    simulation.step();
+    // Only an input traced: nothing to expect of the program there, so the outputs.
+    core.tests.expectNow();
+    trace.add({ source: 'timerAccumulated', key: 'T4:0' });
+    trace.add({ source: 'timerDone', key: 'T4:0' });
+    simulation.step();
+    core.tests.expectNow();
+    expect(core.tests.recordedSteps()).toEqual([
+      { scan: 1, action: 'setInput', address: 'I:0/0', value: true },
+      { scan: 1, action: 'expectOutput', address: 'Q:0/0', value: true },
+      { scan: 1, action: 'expectOutput', address: 'Q:0/1', value: false },
+      { scan: 1, action: 'expectOutput', address: 'Q:0/2', value: false },
+      { scan: 2, action: 'expectTimerAccumulated', address: 'T4:0', value: 200 },
+      { scan: 2, action: 'expectTimerDone', address: 'T4:0', value: false },
+    ]);
+    expect(core.tests.stopRecording('Traced')).toBeUndefined();
+    expect(core.tests.runAll()[2]).toEqual({ name: 'Traced', verdict: 'passed', scans: 2 });
+  });
+
+  it("a failing test's run is shown on the chart up to its mismatch, the live trace left as it is", () => {
+    const { trace, simulation } = core.engine;
+    expect(core.tests.canTrace()).toBe(false);
+    expect(core.tests.traceTest('Start seals in')).toBeUndefined();
+    trace.add({ source: 'input', key: 'I:0/0' });
+    simulation.step();
+    simulation.step();
+    const live = trace.info();
+    const [first] = core.tests.list();
+    const wrong = {
+      ...first!,
+      steps: [
+        ...first!.steps.slice(0, 2),
+        { scan: 3, action: 'expectOutput' as const, address: 'Q:0/0', value: false },
+      ],
+    };
+    expect(core.tests.replace('Edit Test', [wrong])).toBeUndefined();
+    const outcome = core.tests.traceTest('Start seals in');
+    expect(outcome?.mismatch?.text).toBe('scan 3: Q:0/0 expected false, got true');
+    const run = trace.shownRun();
+    expect(run?.name).toBe('Start seals in');
+    const info = run!.trace.info();
+    expect(info).toMatchObject({ size: 3, firstScan: 1 });
+    // The trace's input, then the point that failed.
+    expect(info.signals).toEqual([
+      { source: 'input', key: 'I:0/0' },
+      { source: 'output', key: 'Q:0/0' },
+    ]);
+    const window = run!.trace.window(0, 3, 1);
+    expect([0, 1, 2].map((bucket) => bucketOf(window, 1, bucket)[0])).toEqual([1, 1, 1]);
+    expect(trace.info().size).toBe(live.size);
+    expect(core.tests.traceTest('No such test')).toBeUndefined();
+    trace.showRun(undefined);
+    expect(trace.shownRun()).toBeUndefined();
   });
 });

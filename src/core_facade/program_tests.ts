@@ -2,6 +2,7 @@
 // program-tests binding. Texts cross as JSON; the rules live in the core.
 import type { RawEngineSession, RawCoreModule, RawProgramTestsSession } from 'rungwerk-core-module';
 import type { DataValue } from './records';
+import { traceFacade, type CoreTrace } from './trace';
 
 /** What a step does; the key it has in the program's document. */
 export type StepAction =
@@ -65,7 +66,10 @@ export interface ProgramTests {
   /** Starts recording from a fresh load of the held program. */
   startRecording(): void;
   isRecording(): boolean;
-  /** Expectations of the current values of `addresses`, or of every output when none are given. */
+  /**
+   * Expectations of the current values of `addresses`; when none are given, of the trace's signals
+   * where the trace has any but inputs, else of every output.
+   */
   expectNow(addresses?: readonly string[]): void;
   /** The steps recorded so far. */
   recordedSteps(): readonly TestStep[];
@@ -76,6 +80,14 @@ export interface ProgramTests {
   cancelRecording(): void;
   /** Runs every test from a fresh load, leaving the program on screen as it is. */
   runAll(): readonly TestOutcome[];
+  /** Whether the trace has signals to record a test's run with. */
+  canTrace(): boolean;
+  /**
+   * Runs the named test again recording the trace's signals (and the point of its first mismatch)
+   * after every scan, and shows that run on the trace's chart. Its outcome; nothing when the
+   * trace has no signals or the program no such test.
+   */
+  traceTest(name: string): TestOutcome | undefined;
 }
 
 /** What the engine's simulation calls tell the recorder. */
@@ -99,7 +111,28 @@ function testsOf(text: string): ProgramTest[] {
   return raw.map((test) => ({ name: test.name, steps: test.steps.map(stepOf) }));
 }
 
-export function programTestsFacade(raw: RawCoreModule, session: RawEngineSession): ProgramTests & RecordingNotes {
+/** The recorded run of the last traced test, as a trace that is only read. */
+function testRunTrace(raw: RawCoreModule, tests: RawProgramTestsSession): CoreTrace {
+  const info = raw.testTraceInfo(tests);
+  return traceFacade(
+    {
+      info: () => raw.testTraceInfo(tests),
+      signals: () => raw.testTraceSignals(tests),
+      add: () => 4,
+      remove: () => false,
+      move: () => false,
+      clear: () => undefined,
+      window: (from, count, step) => raw.testTraceWindow(tests, from, count, step),
+    },
+    info[2] ?? 0,
+  );
+}
+
+export function programTestsFacade(
+  raw: RawCoreModule,
+  session: RawEngineSession,
+  liveTrace: CoreTrace,
+): ProgramTests & RecordingNotes {
   const tests: RawProgramTestsSession = new raw.ProgramTestsSession(session);
   return {
     list: () => testsOf(tests.testsText()),
@@ -108,7 +141,11 @@ export function programTestsFacade(raw: RawCoreModule, session: RawEngineSession
       const error = tests.setTests(action, text);
       return error === '' ? undefined : error;
     },
-    startRecording: () => tests.startRecording(),
+    startRecording() {
+      // A recording starts the program afresh: the chart goes back to the live trace.
+      liveTrace.showRun(undefined);
+      tests.startRecording();
+    },
     isRecording: () => tests.isRecording(),
     expectNow(addresses = []) {
       tests.expectNow(JSON.stringify(addresses));
@@ -121,6 +158,15 @@ export function programTestsFacade(raw: RawCoreModule, session: RawEngineSession
     },
     cancelRecording: () => tests.cancelRecording(),
     runAll: () => JSON.parse(tests.runTests()) as TestOutcome[],
+    canTrace: () => liveTrace.hasSignals(),
+    traceTest(name) {
+      if (!liveTrace.hasSignals()) return undefined;
+      const text = tests.traceTest(name);
+      if (text === '') return undefined;
+      const outcome = JSON.parse(text) as TestOutcome;
+      liveTrace.showRun({ name, outcome, trace: testRunTrace(raw, tests) });
+      return outcome;
+    },
     noteInput: (address) => tests.noteInput(address),
     noteMemory: (address) => tests.noteMemory(address),
     dispose: () => tests.delete(),

@@ -1,4 +1,5 @@
 import type { RawCoreModule, RawEngineSession } from 'rungwerk-core-module';
+import type { TestOutcome } from './program_tests';
 
 /** Where a traced value comes from, numbered as the core numbers them. */
 export type TraceSource =
@@ -63,6 +64,30 @@ export interface CoreTrace {
   window(from: number, count: number, step: number): TraceWindow;
   /** Runs after every change of the signals or the recorded scans made through this facade. */
   subscribe(listener: () => void): () => void;
+  /** The test run the chart shows in place of this trace, if one is shown (see `ProgramTests.traceTest`). */
+  shownRun(): ShownTestRun | undefined;
+  /** Shows a test's run in place of this trace; undefined goes back to this trace. */
+  showRun(run: ShownTestRun | undefined): void;
+}
+
+/** A test's run recorded with the trace's signals, to look at on the chart: read only. */
+export interface ShownTestRun {
+  readonly name: string;
+  readonly outcome: TestOutcome;
+  /** The run's scans, numbered as the test numbers them (held scan 1 is the test's scan 1). */
+  readonly trace: CoreTrace;
+}
+
+/** The core's reads and edits of one trace, whichever trace it is. */
+export interface RawTraceFunctions {
+  info(): Float64Array;
+  signals(): [number, string][];
+  /** 0 added, 1 already traced, 2 no room, 3 no key, 4 no such source. */
+  add(source: number, key: string): number;
+  remove(index: number): boolean;
+  move(from: number, to: number): boolean;
+  clear(): void;
+  window(from: number, count: number, step: number): Float64Array;
 }
 
 /** The value of `signal` in bucket `bucket` of a window: [low, high]. */
@@ -74,23 +99,38 @@ export function bucketOf(window: TraceWindow, signal: number, bucket: number): [
 const addResults: readonly TraceAddResult[] = ['added', 'alreadyTraced', 'full', 'noKey'];
 
 export function createCoreTrace(raw: RawCoreModule, session: RawEngineSession): CoreTrace {
+  return traceFacade({
+    info: () => raw.traceInfo(session),
+    signals: () => raw.traceSignals(session),
+    add: (source, key) => raw.traceAdd(session, source, key),
+    remove: (index) => raw.traceRemove(session, index),
+    move: (from, to) => raw.traceMove(session, from, to),
+    clear: () => raw.traceClear(session),
+    window: (from, count, step) => raw.traceWindow(session, from, count, step),
+  });
+}
+
+/**
+ * A facade over one trace of the core. `signalCount`: the signals the trace starts with (only
+ * this facade changes them afterwards, so it knows their number without asking).
+ */
+export function traceFacade(rawTrace: RawTraceFunctions, signalCount = 0): CoreTrace {
   const listeners = new Set<() => void>();
   const changed = () => {
     for (const listener of listeners) listener();
   };
   let signals: readonly TraceSignal[] = [];
   let signalsRevision = -1;
-  // Only this facade adds and removes signals, so it knows their number without asking.
-  let signalCount = 0;
+  let shown: ShownTestRun | undefined;
   return {
     hasSignals: () => signalCount > 0,
     info() {
-      const view = raw.traceInfo(session);
+      const view = rawTrace.info();
       const count = view[2]!;
       const revision = view[4]!;
       if (revision !== signalsRevision) {
-        signals = raw
-          .traceSignals(session)
+        signals = rawTrace
+          .signals()
           .map(([source, key]) => Object.freeze({ source: sourceNumbers[source] ?? 'input', key }));
         signalsRevision = revision;
       }
@@ -107,7 +147,7 @@ export function createCoreTrace(raw: RawCoreModule, session: RawEngineSession): 
       };
     },
     add(signal) {
-      const result = raw.traceAdd(session, sourceNumbers.indexOf(signal.source), signal.key);
+      const result = rawTrace.add(sourceNumbers.indexOf(signal.source), signal.key);
       if (result === 0) {
         signalCount += 1;
         changed();
@@ -115,25 +155,30 @@ export function createCoreTrace(raw: RawCoreModule, session: RawEngineSession): 
       return addResults[result] ?? 'noKey';
     },
     remove(index) {
-      if (raw.traceRemove(session, index)) {
+      if (rawTrace.remove(index)) {
         signalCount -= 1;
         changed();
       }
     },
     move(from, to) {
-      if (raw.traceMove(session, from, to)) changed();
+      if (rawTrace.move(from, to)) changed();
     },
     clear() {
-      raw.traceClear(session);
+      rawTrace.clear();
       changed();
     },
     window(from, count, step) {
-      const values = raw.traceWindow(session, from, count, step);
+      const values = rawTrace.window(from, count, step);
       return { from, step, buckets: values[0] ?? 0, values };
     },
     subscribe(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);
+    },
+    shownRun: () => shown,
+    showRun(run) {
+      shown = run;
+      changed();
     },
   };
 }

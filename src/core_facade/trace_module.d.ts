@@ -1,5 +1,5 @@
 // The trace's raw functions on the core module (registered apart from the engine session's class).
-// Only trace.ts talks to them.
+// Only trace.ts and, for the trace of a test run, program_tests.ts talk to them.
 declare module 'rungwerk-core-module' {
   interface RawCoreModule {
     /** [held scans, first held scan, signals, capacity, revision, maximum signals, booleans…]. */
@@ -13,5 +13,9 @@ declare module 'rungwerk-core-module' {
     traceClear(session: RawEngineSession): void;
     /** [buckets, then per signal `buckets` pairs (min, max)]; a view valid until the next call. */
     traceWindow(session: RawEngineSession, from: number, count: number, step: number): Float64Array;
+    /** The same reads of the last test run traced by `RawProgramTestsSession.traceTest`. */
+    testTraceInfo(tests: RawProgramTestsSession): Float64Array;
+    testTraceSignals(tests: RawProgramTestsSession): [number, string][];
+    testTraceWindow(tests: RawProgramTestsSession, from: number, count: number, step: number): Float64Array;
   }
 }

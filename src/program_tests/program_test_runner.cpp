@@ -35,42 +35,41 @@ bool counterDone(const engine::CounterState& counter) {
   return false;
 }
 
-// What the step reads from the engine now. Absent entries read as the engine reads them: a
-// missing output or memory cell is false, a timer or counter not yet evaluated is at 0, not done.
-DataValue readNow(const engine::ScanEngine& engine, const model::TestStep& step) {
+}  // namespace
+
+DataValue readStep(const engine::ScanEngine& engine, StepAction action, std::string_view address) {
   const engine::EngineState& state = engine.getState();
-  switch (step.action) {
+  switch (action) {
     case StepAction::ExpectOutput:
-      return engine.getOutput(step.address);
+      return engine.getOutput(address);
     case StepAction::ExpectMemory:
-      return engine.getMemory(step.address);
+      return engine.getMemory(address);
     case StepAction::ExpectTimerDone: {
-      const auto status = state.timerStatusOf(step.address);
+      const auto status = state.timerStatusOf(address);
       return status && (*status & engine::kTimerDone) != 0;
     }
     case StepAction::ExpectTimerAccumulated: {
-      const auto timer = state.timer(step.address);
+      const auto timer = state.timer(address);
       return timer ? timer->accumulated : 0.0;
     }
     case StepAction::ExpectCounterCount: {
-      const auto counter = state.counter(step.address);
+      const auto counter = state.counter(address);
       return counter ? counter->current : 0.0;
     }
     case StepAction::ExpectCounterDone: {
-      const auto counter = state.counter(step.address);
+      const auto counter = state.counter(address);
       return counter && counterDone(*counter);
     }
     case StepAction::SetInput:
-      return engine.getInput(step.address);
+      return engine.getInput(address);
     case StepAction::SetMemory:
-      return engine.getMemory(step.address);
+      return engine.getMemory(address);
   }
   return false;
 }
 
-}  // namespace
-
-TestOutcome runProgramTest(const model::LadderProgram& program, const model::ProgramTest& test) {
+TestOutcome runProgramTest(const model::LadderProgram& program, const model::ProgramTest& test,
+                           const std::function<void(const engine::ScanEngine&)>& afterScan) {
   TestOutcome outcome;
   if (auto problem = stepProblem(program, test)) {
     outcome.verdict = Verdict::Invalid;
@@ -82,6 +81,7 @@ TestOutcome runProgramTest(const model::LadderProgram& program, const model::Pro
   // (a division by zero, an unset operand) show in those values, so the log is not kept.
   engine::ScanEngine engine(scheduler, [](std::string_view, const engine::LoggedError&) {});
   engine.loadProgram(program);
+  if (afterScan) afterScan(engine);
 
   const auto& steps = test.steps;
   std::size_t next = 0;
@@ -89,7 +89,7 @@ TestOutcome runProgramTest(const model::LadderProgram& program, const model::Pro
     for (; next < steps.size() && steps[next].scan == scan; ++next) {
       const model::TestStep& step = steps[next];
       if (model::isSet(step.action)) continue;
-      const DataValue got = readNow(engine, step);
+      const DataValue got = readStep(engine, step.action, step.address);
       if (!sameValue(got, step.value)) {
         outcome.verdict = Verdict::Failed;
         outcome.mismatch = Mismatch{scan, step.action, step.address, step.value, got};
@@ -108,6 +108,7 @@ TestOutcome runProgramTest(const model::LadderProgram& program, const model::Pro
       if (step.action == StepAction::SetMemory) engine.setMemory(step.address, step.value);
     }
     engine.scan();
+    if (afterScan) afterScan(engine);
     outcome.scans = scan;
     if (!checkExpectations(scan)) return outcome;
   }

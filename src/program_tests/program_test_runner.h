@@ -8,12 +8,18 @@
 // expectation that does not hold, or after the last step's scan.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/data_value.h"
 #include "model/ladder_program.h"
 #include "model/program_test.h"
+
+namespace rungwerk::engine {
+class ScanEngine;
+}
 
 namespace rungwerk::program_tests {
 
@@ -41,7 +47,16 @@ struct TestOutcome {
   std::int64_t scans = 0;            // scans that ran
 };
 
-TestOutcome runProgramTest(const model::LadderProgram& program, const model::ProgramTest& test);
+// Runs the test. `afterScan`, where given, sees the engine right after the load and after every
+// scan of the run (to record what happened on the way, such as the trace of a failing run).
+TestOutcome runProgramTest(const model::LadderProgram& program, const model::ProgramTest& test,
+                           const std::function<void(const engine::ScanEngine&)>& afterScan = {});
+
+// What a step of `action` on `address` reads from the engine now, as a run checks it. Absent
+// entries read as the engine reads them: a missing output or memory cell is false, a timer or
+// counter not yet evaluated is at 0, not done.
+model::DataValue readStep(const engine::ScanEngine& engine, model::StepAction action,
+                          std::string_view address);
 
 // A data value as the user reads it: true, false, or the number in its shortest form.
 std::string describeValue(const model::DataValue& value);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "program_tests/program_test_runner.h"
+#include "program_tests/test_trace.h"
+
 namespace rungwerk::program_tests {
 
 namespace {
@@ -51,6 +54,19 @@ void TestRecorder::expectNow(const engine::ScanEngine& engine,
       add({scan, model::StepAction::ExpectOutput, address, engine.getOutput(address)});
     }
   }
+}
+
+std::size_t TestRecorder::expectSignals(const engine::ScanEngine& engine,
+                                        const std::vector<engine::TraceSignal>& signals) {
+  const std::int64_t scan = scansSince(engine.getState().cycle());
+  std::size_t taken = 0;
+  for (const engine::TraceSignal& signal : signals) {
+    const auto action = expectationOf(signal.source);
+    if (!action) continue;
+    add({scan, *action, signal.key, readStep(engine, *action, signal.key)});
+    ++taken;
+  }
+  return taken;
 }
 
 void TestRecorder::add(model::TestStep step) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scan_engine.h"
+#include "engine/trace/trace_signal.h"
 #include "model/program_test.h"
 
 namespace rungwerk::program_tests {
@@ -28,6 +29,12 @@ class TestRecorder {
   // output where the output table holds the address, else a memory cell where memory does, else
   // an output that reads false), else of every output the program has written so far.
   void expectNow(const engine::ScanEngine& engine, const std::vector<std::string>& addresses = {});
+  // Expectations of the current values of a trace's signals, each as the step that reads what the
+  // signal shows (an output, a memory cell, a timer's time or done bit, a counter's count or done
+  // bit), read as a run of the test will read it. An input is what a test sets, not what the
+  // program makes, so it gives none. How many expectations it took.
+  std::size_t expectSignals(const engine::ScanEngine& engine,
+                            const std::vector<engine::TraceSignal>& signals);
 
   const std::vector<model::TestStep>& steps() const { return steps_; }
   // Scans run since the start.

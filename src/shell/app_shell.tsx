@@ -39,6 +39,7 @@ export interface ConfigPanelSlotProps {
   readonly onDelete: () => void;
   readonly onClose: () => void;
   readonly symbolFields?: ComponentChildren;
+  readonly onAddToTrace?: () => void;
 }
 
 /**
@@ -416,6 +417,7 @@ export function AppShell({
                 symbolFields: instructionSymbolFields(selection.element, program, engine.annotations, () =>
                   keepSelectionAfterRename(program),
                 ),
+                onAddToTrace: simulation.addToTrace(selection.element),
               })}
               <AddressSuggestionList program={program} />
             </AddressEntryContext.Provider>
@@ -440,6 +442,7 @@ export function AppShell({
           onGoTo={goTo}
           onRenamed={() => keepSelectionAfterRename(program)}
           onClose={() => setSymbolsOpen(false)}
+          onRowMenu={simulation.openTraceMenu}
         />
       )}
       <footer class="footer">

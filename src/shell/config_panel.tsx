@@ -10,13 +10,15 @@ export interface ConfigPanelProps {
   readonly onClose: () => void;
   /** The Name and Description of the instruction's address, below its own fields. */
   readonly symbolFields?: ComponentChildren;
+  /** Adds the instruction's signals to the trace; the button shows only where it is given. */
+  readonly onAddToTrace?: () => void;
 }
 
 /**
  * The properties of the selected instruction. It keeps no state: every field shows the record
  * as it now stands, and every change hands a whole new record to `onUpdate` at once.
  */
-export function ConfigPanel({ element, onUpdate, onDelete, onClose, symbolFields }: ConfigPanelProps) {
+export function ConfigPanel({ element, onUpdate, onDelete, onClose, symbolFields, onAddToTrace }: ConfigPanelProps) {
   return (
     <>
       <div class="config-panel-header">
@@ -35,6 +37,11 @@ export function ConfigPanel({ element, onUpdate, onDelete, onClose, symbolFields
         <button type="button" class="btn btn-danger" title={`Delete (${shortcutText.delete})`} onClick={onDelete}>
           Delete
         </button>
+        {onAddToTrace !== undefined && (
+          <button type="button" class="btn" title={`Add to trace (${shortcutText.addToTrace})`} onClick={onAddToTrace}>
+            Add to trace
+          </button>
+        )}
         <button type="button" class="btn" title="Close (Escape)" onClick={onClose}>
           Close
         </button>

@@ -88,6 +88,7 @@ export const shortcutText = {
   moveRungDown: 'Alt+↓',
   step: 'F10',
   print: 'Ctrl+P',
+  addToTrace: 'T',
 } as const;
 
 const pressables = new Set(['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'color', 'range']);

@@ -9,6 +9,7 @@ import { DataDrawer } from './data_drawer/data_drawer';
 import { shortcutText, useEditKeys } from './edit_keys';
 import type { Selection } from './selection';
 import { useTracePanel } from './trace/trace_panel';
+import { elementSignals } from './trace/trace_signals';
 
 /** What the frame shows and wires for driving the simulation by hand. */
 export interface SimulationControls {
@@ -21,6 +22,10 @@ export interface SimulationControls {
   readonly onElementDoubleClick: (rungIdx: number, elIdx: number, element: LadderElement) => void;
   /** The footer's status word. */
   readonly status: 'Running' | 'Paused' | 'Stopped';
+  /** Adds an instruction's signals to the trace; offered only while the trace is shown and the instruction has signals. */
+  readonly addToTrace: (element: LadderElement) => (() => void) | undefined;
+  /** Opens the "Add to trace" menu of an address (a row of the symbol table) at a point of the window. */
+  readonly openTraceMenu: (address: string, x: number, y: number) => void;
 }
 
 /**
@@ -100,5 +105,8 @@ export function useSimulationControls(
     canvasState,
     onElementDoubleClick: (_rungIdx, _elIdx, element) => toggleContact(element),
     status: state.running ? 'Running' : paused ? 'Paused' : 'Stopped',
+    addToTrace: (element) =>
+      trace.shown && elementSignals(element, state).length > 0 ? () => trace.addElement(element) : undefined,
+    openTraceMenu: trace.openAddressMenu,
   };
 }

@@ -1,11 +1,12 @@
 // What tracing costs: the scan throughput of the 1,000-rung mixed program with 32 traced signals
 // against the same engine without a trace, measured in alternating rounds of one run so that
 // both see the same machine; and the trace's memory after 100,000 and after 1,000,000 scans.
+//   trace_bench [ROUNDS]   (40 alternating rounds of 200 scans each unless given)
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -86,13 +87,14 @@ long residentKilobytes() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
   Traced bench(1000);
   double bestPlain = 1e30, bestTraced = 1e30;
   // Best of alternating rounds: the machine is shared, the minimum is each one's own cost. A
   // traced round starts its trace again (the rounds between are a jump of the scan count), as the
   // page's trace does after a load.
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     bench.tracing = false;
     bestPlain = std::min(bestPlain, bench.round(200));
     bench.tracing = true;
@@ -121,6 +123,31 @@ int main() {
               static_cast<double>(residentAt1M) / static_cast<double>(residentAt100k));
   std::printf("held scans %zu, first %.0f\n", longRun.recorder.size(),
               longRun.recorder.firstScan());
+
+  // What the chart reads a redraw: the newest 200 scans one by one (following), and all of them
+  // in 1,000 buckets (zoomed out), against reading every held value once.
+  std::vector<double> window;
+  const auto timeRead = [&](std::size_t from, std::size_t count, std::size_t step) {
+    // Processor time, as for the scans: the best of a few reads.
+    double best = 1e30;
+    for (int read = 0; read < 10; ++read) {
+      timespec start{}, end{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+      longRun.recorder.readBuckets(from, count, step, window);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+      best = std::min(best, static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 +
+                                static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6);
+    }
+    return best;
+  };
+  const std::size_t held = longRun.recorder.size();
+  const double following = timeRead(held - 200, 200, 1);
+  const double whole = timeRead(0, 1000, held / 1000);
+  const double everyValue = timeRead(0, held, 1);
+  std::printf(
+      "window read of 32 signals: %.3f ms following (200 scans), %.3f ms zoomed out "
+      "(%zu scans in 1,000 buckets), %.3f ms for every value (ratio %.3f)\n",
+      following, whole, held, everyValue, whole / everyValue);
   if (!finished || longRun.logged != 0) {
     std::fprintf(stderr, "the timed runs did not do their work: %zu and %zu errors, %zu held\n",
                  bench.logged, longRun.logged, bench.recorder.size());

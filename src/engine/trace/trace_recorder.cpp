@@ -34,6 +34,7 @@ TraceRecorder::AddResult TraceRecorder::add(TraceSignal signal) {
   // Sized like the other columns so that one ring position addresses them all.
   const std::size_t held = size_ == capacity_ ? capacity_ : size_;
   columns_.emplace_back(held, kAbsent);
+  blocks_.emplace_back(2 * ((held + kBlock - 1) / kBlock), kAbsent);
   boolean_.push_back(isAlwaysBoolean(signal.source) ? 1 : 0);
   signals_.push_back(std::move(signal));
   resolvedValid_ = false;
@@ -46,6 +47,7 @@ bool TraceRecorder::remove(std::size_t index) {
   const auto at = static_cast<std::ptrdiff_t>(index);
   signals_.erase(signals_.begin() + at);
   columns_.erase(columns_.begin() + at);
+  blocks_.erase(blocks_.begin() + at);
   boolean_.erase(boolean_.begin() + at);
   resolvedValid_ = false;
   ++revision_;
@@ -66,6 +68,7 @@ bool TraceRecorder::move(std::size_t from, std::size_t to) {
   };
   shift(signals_);
   shift(columns_);
+  shift(blocks_);
   shift(boolean_);
   resolvedValid_ = false;
   ++revision_;
@@ -77,6 +80,10 @@ void TraceRecorder::clear() {
     column.clear();
     // A cleared trace is the start of a new one: its memory goes back, as on a load.
     column.shrink_to_fit();
+  }
+  for (auto& blocks : blocks_) {
+    blocks.clear();
+    blocks.shrink_to_fit();
   }
   head_ = 0;
   size_ = 0;
@@ -179,13 +186,27 @@ void TraceRecorder::record(const EngineState& state) {
     const double value = read(state, signal, resolved_[index], boolean);
     if (!std::isnan(value)) boolean_[index] = boolean ? 1 : 0;
     std::vector<double>& column = columns_[index];
+    std::vector<double>& blocks = blocks_[index];
     if (full) {
       column[at] = value;
     } else {
       // Grown by doubling up to the capacity and no further, so a full ring holds exactly it.
-      if (column.size() == column.capacity())
-        column.reserve(std::min(capacity_, std::max<std::size_t>(1024, column.capacity() * 2)));
+      if (column.size() == column.capacity()) {
+        const std::size_t grown =
+            std::min(capacity_, std::max<std::size_t>(1024, column.capacity() * 2));
+        column.reserve(grown);
+        blocks.reserve(2 * ((grown + kBlock - 1) / kBlock));
+      }
       column.push_back(value);
+      if (at % kBlock == 0) blocks.insert(blocks.end(), {kAbsent, kAbsent});
+    }
+    // A block starts again at its first position: the values after it are the ones it replaces.
+    double& low = blocks[2 * (at / kBlock)];
+    double& high = blocks[2 * (at / kBlock) + 1];
+    if (at % kBlock == 0) low = high = kAbsent;
+    if (!std::isnan(value)) {
+      if (std::isnan(low) || value < low) low = value;
+      if (std::isnan(high) || value > high) high = value;
     }
   }
   if (full) {
@@ -199,7 +220,31 @@ void TraceRecorder::record(const EngineState& state) {
 std::size_t TraceRecorder::heldBytes() const {
   std::size_t bytes = 0;
   for (const auto& column : columns_) bytes += column.capacity() * sizeof(double);
+  for (const auto& blocks : blocks_) bytes += blocks.capacity() * sizeof(double);
   return bytes;
+}
+
+void TraceRecorder::fold(std::size_t signal, std::size_t first, std::size_t stop,
+                         Extent& extent) const {
+  const double* data = columns_[signal].data();
+  const double* blocks = blocks_[signal].data();
+  // Once the ring is full, the block the next scan goes into holds the newest scans before the
+  // head and the oldest from it on, and its summary only the newest. No stretch of held scans
+  // covers that block whole (it would have to run from the newest scan on to the oldest), so
+  // its summary is never read, and every summary read is exact.
+  std::size_t at = first;
+  while (at < stop) {
+    const std::size_t block = at / kBlock;
+    const std::size_t blockEnd = std::min((block + 1) * kBlock, capacity_);
+    if (at == block * kBlock && blockEnd <= stop) {
+      extent.take(blocks[2 * block]);
+      extent.take(blocks[2 * block + 1]);
+      at = blockEnd;
+      continue;
+    }
+    const std::size_t end = std::min(blockEnd, stop);
+    for (; at < end; ++at) extent.take(data[at]);
+  }
 }
 
 std::size_t TraceRecorder::readBuckets(std::size_t from, std::size_t count, std::size_t step,
@@ -209,32 +254,22 @@ std::size_t TraceRecorder::readBuckets(std::size_t from, std::size_t count, std:
   const std::size_t scans = std::min(count * step, size_ - from);
   const std::size_t buckets = (scans + step - 1) / step;
   out.reserve(signals_.size() * buckets * 2);
-  for (const auto& column : columns_) {
+  for (std::size_t signal = 0; signal < columns_.size(); ++signal) {
     for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
       const std::size_t begin = from + bucket * step;
       const std::size_t end = std::min(begin + step, from + scans);
-      double low = kAbsent, high = kAbsent;
-      // A bucket is at most two contiguous stretches of the column (split where the ring wraps),
-      // so the zoomed-out chart's reads of every held scan run over plain arrays.
-      const auto stretch = [&low, &high](const double* start, const double* stop) {
-        for (const double* at = start; at < stop; ++at) {
-          const double value = *at;
-          if (std::isnan(value)) continue;
-          if (std::isnan(low) || value < low) low = value;
-          if (std::isnan(high) || value > high) high = value;
-        }
-      };
-      const double* data = column.data();
+      Extent extent;
+      // A bucket is at most two contiguous stretches of ring positions (split where it wraps).
       const std::size_t first = physical(begin);
       const std::size_t length = end - begin;
       if (first + length <= capacity_) {
-        stretch(data + first, data + first + length);
+        fold(signal, first, first + length, extent);
       } else {
-        stretch(data + first, data + capacity_);
-        stretch(data, data + (first + length - capacity_));
+        fold(signal, first, capacity_, extent);
+        fold(signal, 0, first + length - capacity_, extent);
       }
-      out.push_back(low);
-      out.push_back(high);
+      out.push_back(extent.present ? extent.low : kAbsent);
+      out.push_back(extent.present ? extent.high : kAbsent);
     }
   }
   return buckets;

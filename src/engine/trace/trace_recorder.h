@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/state/engine_state.h"
@@ -23,10 +24,16 @@ namespace rungwerk::engine {
 //
 // Absent values (an address no table holds yet, a timer not evaluated yet, any scan before the
 // signal was added) are NaN.
+//
+// Beside each column, the least and greatest value of each block of `kBlock` ring positions,
+// kept as the values are written: a chart zoomed out over the whole ring reads a bucket of
+// thousands of scans as a few dozen block summaries instead of every value (100,000 scans of 32
+// signals: 3.2 million values a redraw otherwise). It costs 2 numbers for every 64 held.
 class TraceRecorder {
  public:
   static constexpr std::size_t kMaxSignals = 32;
   static constexpr std::size_t kDefaultCapacity = 100000;
+  static constexpr std::size_t kBlock = 64;
 
   enum class AddResult : std::uint8_t { Added, AlreadyTraced, Full, NoKey };
 
@@ -90,6 +97,20 @@ class TraceRecorder {
   }
   void resolve(const EngineState& state);
   void record(const EngineState& state);
+  // The least and greatest of the values present among those taken. NaN compares false both
+  // ways, so an absent value changes neither bound, without a branch in the reads' inner loop.
+  struct Extent {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    bool present = false;
+    void take(double value) {
+      present |= value == value;
+      low = value < low ? value : low;
+      high = value > high ? value : high;
+    }
+  };
+  // Folds the values of ring positions [first, stop) of `signal` into `extent`.
+  void fold(std::size_t signal, std::size_t first, std::size_t stop, Extent& extent) const;
   // The signal's value in the state, and whether it is a boolean.
   double read(const EngineState& state, const TraceSignal& signal, const Resolved& resolved,
               bool& boolean) const;
@@ -97,6 +118,10 @@ class TraceRecorder {
   std::size_t capacity_;
   std::vector<TraceSignal> signals_;
   std::vector<std::vector<double>> columns_;
+  // Per column, [low, high] of each block of ring positions (NaN, NaN while none is present).
+  // Exact for every block but the one being overwritten once the ring is full, which no read of
+  // held scans covers whole.
+  std::vector<std::vector<double>> blocks_;
   std::vector<std::uint8_t> boolean_;
   std::vector<Resolved> resolved_;
   std::uint64_t resolvedKeys_ = 0;

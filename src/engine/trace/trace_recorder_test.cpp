@@ -337,5 +337,66 @@ TEST(TraceRecorder, BucketsGiveTheLowAndHighOfEachStretchOfScans) {
   }
 }
 
+// Wide buckets read whole blocks from their summaries: they must give what a read of every value
+// gives, before the ring is full, across its wrap, in the block being overwritten, with a
+// capacity that is no multiple of the block, and for a signal added half-way.
+TEST(TraceRecorder, WideBucketsEqualTheLowAndHighOfEveryValueInThem) {
+  struct Case {
+    std::size_t capacity;
+    int scansBefore, scansAfter;  // before and after the second signal is added
+  };
+  for (const Case& c : std::vector<Case>{{1000, 300, 200},
+                                         {1000, 700, 700},
+                                         {1000, 640, 1000},
+                                         {1000, 2000, 37},
+                                         {4096, 5000, 4000},
+                                         {70, 100, 3}}) {
+    TracedEngine traced(c.capacity);
+    traced.engine.loadProgram(program({rung("count", {math("ADD", "N7:0", "N7:1", "N7:0")}),
+                                       rung("swing", {math("MUL", "N7:3", "N7:2", "N7:3")})}));
+    traced.engine.setMemory("N7:0", 0.0);
+    traced.engine.setMemory("N7:1", 1.0);
+    // N7:3 swings from side to side, further every scan: each block has a low and a high of its
+    // own.
+    traced.engine.setMemory("N7:2", -1.01);
+    traced.engine.setMemory("N7:3", 1.0);
+    traced.add(TraceSource::Memory, "N7:0");
+    for (int i = 0; i < c.scansBefore; ++i) traced.engine.scan();
+    traced.add(TraceSource::Memory, "N7:3");
+    for (int i = 0; i < c.scansAfter; ++i) traced.engine.scan();
+    const TraceRecorder& recorder = traced.recorder;
+    for (const std::size_t step : {1, 63, 64, 65, 200, 1000}) {
+      for (const std::size_t from : {std::size_t{0}, std::size_t{1}, recorder.size() / 3}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "capacity " << c.capacity << ", " << c.scansBefore << "+" << c.scansAfter
+                     << " scans, from " << from << ", step " << step);
+        std::vector<double> out;
+        const std::size_t buckets =
+            recorder.readBuckets(from, 1 + recorder.size() / step, step, out);
+        ASSERT_EQ(out.size(), buckets * 4);
+        for (std::size_t signal = 0; signal < 2; ++signal) {
+          for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+            double low = kAbsent, high = kAbsent;
+            const std::size_t end = std::min(from + (bucket + 1) * step, recorder.size());
+            for (std::size_t index = from + bucket * step; index < end; ++index) {
+              const double value = recorder.value(signal, index);
+              if (std::isnan(value)) continue;
+              if (std::isnan(low) || value < low) low = value;
+              if (std::isnan(high) || value > high) high = value;
+            }
+            const double gotLow = out[(signal * buckets + bucket) * 2];
+            const double gotHigh = out[(signal * buckets + bucket) * 2 + 1];
+            ASSERT_EQ(std::isnan(gotLow), std::isnan(low)) << signal << " " << bucket;
+            if (!std::isnan(low)) {
+              ASSERT_EQ(gotLow, low) << signal << " " << bucket;
+              ASSERT_EQ(gotHigh, high) << signal << " " << bucket;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rungwerk::engine

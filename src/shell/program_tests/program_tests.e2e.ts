@@ -178,4 +178,52 @@ describe('a seal-in test', () => {
     expect(run.out).toBe(`FAIL  ${broken}: Seal-in holds: ${failure}\n1 test: 0 passed, 1 failed\n`);
     expect(pageErrors).toEqual([]);
   });
+
+  test('with the trace shown, a failure opens the run on the chart at its mismatch', async () => {
+    // Trace the start input and the output with the key on each selected instruction (the
+    // panel closed: it lies over the coil).
+    await button('Tests').click();
+    await panel().waitFor({ state: 'detached' });
+    const start = await plateCentre('I:0/0');
+    await page.mouse.click(start.x, start.y);
+    await page.keyboard.press('t');
+    const coil = await plateCentre('Q:0/0');
+    await page.mouse.click(coil.x, coil.y);
+    await page.keyboard.press('t');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.locator('.trace-signal .trace-label').allInnerTexts()).toEqual(['I:0/0', 'Q:0/0']);
+
+    await button('Tests').click();
+    await button('Run tests').click();
+    const title = page.locator('.trace-run-title');
+    await expect.poll(() => title.innerText()).toBe('Seal-in holds: Failed: scan 4: Q:0/0 expected true, got false');
+    // The run's four scans, the cursor on the mismatch reading what the test read there.
+    expect(await page.locator('.trace-held').innerText()).toBe('4 of 100000 scans');
+    expect(await page.locator('.trace-cursor-text').innerText()).toBe('Scan 4 · 400 ms');
+    expect(await page.locator('.trace-value').allInnerTexts()).toEqual(['0', '0']);
+    const changes = (label: string) => page.locator(`.trace-lane[data-signal="${label}"]`).getAttribute('data-changes');
+    // Start pressed at scan 1 and released at scan 2: without its seal, the output drops with it.
+    expect(await changes('I:0/0')).toBe('2');
+    expect(await changes('Q:0/0')).toBe('2');
+    // A run is looked at, not edited.
+    expect(await page.getByRole('button', { name: /^Remove .* from trace$/ }).count()).toBe(0);
+    await page.screenshot({ path: '/tmp/rungwerk-program-tests-trace-1200.png' });
+    await page.setViewportSize({ width: 800, height: 600 });
+    await page.screenshot({ path: '/tmp/rungwerk-program-tests-trace-800.png' });
+    await page.setViewportSize({ width: 1200, height: 800 });
+
+    await button('Back to live trace').click();
+    await title.waitFor({ state: 'detached' });
+    expect(await page.getByRole('button', { name: 'Remove Q:0/0 from trace' }).count()).toBe(1);
+    await button('Show in trace').click();
+    await title.waitFor();
+
+    // "Expect now" while recording takes what the trace shows: the output, not the input.
+    await button('Record test').click();
+    await title.waitFor({ state: 'detached' });
+    await button('Expect now').click();
+    await expect.poll(() => panel().locator('.recording-status').innerText()).toBe('● Recording: scan 0, 1 step');
+    await button('Cancel').click();
+    expect(pageErrors).toEqual([]);
+  });
 });

@@ -62,7 +62,11 @@ export function ProgramTestsControls({ tests, binding }: ProgramTestsControlsPro
   };
   const run = () => {
     setError(undefined);
-    setOutcomes(tests.runAll());
+    const ran = tests.runAll();
+    setOutcomes(ran);
+    // Where the trace is shown, the first failure opens on its chart at the mismatch.
+    const failed = ran.find((outcome) => outcome.verdict === 'failed');
+    if (failed !== undefined) tests.traceTest(failed.name);
   };
   const rename = () => {
     if (renaming === undefined) return;
@@ -162,6 +166,11 @@ export function ProgramTestsControls({ tests, binding }: ProgramTestsControlsPro
                       <span class={`program-test-result ${outcome.verdict}`}>{outcomeText(outcome)}</span>
                     )}
                     <span class="program-test-buttons">
+                      {outcome?.verdict === 'failed' && tests.canTrace() && (
+                        <button class="btn" onClick={() => tests.traceTest(test.name)}>
+                          Show in trace
+                        </button>
+                      )}
                       <button
                         class="btn"
                         title="Rename"

@@ -24,6 +24,8 @@ export interface SymbolTableViewProps {
   /** An address was renamed or merged. */
   readonly onRenamed: () => void;
   readonly onClose: () => void;
+  /** A row's context menu was asked for (the right button, or the menu key) at a point of the window. */
+  readonly onRowMenu?: (address: string, x: number, y: number) => void;
 }
 
 /** The file name of an exported table, made from the program's name as an export's is. */
@@ -136,7 +138,15 @@ const MemoRow = memo(
  * it is used and its live value; typing filters it; CSV goes out and comes in. Only the rows in
  * view are drawn.
  */
-export function SymbolTableView({ program, state, annotations, onGoTo, onRenamed, onClose }: SymbolTableViewProps) {
+export function SymbolTableView({
+  program,
+  state,
+  annotations,
+  onGoTo,
+  onRenamed,
+  onClose,
+  onRowMenu,
+}: SymbolTableViewProps) {
   const [filter, setFilter] = useState('');
   const [scrollTop, setScrollTop] = useState(0);
   const [renaming, setRenaming] = useState<{ readonly from: string; readonly to: string } | undefined>(undefined);
@@ -253,7 +263,19 @@ export function SymbolTableView({ program, state, annotations, onGoTo, onRenamed
         onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
       >
         <div style={{ height: `${rows.length * symbolRowHeight}px`, position: 'relative' }}>
-          <div style={{ position: 'absolute', top: `${first * symbolRowHeight}px`, left: 0, right: 0 }}>
+          <div
+            style={{ position: 'absolute', top: `${first * symbolRowHeight}px`, left: 0, right: 0 }}
+            onContextMenu={(event) => {
+              // A name or description field keeps its own menu (cut, copy, paste).
+              if (event.target instanceof HTMLInputElement) return;
+              const element = event.target instanceof Element ? event.target.closest('.symbol-row') : null;
+              if (element === null || element.parentElement !== event.currentTarget || onRowMenu === undefined) return;
+              const row = rows[first + Array.prototype.indexOf.call(event.currentTarget.children, element)];
+              if (row === undefined) return;
+              event.preventDefault();
+              onRowMenu(row.address, event.clientX, event.clientY);
+            }}
+          >
             {rows.slice(first, end).map((row) => (
               <MemoRow
                 key={row.address}

@@ -5,12 +5,19 @@ import { percentile, takeOverIntervalsAndTimeTicks } from '../../testing/page_in
 import { serveBuiltPage } from '../../testing/page_server';
 
 // Figures, not pass or fail: the time from a scan's notification to the frame drawn again while
-// running at a 10 ms cycle, without a trace (the baseline) and with 32 traced signals over
-// 100,000 recorded scans, following the newest scans and zoomed out to all of them.
+// running at a 10 ms cycle, style and layout included, without a trace (the baseline, measured
+// before the trace is added and again after it is removed, so that both see the same machine) and
+// with 32 traced signals over 100,000 recorded scans, following the newest scans and zoomed out to
+// all of them. The chart's own redraw is what the trace adds to the frame. The headline figure is
+// the processor time of the page's main thread per scan (from the browser's own trace, so it holds
+// on a shared machine, where wall-clock times grow with whatever else runs); the wall-clock time
+// from the notification to the frame laid out is printed beside it.
 //   RUNGWERK_BENCH=1 npx vitest run --config vitest.e2e.config.ts src/shell/trace/trace.bench.e2e.ts
+// RUNGWERK_BENCH_ROUNDS scales the scans timed (the test command runs it once with a few).
 
 const session = chromiumSession(() => serveBuiltPage('src/shell/harness/frame_harness.html'));
 let page: Page;
+const ticks = Math.max(5, Math.round(60 * Math.min(1, Number(process.env.RUNGWERK_BENCH_ROUNDS ?? 1))));
 
 // 16 outputs that flip every scan (the densest lanes there are) and 8 on-delay timers that run
 // and restart, for their times and done bits.
@@ -41,14 +48,74 @@ beforeAll(async () => {
   await page.waitForSelector('svg text.ladder-rung-number');
 });
 
-async function measure(what: string, count: number): Promise<number> {
-  await page.evaluate(() => window.timeTicks(10));
+interface Figures {
+  /** The renderer's main thread, processor time per scan: what the frame costs whatever else runs. */
+  readonly cpu: number;
+  readonly low: number;
+  readonly median: number;
+}
+
+interface TraceEvent {
+  readonly name: string;
+  readonly ph: string;
+  readonly pid: number;
+  readonly tid: number;
+  readonly ts: number;
+  readonly dur?: number;
+  readonly tdur?: number;
+  readonly args?: { readonly name?: string };
+}
+
+/** The processor time of the page's main thread over the events of a trace, in milliseconds. */
+function mainThreadTime(events: readonly TraceEvent[]): number {
+  const main = events.find((event) => event.name === 'thread_name' && event.args?.name === 'CrRendererMain');
+  if (main === undefined) throw new Error('no renderer main thread in the browser trace');
+  // Top-level tasks only: everything the thread does runs inside one; one inside another counts once.
+  const tasks = events
+    .filter((event) => event.pid === main.pid && event.tid === main.tid && event.ph === 'X')
+    .filter((event) => event.name === 'ThreadControllerImpl::RunTask')
+    .sort((a, b) => a.ts - b.ts);
+  let end = Number.NEGATIVE_INFINITY;
+  let total = 0;
+  for (const task of tasks) {
+    if (task.ts < end) continue;
+    end = task.ts + (task.dur ?? 0);
+    total += task.tdur ?? 0;
+  }
+  if (total === 0) throw new Error('the browser trace holds no processor time of the main thread');
+  return total / 1000;
+}
+
+async function measure(what: string, count: number): Promise<Figures> {
+  // Warmed up first: the chart's functions compiled, the garbage of the setup collected.
+  await page.evaluate(() => window.timeTicks(30));
+  await session.browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline'] });
   const times = (await page.evaluate((n) => window.timeTicks(n), count)).sort((a, b) => a - b);
-  const median = percentile(times, 0.5);
+  const events = (JSON.parse((await session.browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] })
+    .traceEvents;
+  const figures = {
+    cpu: mainThreadTime(events) / count,
+    low: percentile(times, 0.1),
+    median: percentile(times, 0.5),
+  };
   console.log(
-    `${what}: notification to drawn frame, median ${median.toFixed(2)} ms, p95 ${percentile(times, 0.95).toFixed(2)} ms (${count} scans)`,
+    `${what}: main thread ${figures.cpu.toFixed(2)} ms of processor time a scan; notification to laid-out frame ` +
+      `low decile ${figures.low.toFixed(2)} ms, median ${figures.median.toFixed(2)} ms, p95 ${percentile(times, 0.95).toFixed(2)} ms (${count} scans)`,
   );
-  return median;
+  return figures;
+}
+
+/** What the chart adds to a frame, against the lower of the two baselines. */
+function added(what: string, traced: Figures, before: Figures, after: Figures): void {
+  const base = {
+    cpu: Math.min(before.cpu, after.cpu),
+    low: Math.min(before.low, after.low),
+  };
+  console.log(
+    `${what}: the chart adds ${(traced.cpu - base.cpu).toFixed(2)} ms of main-thread processor time a scan ` +
+      `(ratio ${(traced.cpu / base.cpu).toFixed(2)} against no trace); ` +
+      `${(traced.low - base.low).toFixed(2)} ms at the low decile of the wall-clock time (ratio ${(traced.low / base.low).toFixed(2)})`,
+  );
 }
 
 describe('a scan with the trace shown', () => {
@@ -63,7 +130,7 @@ describe('a scan with the trace shown', () => {
       rungs,
     );
     await page.getByRole('button', { name: '▶ Start' }).click();
-    const baseline = await measure('no trace', 60);
+    const before = await measure('no trace', ticks);
     await page.getByRole('button', { name: '■ Stop' }).click();
 
     const recorded = await page.evaluate(() => {
@@ -78,25 +145,9 @@ describe('a scan with the trace shown', () => {
       return `${info.signals.length} signals, ${info.size} scans held`;
     });
     console.log(`trace: ${recorded}`);
-    console.log(
-      'probe',
-      await page.evaluate(() => {
-        const { engine } = window.frameHarness.core;
-        let t = performance.now();
-        for (let i = 0; i < 100; i++) engine.trace.window(99_800, 200, 1);
-        const windows = (performance.now() - t) / 100;
-        t = performance.now();
-        for (let i = 0; i < 100; i++) engine.trace.info();
-        const infos = (performance.now() - t) / 100;
-        t = performance.now();
-        for (let i = 0; i < 100; i++) engine.simulation.step();
-        const steps = (performance.now() - t) / 100;
-        return { windows, infos, steps };
-      }),
-    );
     await page.locator('.trace-view').waitFor();
     await page.getByRole('button', { name: '▶ Start' }).click();
-    const following = await measure('trace following (200 scans in view)', 60);
+    const following = await measure('trace following (200 scans in view)', ticks);
     await page.screenshot({ path: '/tmp/rungwerk-trace-dense-following.png' });
 
     // Zoomed out with the keys until all 100,000 scans are in view.
@@ -105,11 +156,20 @@ describe('a scan with the trace shown', () => {
     const span = await page
       .getByRole('img', { name: 'Trace chart' })
       .evaluate((chart) => Number(chart.dataset.last) - Number(chart.dataset.first) + 1);
-    const whole = await measure(`trace zoomed out (${span} scans in view)`, 40);
+    const whole = await measure(`trace zoomed out (${span} scans in view)`, ticks);
     await page.screenshot({ path: '/tmp/rungwerk-trace-dense-whole.png' });
+
+    // The signals removed, the trace goes: the baseline again, on the machine as it is now.
     await page.getByRole('button', { name: '■ Stop' }).click();
-    console.log(
-      `with trace / without (median): following ${(following / baseline).toFixed(2)}, zoomed out ${(whole / baseline).toFixed(2)}`,
-    );
+    await page.evaluate(() => {
+      const { trace } = window.frameHarness.core.engine;
+      while (trace.hasSignals()) trace.remove(0);
+    });
+    await page.locator('.trace-view').waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: '▶ Start' }).click();
+    const after = await measure('no trace, again', ticks);
+    await page.getByRole('button', { name: '■ Stop' }).click();
+    added('following', following, before, after);
+    added('zoomed out', whole, before, after);
   });
 });

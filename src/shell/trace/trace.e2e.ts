@@ -6,7 +6,7 @@ import { appPage, serveBuiltPage } from '../../testing/page_server';
 import { sealInRung } from '../../testing/ladder_records';
 
 // The trace on the real page in Chromium, driven with the real pointer and keys: signals added
-// from the data drawer and by key, lanes that change at the scans where the engine changed the
+// from the data drawer, the symbol table, the properties panel and by key, lanes that change at the scans where the engine changed the
 // values, the pulse timer's pattern, cursors, scrolling and zooming, and the CSV.
 
 const session = chromiumSession(() => serveBuiltPage(appPage));
@@ -43,6 +43,7 @@ const program = {
       ],
     },
   ],
+  symbols: [{ address: 'I:0/2', name: 'PULSE_PB', description: 'Pulse button' }],
 };
 
 async function addFromDrawer(address: string): Promise<void> {
@@ -237,6 +238,61 @@ describe('the pulse timer', () => {
     await button('Remove Q:0/1 from trace').click();
     await button('Remove Q:0/0 from trace').click();
     await page.locator('.trace-view').waitFor({ state: 'detached' });
+    expect(pageErrors).toEqual([]);
+  });
+});
+
+describe('signals from the symbol table and the properties panel', () => {
+  test("are labelled with their symbol's name on the chart and in the CSV", async () => {
+    await page.setViewportSize({ width: 1200, height: 900 });
+    // Nothing traced: the properties panel offers no trace button.
+    const coil = page.locator('.canvas-container svg g.element-plate', { hasText: 'Q:0/0' }).last();
+    await coil.click();
+    await page.locator('.config-panel').waitFor({ state: 'visible' });
+    expect(await page.locator('.config-panel').getByRole('button', { name: 'Add to trace' }).count()).toBe(0);
+    await page.keyboard.press('Escape');
+
+    await button('Symbols').click();
+    const symbolRow = (address: string) =>
+      page.locator('.symbol-table .symbol-row', { has: page.locator('.symbol-address', { hasText: address }) });
+    await symbolRow('I:0/2').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'Add to trace' }).click();
+    await lane('I:0/2 PULSE_PB').waitFor({ state: 'attached' });
+    // A timer's row gives its time and its done bit.
+    await symbolRow('T1').click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'Add to trace' }).click();
+    await lane('T1 done').waitFor({ state: 'attached' });
+    await button('Symbols').click();
+
+    // With the trace shown, the selected instruction's panel adds its signals.
+    await coil.click();
+    await page.locator('.config-panel').getByRole('button', { name: 'Add to trace' }).click();
+    await lane('Q:0/0').waitFor({ state: 'attached' });
+    await page.keyboard.press('Escape');
+    expect(await page.locator('.trace-signal .trace-label').allInnerTexts()).toEqual([
+      'I:0/2 PULSE_PB',
+      'T1 accumulated',
+      'T1 done',
+      'Q:0/0',
+    ]);
+
+    // I:0/2 is still on from the pulse test: the pulse runs on.
+    for (let n = 0; n < 5; n++) await step();
+    await page.screenshot({ path: '/tmp/rungwerk-trace-symbols-1200.png' });
+    await page.setViewportSize({ width: 800, height: 900 });
+    await page.screenshot({ path: '/tmp/rungwerk-trace-symbols-800.png' });
+    await page.setViewportSize({ width: 1200, height: 900 });
+    const [download] = await Promise.all([page.waitForEvent('download'), button('Export CSV').click()]);
+    const lines = (await readFile(await download.path(), 'utf8')).trimEnd().split('\n');
+    expect(lines[0]).toBe('scan,time (ms),I:0/2 PULSE_PB,T1 accumulated,T1 done,Q:0/0');
+    expect(lines).toHaveLength(6);
+    // The columns hold what the lanes drew.
+    const rows = lines.slice(1).map((line) => line.split(','));
+    const firstScan = Number(rows[0]![0]);
+    const csvChanges = (column: number) =>
+      rows.flatMap((row, index) => (index > 0 && row[column] !== rows[index - 1]![column] ? [firstScan + index] : []));
+    expect(csvChanges(4)).toEqual(await laneChanges('T1 done'));
+    expect(csvChanges(5)).toEqual(await laneChanges('Q:0/0'));
     expect(pageErrors).toEqual([]);
   });
 });

@@ -1,11 +1,12 @@
 import type { ComponentChildren } from 'preact';
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { CoreEngine } from '../../core_facade/core';
 import type { EngineState } from '../../core_facade/engine_state';
 import type { LadderElement, LadderProgram } from '../../core_facade/records';
 import type { TraceSignal } from '../../core_facade/trace';
 import type { DrawerRow } from '../data_drawer/drawer_rows';
-import { elementSignals, rowSignals } from './trace_signals';
+import { outcomeText } from '../program_tests/program_tests_rules';
+import { addressSignals, elementSignals, rowSignals, symbolNames } from './trace_signals';
 import { TraceView } from './trace_view';
 
 /** What the frame wires for the trace. */
@@ -16,8 +17,12 @@ export interface TracePanel {
   readonly menu: ComponentChildren;
   /** Opens the menu for a row of the data drawer at a point of the window. */
   readonly openRowMenu: (row: DrawerRow, x: number, y: number) => void;
+  /** Opens the menu for an address (a row of the symbol table) at a point of the window. */
+  readonly openAddressMenu: (address: string, x: number, y: number) => void;
   /** Adds the signals of an instruction (the key on the selected instruction). */
   readonly addElement: (element: LadderElement) => void;
+  /** Whether the trace is shown: a signal is chosen. */
+  readonly shown: boolean;
 }
 
 /** The trace's part of the frame. Until a signal is added it draws nothing and reads nothing per scan. */
@@ -25,9 +30,13 @@ export function useTracePanel(engine: CoreEngine, program: LadderProgram | undef
   const trace = engine.trace;
   const [, setChanges] = useState(0);
   useEffect(() => trace.subscribe(() => setChanges((n) => n + 1)), [trace]);
-  const [menu, setMenu] = useState<{ row: DrawerRow; x: number; y: number } | undefined>(undefined);
+  const [menu, setMenu] = useState<{ signals: readonly TraceSignal[]; x: number; y: number } | undefined>(undefined);
   const [notice, setNotice] = useState<string | undefined>(undefined);
   const shown = trace.hasSignals();
+  const run = trace.shownRun();
+  // A test's run belongs to the program it ran on: an edit or a load goes back to the live trace.
+  useEffect(() => trace.showRun(undefined), [trace, program]);
+  const names = useMemo(() => symbolNames(program), [program]);
 
   const add = (signals: readonly TraceSignal[]) => {
     for (const signal of signals) {
@@ -39,11 +48,29 @@ export function useTracePanel(engine: CoreEngine, program: LadderProgram | undef
     setNotice(undefined);
   };
 
+  const nameOf = (signal: TraceSignal) => names.get(signal.key);
+  const openMenu = (signals: readonly TraceSignal[], x: number, y: number) => {
+    if (signals.length > 0) setMenu({ signals, x, y });
+  };
+
   return {
     view:
-      shown && program !== undefined ? (
+      run !== undefined && program !== undefined ? (
+        <TraceView
+          key="run"
+          trace={run.trace}
+          program={program}
+          cycle={state.cycle}
+          nameOf={nameOf}
+          run={{
+            title: `${run.name}: ${outcomeText(run.outcome)}`,
+            scan: run.outcome.mismatch?.scan ?? run.outcome.scans,
+            onClose: () => trace.showRun(undefined),
+          }}
+        />
+      ) : shown && program !== undefined ? (
         <>
-          <TraceView trace={trace} program={program} cycle={state.cycle} />
+          <TraceView key="live" trace={trace} program={program} cycle={state.cycle} nameOf={nameOf} />
           {notice !== undefined && (
             <span class="trace-notice" role="alert">
               {notice}
@@ -53,17 +80,12 @@ export function useTracePanel(engine: CoreEngine, program: LadderProgram | undef
       ) : null,
     menu:
       menu === undefined ? null : (
-        <AddToTraceMenu
-          x={menu.x}
-          y={menu.y}
-          onAdd={() => add(rowSignals(menu.row))}
-          onClose={() => setMenu(undefined)}
-        />
+        <AddToTraceMenu x={menu.x} y={menu.y} onAdd={() => add(menu.signals)} onClose={() => setMenu(undefined)} />
       ),
-    openRowMenu: (row, x, y) => {
-      if (rowSignals(row).length > 0) setMenu({ row, x, y });
-    },
+    openRowMenu: (row, x, y) => openMenu(rowSignals(row), x, y),
+    openAddressMenu: (address, x, y) => openMenu(addressSignals(address, state), x, y),
     addElement: (element) => add(elementSignals(element, state)),
+    shown,
   };
 }
 

@@ -1,5 +1,5 @@
 import type { EngineState } from '../../core_facade/engine_state';
-import type { LadderElement } from '../../core_facade/records';
+import type { LadderElement, LadderProgram } from '../../core_facade/records';
 import type { TraceSignal } from '../../core_facade/trace';
 import type { DrawerRow } from '../data_drawer/drawer_rows';
 
@@ -73,6 +73,37 @@ export function elementSignals(element: LadderElement, state: Pick<EngineState, 
       return result === undefined ? [] : [{ source: 'memory', key: result }];
     }
   }
+}
+
+/**
+ * The signals of an address as the symbol table lists it: a timer's or counter's instance gives
+ * its value and done bit; an address gives the table that holds it (an output, then memory),
+ * else it is an input.
+ */
+export function addressSignals(
+  address: string,
+  state: Pick<EngineState, 'outputs' | 'memory' | 'timers' | 'counters'>,
+): TraceSignal[] {
+  if (state.timers.has(address))
+    return [
+      { source: 'timerAccumulated', key: address },
+      { source: 'timerDone', key: address },
+    ];
+  if (state.counters.has(address))
+    return [
+      { source: 'counterCount', key: address },
+      { source: 'counterDone', key: address },
+    ];
+  if (state.outputs.has(address)) return [{ source: 'output', key: address }];
+  if (state.memory.has(address)) return [{ source: 'memory', key: address }];
+  return [{ source: 'input', key: address }];
+}
+
+/** The symbol name of each address that has one. */
+export function symbolNames(program: Pick<LadderProgram, 'symbols'> | undefined): ReadonlyMap<string, string> {
+  const names = new Map<string, string>();
+  for (const symbol of program?.symbols ?? []) if (symbol.name !== '') names.set(symbol.address, symbol.name);
+  return names;
 }
 
 /** The key a signal's colour is kept under in the page. */

@@ -11,6 +11,7 @@ import {
   initialViewport,
   labelledChanges,
   laneBoxes,
+  minSpan,
   scanAt,
   scanX,
   scrollViewport,
@@ -34,6 +35,18 @@ export interface TraceViewProps {
   readonly cycle: number;
   /** A signal's symbol name, where the program gives it one. */
   readonly nameOf?: (signal: TraceSignal) => string | undefined;
+  /** Set while the chart shows a test's run in place of the live trace: read only. */
+  readonly run?: TraceRunShown;
+}
+
+/** How the chart shows a test's run. */
+export interface TraceRunShown {
+  /** Says whose run it is and how it ended. */
+  readonly title: string;
+  /** Where the cursor starts: the scan of the first mismatch, else the run's last. */
+  readonly scan: number;
+  /** Back to the live trace. */
+  readonly onClose: () => void;
 }
 
 const axisHeight = 22;
@@ -84,11 +97,14 @@ export function exportTraceCsv(trace: CoreTrace, info: TraceInfo, program: Ladde
  * scale) over the scans in view, with the scan and time axis, one or two cursors and the list of
  * signals to reorder, colour and remove. Shown only while a signal is chosen.
  */
-export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
+export function TraceView({ trace, program, cycle, nameOf, run }: TraceViewProps) {
   useTraceChanges(trace);
   const info = trace.info();
-  const [viewport, setViewport] = useState<TraceViewport>(initialViewport);
-  const [cursors, setCursors] = useState<readonly number[]>([]);
+  // A run is shown whole: its scans fill the chart.
+  const [viewport, setViewport] = useState<TraceViewport>(() =>
+    run === undefined ? initialViewport : { ...initialViewport, span: Math.max(minSpan, info.size) },
+  );
+  const [cursors, setCursors] = useState<readonly number[]>(run === undefined ? [] : [run.scan]);
   const [colours, setColours] = useState<ReadonlyMap<string, string>>(new Map());
   const [dragged, setDragged] = useState<number | undefined>(undefined);
   const chartBox = useRef<HTMLDivElement>(null);
@@ -191,16 +207,27 @@ export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
     <section class="trace-view" aria-label="Trace">
       <div class="trace-header">
         <h3 aria-level={2}>Trace</h3>
-        <button
-          class="btn btn-sm"
-          aria-pressed={viewport.follow}
-          onClick={() => setViewport((view) => ({ ...view, follow: !view.follow, lastScan: range.last }))}
-        >
-          Follow
-        </button>
-        <button class="btn btn-sm" onClick={() => trace.clear()}>
-          Clear
-        </button>
+        {run !== undefined ? (
+          <>
+            <span class="trace-run-title">{run.title}</span>
+            <button class="btn btn-sm" onClick={run.onClose}>
+              Back to live trace
+            </button>
+          </>
+        ) : (
+          <>
+            <button
+              class="btn btn-sm"
+              aria-pressed={viewport.follow}
+              onClick={() => setViewport((view) => ({ ...view, follow: !view.follow, lastScan: range.last }))}
+            >
+              Follow
+            </button>
+            <button class="btn btn-sm" onClick={() => trace.clear()}>
+              Clear
+            </button>
+          </>
+        )}
         <button
           class="btn btn-sm"
           disabled={info.size === 0}
@@ -231,7 +258,7 @@ export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
               key={signalKey(signal)}
               class={dragged === index ? 'trace-signal dragging' : 'trace-signal'}
               style={{ height: `${boxes[index]!.height}px` }}
-              draggable
+              draggable={run === undefined}
               data-signal={labels[index]}
               onDragStart={(event) => {
                 setDragged(index);
@@ -259,13 +286,15 @@ export function TraceView({ trace, program, cycle, nameOf }: TraceViewProps) {
                 {labels[index]}
               </span>
               {reading !== undefined && <span class="trace-value">{reading.values[index]}</span>}
-              <button
-                class="trace-remove"
-                aria-label={`Remove ${labels[index]} from trace`}
-                onClick={() => trace.remove(index)}
-              >
-                ×
-              </button>
+              {run === undefined && (
+                <button
+                  class="trace-remove"
+                  aria-label={`Remove ${labels[index]} from trace`}
+                  onClick={() => trace.remove(index)}
+                >
+                  ×
+                </button>
+              )}
             </li>
           ))}
         </ol>
