@@ -17,7 +17,7 @@ const styles = [
 ] as const;
 
 describe('trace signal colours', () => {
-  test('every lane colour stands out 3:1 from the chart in the variants; light keeps its colours', async () => {
+  test('every lane colour stands out 3:1 from the chart in every style; light draws the palette as it is', async () => {
     for (const style of styles) {
       const page = await session.browser.newPage({
         viewport: { width: 1200, height: 900 },
@@ -60,14 +60,11 @@ describe('trace signal colours', () => {
           ratios.map((lane) => `${lane.given} → ${lane.shown} ${lane.ratio.toFixed(2)}:1`).join(', '),
       );
       expect(ratios.map((lane) => lane.given)).toEqual(traceColours);
-      if (style.name === 'light') {
-        // The light look draws the palette as it is, whatever its contrast.
-        expect(ratios.map((lane) => rgbOf(lane.shown))).toEqual(traceColours.map(hexToRgb));
-      } else {
-        expect(ratios.filter((lane) => lane.ratio < 3)).toEqual([]);
-        // Still as many colours as lanes, so that each lane is told apart by its colour.
-        expect(new Set(ratios.map((lane) => lane.shown)).size).toBe(traceColours.length);
-      }
+      // The light look draws the palette as it is.
+      if (style.name === 'light') expect(ratios.map((lane) => rgbOf(lane.shown))).toEqual(traceColours.map(hexToRgb));
+      expect(ratios.filter((lane) => lane.ratio < 3)).toEqual([]);
+      // As many colours as lanes, so that each lane is told apart by its colour.
+      expect(new Set(ratios.map((lane) => lane.shown)).size).toBe(traceColours.length);
       await page.screenshot({ path: `/tmp/rungwerk-trace-${style.name.replaceAll(' ', '-')}.png` });
       await page.close();
     }

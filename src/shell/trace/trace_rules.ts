@@ -290,7 +290,7 @@ export function traceCsv(
   return lines.join('\n') + '\n';
 }
 
-/** Lane colours, given in order to new signals. */
+/** Lane colours, given in order to new signals; each stands out at least 3:1 from the white chart. */
 export const traceColours: readonly string[] = [
   '#2563eb',
   '#dc2626',
@@ -298,7 +298,7 @@ export const traceColours: readonly string[] = [
   '#9333ea',
   '#ea580c',
   '#0891b2',
-  '#ca8a04',
+  '#a16207',
   '#db2777',
 ];
 
