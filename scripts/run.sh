@@ -16,11 +16,6 @@ if [[ ! -f build-app/build.ninja && ! -f build-app/Makefile ]]; then
   cmake --fresh -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRUNGWERK_BUILD_TESTS=OFF >/dev/null
 fi
-# Target app: the executable and everything installed beside it. Ninja is run directly when it
-# builds the tree: one process fewer before every start.
-if [[ -f build-app/build.ninja ]]; then
-  ninja -C build-app -j"$(nproc)" app
-else
-  cmake --build build-app --target app -j"$(nproc)"
-fi
+# Target app: the executable and everything installed beside it.
+cmake --build build-app --target app -j"$(nproc)"
 exec build-app/rungwerk
