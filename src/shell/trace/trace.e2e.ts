@@ -253,8 +253,8 @@ describe('signals from the symbol table and the properties panel', () => {
     await page.keyboard.press('Escape');
 
     await button('Symbols').click();
-    const symbolRow = (address: string) =>
-      page.locator('.symbol-table .symbol-row', { has: page.locator('.symbol-address', { hasText: address }) });
+    // A row's address: its name and description fields keep their own menu.
+    const symbolRow = (address: string) => page.locator('.symbol-table .symbol-address', { hasText: address });
     await symbolRow('I:0/2').click({ button: 'right' });
     await page.getByRole('menuitem', { name: 'Add to trace' }).click();
     await lane('I:0/2 PULSE_PB').waitFor({ state: 'attached' });
