@@ -248,8 +248,10 @@ describe('the symbol table', () => {
     await button('Symbols').click();
     await page.locator('.symbol-table').waitFor();
     // Only the rows in view are drawn; the table starts with the first addresses in natural order.
+    await expect
+      .poll(async () => (await symbolRows()).slice(0, 3))
+      .toEqual(['C4:0|||4', 'I:0/0|START_PB|Start, "green" button|1', 'I:0/1|||2']);
     const full = await symbolRows();
-    expect(full.slice(0, 3)).toEqual(['C4:0|||4', 'I:0/0|START_PB|Start, "green" button|1', 'I:0/1|||2']);
     await page.locator('.symbol-filter').fill('t4');
     await expect.poll(symbolRows).toEqual(['T4:0|||4']);
 
