@@ -80,6 +80,13 @@ Difference compare(cairo_surface_t* a, cairo_surface_t* b, const Region& region)
   return difference;
 }
 
+// Two frames of the plate look alike: no channel far apart, few pixels apart at all.
+void expectAlike(cairo_surface_t* a, cairo_surface_t* b, const Region& plate) {
+  const Difference difference = compare(a, b, plate);
+  EXPECT_LE(difference.largest, 24);
+  EXPECT_LE(difference.pixels, plate.width * plate.height / 100);
+}
+
 class PulseFrames : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -161,9 +168,7 @@ TEST_F(PulseFrames, EachPhaseShowsTheGlowTheThemeDeclaresForIt) {
     ASSERT_NE(drawnStill, nullptr);
     evaluate("(() => { document.getElementById('still-glow').remove(); return 1; })()");
 
-    const Difference difference = compare(pulsing, drawnStill, *plate);
-    EXPECT_LE(difference.largest, 24);
-    EXPECT_LE(difference.pixels, plate->width * plate->height / 100);
+    expectAlike(pulsing, drawnStill, *plate);
     cairo_surface_destroy(pulsing);
     cairo_surface_destroy(drawnStill);
   }
@@ -181,9 +186,7 @@ TEST_F(PulseFrames, AHeldPlateLooksAsThePulseAtEveryPhase) {
     ASSERT_TRUE(holdPulsesAt(phase.milliseconds));
     cairo_surface_t* pulsing = drawnFrame();
     ASSERT_NE(pulsing, nullptr);
-    const Difference difference = compare(held, pulsing, *plate);
-    EXPECT_LE(difference.largest, 24);
-    EXPECT_LE(difference.pixels, plate->width * plate->height / 100);
+    expectAlike(held, pulsing, *plate);
     cairo_surface_destroy(pulsing);
   }
   cairo_surface_destroy(held);

@@ -1,6 +1,7 @@
 #include "program_tests/test_trace.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/scan_engine.h"
 
@@ -9,49 +10,33 @@ namespace rungwerk::program_tests {
 using engine::TraceSource;
 using model::StepAction;
 
+namespace {
+
+// Each value a trace records and the expectation that checks it; inputs and setting steps have
+// no counterpart, as a test sets them rather than the program making them.
+constexpr std::pair<TraceSource, StepAction> kExpectations[] = {
+    {TraceSource::Output, StepAction::ExpectOutput},
+    {TraceSource::Memory, StepAction::ExpectMemory},
+    {TraceSource::TimerAccumulated, StepAction::ExpectTimerAccumulated},
+    {TraceSource::TimerDone, StepAction::ExpectTimerDone},
+    {TraceSource::CounterCount, StepAction::ExpectCounterCount},
+    {TraceSource::CounterDone, StepAction::ExpectCounterDone},
+};
+
+}  // namespace
+
 std::optional<StepAction> expectationOf(TraceSource source) {
-  switch (source) {
-    case TraceSource::Input:
-      return std::nullopt;
-    case TraceSource::Output:
-      return StepAction::ExpectOutput;
-    case TraceSource::Memory:
-      return StepAction::ExpectMemory;
-    case TraceSource::TimerAccumulated:
-      return StepAction::ExpectTimerAccumulated;
-    case TraceSource::TimerDone:
-      return StepAction::ExpectTimerDone;
-    case TraceSource::CounterCount:
-      return StepAction::ExpectCounterCount;
-    case TraceSource::CounterDone:
-      return StepAction::ExpectCounterDone;
+  for (const auto& [traced, expectation] : kExpectations) {
+    if (traced == source) return expectation;
   }
   return std::nullopt;
 }
 
 std::optional<engine::TraceSignal> signalOf(StepAction action, std::string_view address) {
-  const auto source = [action]() -> std::optional<TraceSource> {
-    switch (action) {
-      case StepAction::SetInput:
-      case StepAction::SetMemory:
-        return std::nullopt;
-      case StepAction::ExpectOutput:
-        return TraceSource::Output;
-      case StepAction::ExpectMemory:
-        return TraceSource::Memory;
-      case StepAction::ExpectTimerDone:
-        return TraceSource::TimerDone;
-      case StepAction::ExpectTimerAccumulated:
-        return TraceSource::TimerAccumulated;
-      case StepAction::ExpectCounterCount:
-        return TraceSource::CounterCount;
-      case StepAction::ExpectCounterDone:
-        return TraceSource::CounterDone;
-    }
-    return std::nullopt;
-  }();
-  if (!source) return std::nullopt;
-  return engine::TraceSignal{*source, std::string(address)};
+  for (const auto& [traced, expectation] : kExpectations) {
+    if (expectation == action) return engine::TraceSignal{traced, std::string(address)};
+  }
+  return std::nullopt;
 }
 
 TracedRun traceProgramTest(const model::LadderProgram& program, const model::ProgramTest& test,
