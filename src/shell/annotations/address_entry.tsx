@@ -28,13 +28,17 @@ export function addressEntryFor(symbols: readonly SymbolEntry[] | undefined): Ad
  * options are drawn again only when what they offer changes: a program annotated throughout
  * offers tens of thousands, and an edit seldom changes them.
  */
-export function AddressSuggestionList({ program }: { readonly program: LadderProgram | undefined }) {
+export const AddressSuggestionList = memo(function AddressSuggestionList({
+  program,
+}: {
+  readonly program: LadderProgram | undefined;
+}) {
   const offered = useRef<readonly AddressSuggestion[]>([]);
   if (program?.symbols === undefined || program.symbols.length === 0) return null;
   const suggestions = programAddressSuggestions(program);
   if (!sameSuggestions(offered.current, suggestions)) offered.current = suggestions;
   return <SuggestionOptions suggestions={offered.current} />;
-}
+});
 
 const sameSuggestions = (a: readonly AddressSuggestion[], b: readonly AddressSuggestion[]): boolean =>
   a.length === b.length && a.every((s, i) => s.value === b[i]!.value && s.label === b[i]!.label);

@@ -31,11 +31,11 @@ export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotation
   const [refusal, setRefusal] = useState<string | undefined>(undefined);
   const [renaming, setRenaming] = useState<string | undefined>(undefined);
   const addressRename = useAddressRename(annotations, symbols);
-  useEffect(() => {
-    setName(storedName);
-    setDescription(storedDescription);
-    setRefusal(undefined);
-  }, [address, storedName, storedDescription]);
+  // Each field takes its stored text again when that text changes (its own commit, undo, another
+  // address), and only then: a name committed while the description is being typed keeps that draft.
+  useEffect(() => setName(storedName), [address, storedName]);
+  useEffect(() => setDescription(storedDescription), [address, storedDescription]);
+  useEffect(() => setRefusal(undefined), [address, storedName, storedDescription]);
   useEffect(() => setRenaming(undefined), [address]);
 
   const commit = (nextName: string, nextDescription: string) => {
