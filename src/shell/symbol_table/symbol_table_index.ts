@@ -1,0 +1,343 @@
+import type { LadderProgram, Rung, SymbolEntry } from '../../core_facade/records';
+import { isList } from '../../diagram/element_kind';
+import { symbolsByAddress } from '../annotations/address_names';
+import { rungUses, type AddressUse } from './address_uses';
+import { naturalKey, type SymbolRow } from './symbol_table_rows';
+
+// The symbol table's rows as the view reads them: how many, the one at a place, those a filter
+// keeps. A program annotated throughout has tens of thousands of addresses, so nothing here is
+// made per row at each edit. The rungs that use each address and the addresses in natural order
+// are worked out once, in steps that each take a few milliseconds (the view draws between
+// them), and then kept: an edit renews a few rung records, and only their addresses are counted
+// out and in again. A row is made when it is drawn.
+
+/** One step of the first working out, given back to the page after about this many milliseconds. */
+const stepMilliseconds = 6;
+
+/** Rungs gone and come up to which an edit is followed at once rather than all worked out anew. */
+const rungsFollowed = 512;
+
+const noSymbols: readonly SymbolEntry[] = [];
+
+const symbolsOf = (program: LadderProgram): readonly SymbolEntry[] =>
+  program.symbols !== undefined && isList(program.symbols) ? program.symbols : noSymbols;
+
+const rungsOf = (program: LadderProgram): readonly Rung[] =>
+  (isList(program.rungs) ? program.rungs : []).filter((rung) => typeof rung === 'object' && rung !== null);
+
+/** The addresses a rung uses, each once. */
+const addressesOfRung = (rung: Rung): readonly string[] => [...new Set(rungUses(rung).map((use) => use.address))];
+
+/** How many of each record a list holds. */
+function tally<T>(items: readonly T[], from: number, to: number): Map<T, number> {
+  const counts = new Map<T, number>();
+  for (let n = from; n < to; n++) counts.set(items[n]!, (counts.get(items[n]!) ?? 0) + 1);
+  return counts;
+}
+
+/**
+ * The rung records of `before` no longer in `after` and those new in `after`, each as often as it
+ * went or came: the common start and end are passed over, so an edit costs a walk of the list.
+ */
+export function changedRungs(
+  before: readonly Rung[],
+  after: readonly Rung[],
+): { readonly gone: readonly Rung[]; readonly come: readonly Rung[] } {
+  let start = 0;
+  while (start < before.length && start < after.length && before[start] === after[start]) start++;
+  let endBefore = before.length;
+  let endAfter = after.length;
+  while (endBefore > start && endAfter > start && before[endBefore - 1] === after[endAfter - 1]) {
+    endBefore--;
+    endAfter--;
+  }
+  const had = tally(before, start, endBefore);
+  const has = tally(after, start, endAfter);
+  const more = (of: Map<Rung, number>, than: Map<Rung, number>) =>
+    [...of].flatMap(([rung, count]) => Array<Rung>(Math.max(0, count - (than.get(rung) ?? 0))).fill(rung));
+  return { gone: more(had, has), come: more(has, had) };
+}
+
+/** Natural order by the keys of `keys`, then by the address itself. */
+function naturalBefore(keys: ReadonlyMap<string, string>, a: string, b: string): boolean {
+  const keyA = keys.get(a)!;
+  const keyB = keys.get(b)!;
+  return keyA < keyB || (keyA === keyB && a < b);
+}
+
+export class SymbolTableIndex {
+  /** The program the index stands for, once worked out. */
+  private program: LadderProgram | undefined;
+  private rungs: readonly Rung[] = [];
+  private symbols: readonly SymbolEntry[] = noSymbols;
+  /** The rung records that use each used address, as often as the list holds them. */
+  private readonly usedBy = new Map<string, Rung[]>();
+  /** The natural key of each address in the table. */
+  private readonly keys = new Map<string, string>();
+  /** Each address of the table, lower case with its name and description, as the filter reads it. */
+  private readonly filterTexts = new Map<string, string>();
+  private order: string[] = [];
+  /** The first working out, while it is under way. */
+  private building: Generator<void, void> | undefined;
+  /** The program that the working out is to end on. */
+  private wanted: LadderProgram | undefined;
+  /** Renewed at every change of the rows, so that a view can tell. */
+  private revision = 0;
+  private filtered:
+    { readonly revision: number; readonly filter: string; readonly indices: readonly number[] } | undefined;
+  private rungPlaces: { readonly program: LadderProgram; readonly places: Map<Rung, number[]> } | undefined;
+  private readonly rows = new Map<string, SymbolRow>();
+
+  /**
+   * Brings the index to `program`. Once worked out, at once (an edit's changes only); before
+   * that, by steps of the first working out for about `milliseconds` (one step at least): false
+   * while more are to come, and the caller asks again after the page has drawn.
+   */
+  update(program: LadderProgram, milliseconds = stepMilliseconds): boolean {
+    this.wanted = program;
+    const until = performance.now() + milliseconds;
+    for (;;) {
+      if (this.building === undefined) {
+        if (this.program !== undefined && this.follow(this.wanted)) return true;
+        this.clear();
+        this.building = this.build(this.wanted);
+      }
+      while (this.building.next().done !== true) if (performance.now() >= until) return false;
+      this.building = undefined;
+    }
+  }
+
+  private clear(): void {
+    this.program = undefined;
+    this.rungs = [];
+    this.symbols = noSymbols;
+    this.usedBy.clear();
+    this.keys.clear();
+    this.filterTexts.clear();
+    this.rows.clear();
+    this.order = [];
+    this.revision++;
+  }
+
+  /** The number of rows. */
+  get count(): number {
+    return this.order.length;
+  }
+
+  /** What changes whenever the rows do. */
+  get version(): number {
+    return this.revision;
+  }
+
+  /** The places of the rows that the filter keeps (ignoring case), or every place for no filter. */
+  filter(text: string): readonly number[] | undefined {
+    const wanted = text.trim().toLowerCase();
+    if (wanted === '') return undefined;
+    const known = this.filtered;
+    if (known !== undefined && known.revision === this.revision && known.filter === wanted) return known.indices;
+    const indices: number[] = [];
+    this.order.forEach((address, n) => {
+      if (this.filterText(address).includes(wanted)) indices.push(n);
+    });
+    this.filtered = { revision: this.revision, filter: wanted, indices };
+    return indices;
+  }
+
+  /** The row at a place of the natural order; the same object while nothing in it changed. */
+  row(place: number): SymbolRow {
+    const address = this.order[place]!;
+    const symbol = symbolsByAddress(this.symbols).get(address);
+    const made: SymbolRow = {
+      address,
+      name: symbol?.name ?? '',
+      description: symbol?.description ?? '',
+      uses: this.usesOf(address),
+    };
+    const known = this.rows.get(address);
+    if (known !== undefined && sameRow(known, made)) return known;
+    this.rows.set(address, made);
+    return made;
+  }
+
+  private usesOf(address: string): readonly AddressUse[] {
+    const program = this.program!;
+    if (this.rungPlaces?.program !== program) {
+      const places = new Map<Rung, number[]>();
+      this.rungs.forEach((rung, rungIdx) => {
+        const list = places.get(rung);
+        if (list === undefined) places.set(rung, [rungIdx]);
+        else list.push(rungIdx);
+      });
+      this.rungPlaces = { program, places };
+    }
+    const uses: AddressUse[] = [];
+    for (const rung of new Set(this.usedBy.get(address) ?? []))
+      for (const rungIdx of this.rungPlaces.places.get(rung) ?? [])
+        for (const use of rungUses(rung))
+          if (use.address === address) uses.push({ rungIdx, elIdx: use.elIdx, element: use.element });
+    return uses.sort((a, b) => a.rungIdx - b.rungIdx);
+  }
+
+  private filterText(address: string): string {
+    let text = this.filterTexts.get(address);
+    if (text === undefined) {
+      const symbol = symbolsByAddress(this.symbols).get(address);
+      text = `${address}\n${symbol?.name ?? ''}\n${symbol?.description ?? ''}`.toLowerCase();
+      this.filterTexts.set(address, text);
+    }
+    return text;
+  }
+
+  /** The first working out, in steps. */
+  private *build(program: LadderProgram): Generator<void, void> {
+    const rungs = rungsOf(program);
+    for (let n = 0; n < rungs.length; n++) {
+      this.countIn(rungs[n]!);
+      if (n % 64 === 63) yield;
+    }
+    const symbols = symbolsOf(program);
+    const addresses = new Set(this.usedBy.keys());
+    for (const { address } of symbols) addresses.add(address);
+    const order = [...addresses];
+    for (let n = 0; n < order.length; n++) {
+      this.keys.set(order[n]!, naturalKey(order[n]!));
+      if (n % 1024 === 1023) yield;
+    }
+    this.symbols = symbols;
+    for (let n = 0; n < order.length; n++) {
+      this.filterText(order[n]!);
+      if (n % 1024 === 1023) yield;
+    }
+    this.order = yield* this.sorted(order);
+    this.rungs = rungs;
+    this.program = program;
+    this.revision++;
+  }
+
+  /** The addresses in natural order: runs sorted, then merged, a step at a time. */
+  private *sorted(addresses: string[]): Generator<void, string[]> {
+    const run = 2048;
+    const before = (a: string, b: string) =>
+      naturalBefore(this.keys, a, b) ? -1 : naturalBefore(this.keys, b, a) ? 1 : 0;
+    for (let from = 0; from < addresses.length; from += run) {
+      const sortedRun = addresses.slice(from, from + run).sort(before);
+      for (let n = 0; n < sortedRun.length; n++) addresses[from + n] = sortedRun[n]!;
+      yield;
+    }
+    let source = addresses;
+    for (let width = run; width < source.length; width *= 2) {
+      const target = new Array<string>(source.length);
+      let merged = 0;
+      for (let from = 0; from < source.length; from += 2 * width) {
+        const middle = Math.min(from + width, source.length);
+        const end = Math.min(from + 2 * width, source.length);
+        let left = from;
+        let right = middle;
+        let out = from;
+        while (left < middle && right < end)
+          target[out++] = naturalBefore(this.keys, source[right]!, source[left]!) ? source[right++]! : source[left++]!;
+        while (left < middle) target[out++] = source[left++]!;
+        while (right < end) target[out++] = source[right++]!;
+        merged += end - from;
+        if (merged >= 8 * run) {
+          merged = 0;
+          yield;
+        }
+      }
+      source = target;
+    }
+    return source;
+  }
+
+  private countIn(rung: Rung): string[] {
+    const came: string[] = [];
+    for (const address of addressesOfRung(rung)) {
+      const rungs = this.usedBy.get(address);
+      if (rungs === undefined) {
+        this.usedBy.set(address, [rung]);
+        came.push(address);
+      } else rungs.push(rung);
+    }
+    return came;
+  }
+
+  private countOut(rung: Rung): string[] {
+    const went: string[] = [];
+    for (const address of addressesOfRung(rung)) {
+      const rungs = this.usedBy.get(address);
+      if (rungs === undefined) continue;
+      rungs.splice(rungs.indexOf(rung), 1);
+      if (rungs.length > 0) continue;
+      this.usedBy.delete(address);
+      went.push(address);
+    }
+    return went;
+  }
+
+  /**
+   * Brings the worked-out index to `program`: the rungs and symbols that changed, and only them.
+   * False, changing nothing, when so many rungs changed (another program loaded) that working it
+   * out anew in steps is better than in one go.
+   */
+  private follow(program: LadderProgram): boolean {
+    if (program === this.program) return true;
+    const rungs = rungsOf(program);
+    const symbols = symbolsOf(program);
+    const { gone, come } = changedRungs(this.rungs, rungs);
+    if (gone.length + come.length > rungsFollowed) return false;
+    const maybeGone = gone.flatMap((rung) => this.countOut(rung));
+    const maybeCome = come.flatMap((rung) => this.countIn(rung));
+    const named = symbolsByAddress(symbols);
+    if (symbols !== this.symbols) {
+      const before = symbolsByAddress(this.symbols);
+      for (const [address, symbol] of before) {
+        const now = named.get(address);
+        if (now === undefined) maybeGone.push(address);
+        if (now?.name !== symbol.name || now?.description !== symbol.description) this.filterTexts.delete(address);
+      }
+      for (const address of named.keys()) {
+        if (before.has(address)) continue;
+        maybeCome.push(address);
+        this.filterTexts.delete(address);
+      }
+      this.symbols = symbols;
+    }
+    for (const address of maybeGone) {
+      if (this.usedBy.has(address) || named.has(address) || !this.keys.has(address)) continue;
+      this.order.splice(this.placeOf(address), 1);
+      this.keys.delete(address);
+      this.filterTexts.delete(address);
+      this.rows.delete(address);
+    }
+    for (const address of maybeCome) {
+      if (this.keys.has(address)) continue;
+      this.keys.set(address, naturalKey(address));
+      this.order.splice(this.placeOf(address), 0, address);
+    }
+    this.rungs = rungs;
+    this.program = program;
+    this.revision++;
+    return true;
+  }
+
+  /** Where `address` is or goes in the natural order. */
+  private placeOf(address: string): number {
+    let low = 0;
+    let high = this.order.length;
+    while (low < high) {
+      const mid = (low + high) >>> 1;
+      if (naturalBefore(this.keys, this.order[mid]!, address)) low = mid + 1;
+      else high = mid;
+    }
+    return low;
+  }
+}
+
+const sameRow = (a: SymbolRow, b: SymbolRow): boolean =>
+  a.name === b.name &&
+  a.description === b.description &&
+  a.uses.length === b.uses.length &&
+  a.uses.every((use, n) => {
+    const other = b.uses[n]!;
+    return use.rungIdx === other.rungIdx && use.elIdx === other.elIdx && use.element === other.element;
+  });
