@@ -1,6 +1,5 @@
 import type { LadderProgram, Rung, SymbolEntry } from '../../core_facade/records';
 import { isList } from '../../diagram/element_kind';
-import { symbolsByAddress } from '../annotations/address_names';
 import { rungUses, type AddressUse } from './address_uses';
 import { naturalKey, type SymbolRow } from './symbol_table_rows';
 
@@ -58,11 +57,14 @@ export function changedRungs(
   return { gone: more(had, has), come: more(has, had) };
 }
 
-/** Natural order by the keys of `keys`, then by the address itself. */
-function naturalBefore(keys: ReadonlyMap<string, string>, a: string, b: string): boolean {
-  const keyA = keys.get(a)!;
-  const keyB = keys.get(b)!;
-  return keyA < keyB || (keyA === keyB && a < b);
+/** Natural order: by the natural keys, then by the address itself. */
+const naturalBefore = (keyA: string, a: string, keyB: string, b: string): boolean =>
+  keyA < keyB || (keyA === keyB && a < b);
+
+/** A symbol with the last change of the symbols list that held it. */
+interface HeldSymbol {
+  symbol: SymbolEntry;
+  seen: number;
 }
 
 export class SymbolTableIndex {
@@ -72,8 +74,8 @@ export class SymbolTableIndex {
   private symbols: readonly SymbolEntry[] = noSymbols;
   /** The rung records that use each used address, as often as the list holds them. */
   private readonly usedBy = new Map<string, Rung[]>();
-  /** The natural key of each address in the table. */
-  private readonly keys = new Map<string, string>();
+  /** The symbol of each address that has one. */
+  private readonly named = new Map<string, HeldSymbol>();
   /** Each address of the table, lower case with its name and description, as the filter reads it. */
   private readonly filterTexts = new Map<string, string>();
   private order: string[] = [];
@@ -112,7 +114,7 @@ export class SymbolTableIndex {
     this.rungs = [];
     this.symbols = noSymbols;
     this.usedBy.clear();
-    this.keys.clear();
+    this.named.clear();
     this.filterTexts.clear();
     this.rows.clear();
     this.order = [];
@@ -146,7 +148,7 @@ export class SymbolTableIndex {
   /** The row at a place of the natural order; the same object while nothing in it changed. */
   row(place: number): SymbolRow {
     const address = this.order[place]!;
-    const symbol = symbolsByAddress(this.symbols).get(address);
+    const symbol = this.named.get(address)?.symbol;
     const made: SymbolRow = {
       address,
       name: symbol?.name ?? '',
@@ -181,7 +183,7 @@ export class SymbolTableIndex {
   private filterText(address: string): string {
     let text = this.filterTexts.get(address);
     if (text === undefined) {
-      const symbol = symbolsByAddress(this.symbols).get(address);
+      const symbol = this.named.get(address)?.symbol;
       text = `${address}\n${symbol?.name ?? ''}\n${symbol?.description ?? ''}`.toLowerCase();
       this.filterTexts.set(address, text);
     }
@@ -196,57 +198,26 @@ export class SymbolTableIndex {
       if (n % 64 === 63) yield;
     }
     const symbols = symbolsOf(program);
-    const addresses = new Set(this.usedBy.keys());
-    for (const { address } of symbols) addresses.add(address);
-    const order = [...addresses];
-    for (let n = 0; n < order.length; n++) {
-      this.keys.set(order[n]!, naturalKey(order[n]!));
-      if (n % 1024 === 1023) yield;
-    }
     this.symbols = symbols;
-    for (let n = 0; n < order.length; n++) {
-      this.filterText(order[n]!);
+    const addresses = [...this.usedBy.keys()];
+    yield;
+    for (let n = 0; n < symbols.length; n++) {
+      const symbol = symbols[n]!;
+      if (!this.named.has(symbol.address) && !this.usedBy.has(symbol.address)) addresses.push(symbol.address);
+      this.named.set(symbol.address, { symbol, seen: 0 });
       if (n % 1024 === 1023) yield;
     }
-    this.order = yield* this.sorted(order);
+    const keys: string[] = [];
+    for (let n = 0; n < addresses.length; n++) {
+      keys.push(naturalKey(addresses[n]!));
+      this.filterText(addresses[n]!);
+      if (n % 512 === 511) yield;
+    }
+    const sorted = yield* sortedPlaces(addresses, keys);
+    this.order = Array.from(sorted, (n) => addresses[n]!);
     this.rungs = rungs;
     this.program = program;
     this.revision++;
-  }
-
-  /** The addresses in natural order: runs sorted, then merged, a step at a time. */
-  private *sorted(addresses: string[]): Generator<void, string[]> {
-    const run = 2048;
-    const before = (a: string, b: string) =>
-      naturalBefore(this.keys, a, b) ? -1 : naturalBefore(this.keys, b, a) ? 1 : 0;
-    for (let from = 0; from < addresses.length; from += run) {
-      const sortedRun = addresses.slice(from, from + run).sort(before);
-      for (let n = 0; n < sortedRun.length; n++) addresses[from + n] = sortedRun[n]!;
-      yield;
-    }
-    let source = addresses;
-    for (let width = run; width < source.length; width *= 2) {
-      const target = new Array<string>(source.length);
-      let merged = 0;
-      for (let from = 0; from < source.length; from += 2 * width) {
-        const middle = Math.min(from + width, source.length);
-        const end = Math.min(from + 2 * width, source.length);
-        let left = from;
-        let right = middle;
-        let out = from;
-        while (left < middle && right < end)
-          target[out++] = naturalBefore(this.keys, source[right]!, source[left]!) ? source[right++]! : source[left++]!;
-        while (left < middle) target[out++] = source[left++]!;
-        while (right < end) target[out++] = source[right++]!;
-        merged += end - from;
-        if (merged >= 8 * run) {
-          merged = 0;
-          yield;
-        }
-      }
-      source = target;
-    }
-    return source;
   }
 
   private countIn(rung: Rung): string[] {
@@ -287,32 +258,41 @@ export class SymbolTableIndex {
     if (gone.length + come.length > rungsFollowed) return false;
     const maybeGone = gone.flatMap((rung) => this.countOut(rung));
     const maybeCome = come.flatMap((rung) => this.countIn(rung));
-    const named = symbolsByAddress(symbols);
     if (symbols !== this.symbols) {
-      const before = symbolsByAddress(this.symbols);
-      for (const [address, symbol] of before) {
-        const now = named.get(address);
-        if (now === undefined) maybeGone.push(address);
-        if (now?.name !== symbol.name || now?.description !== symbol.description) this.filterTexts.delete(address);
+      // Each symbol of the new list marked as seen in this change; those not marked went.
+      const change = this.revision + 1;
+      for (const symbol of symbols) {
+        const held = this.named.get(symbol.address);
+        if (held === undefined) {
+          this.named.set(symbol.address, { symbol, seen: change });
+          maybeCome.push(symbol.address);
+          this.filterTexts.delete(symbol.address);
+          continue;
+        }
+        if (held.symbol.name !== symbol.name || held.symbol.description !== symbol.description)
+          this.filterTexts.delete(symbol.address);
+        held.symbol = symbol;
+        held.seen = change;
       }
-      for (const address of named.keys()) {
-        if (before.has(address)) continue;
-        maybeCome.push(address);
+      for (const [address, held] of this.named) {
+        if (held.seen === change) continue;
+        this.named.delete(address);
         this.filterTexts.delete(address);
+        maybeGone.push(address);
       }
       this.symbols = symbols;
     }
     for (const address of maybeGone) {
-      if (this.usedBy.has(address) || named.has(address) || !this.keys.has(address)) continue;
-      this.order.splice(this.placeOf(address), 1);
-      this.keys.delete(address);
+      if (this.usedBy.has(address) || this.named.has(address)) continue;
+      const place = this.placeOf(address);
+      if (this.order[place] !== address) continue;
+      this.order.splice(place, 1);
       this.filterTexts.delete(address);
       this.rows.delete(address);
     }
     for (const address of maybeCome) {
-      if (this.keys.has(address)) continue;
-      this.keys.set(address, naturalKey(address));
-      this.order.splice(this.placeOf(address), 0, address);
+      const place = this.placeOf(address);
+      if (this.order[place] !== address) this.order.splice(place, 0, address);
     }
     this.rungs = rungs;
     this.program = program;
@@ -324,9 +304,11 @@ export class SymbolTableIndex {
   private placeOf(address: string): number {
     let low = 0;
     let high = this.order.length;
+    const key = naturalKey(address);
     while (low < high) {
       const mid = (low + high) >>> 1;
-      if (naturalBefore(this.keys, this.order[mid]!, address)) low = mid + 1;
+      const at = this.order[mid]!;
+      if (naturalBefore(naturalKey(at), at, key, address)) low = mid + 1;
       else high = mid;
     }
     return low;
@@ -341,3 +323,36 @@ const sameRow = (a: SymbolRow, b: SymbolRow): boolean =>
     const other = b.uses[n]!;
     return use.rungIdx === other.rungIdx && use.elIdx === other.elIdx && use.element === other.element;
   });
+
+/**
+ * The places of `addresses` in natural order by their `keys`: runs sorted, then merged, a step
+ * at a time.
+ */
+function* sortedPlaces(addresses: readonly string[], keys: readonly string[]): Generator<void, Int32Array> {
+  const run = 1024;
+  const before = (a: number, b: number) => naturalBefore(keys[a]!, addresses[a]!, keys[b]!, addresses[b]!);
+  let source = Int32Array.from(addresses, (_, n) => n);
+  for (let from = 0; from < source.length; from += run) {
+    source.subarray(from, from + run).sort((a, b) => (before(a, b) ? -1 : before(b, a) ? 1 : 0));
+    yield;
+  }
+  for (let width = run; width < source.length; width *= 2) {
+    const target = new Int32Array(source.length);
+    let merged = 0;
+    for (let from = 0; from < source.length; from += 2 * width) {
+      const middle = Math.min(from + width, source.length);
+      const end = Math.min(from + 2 * width, source.length);
+      let left = from;
+      let right = middle;
+      let out = from;
+      while (left < middle && right < end) {
+        target[out++] = before(source[right]!, source[left]!) ? source[right++]! : source[left++]!;
+        if (++merged % (4 * run) === 0) yield;
+      }
+      while (left < middle) target[out++] = source[left++]!;
+      while (right < end) target[out++] = source[right++]!;
+    }
+    source = target;
+  }
+  return source;
+}
