@@ -142,9 +142,8 @@ const emptyRung: Rung = Object.freeze({ id: '', enabled: true, series: [] });
 
 const isRung = (rung: unknown): boolean => typeof rung === 'object' && rung !== null;
 
-function programSearch(program: LadderProgram): ProgramSearch {
-  const known = searchByProgram.get(program);
-  if (known !== undefined) return known;
+/** A program's blocks, made a block a step. */
+function* programSearchSteps(program: LadderProgram): Generator<void, ProgramSearch> {
   // Anything that is not a rung record is searched as a rung with nothing in it.
   const listed = isList(program.rungs) ? program.rungs : [];
   const rungs: readonly Rung[] = listed.every(isRung)
@@ -152,52 +151,82 @@ function programSearch(program: LadderProgram): ProgramSearch {
     : listed.map((rung) => (isRung(rung) ? rung : emptyRung));
   const made: Array<{ block: SearchBlock; firstRung: number }> = [];
   let start = 0;
-  rungs.forEach((rung, rungIdx) => {
-    if (!endsBlock(rung) && rungIdx !== rungs.length - 1) return;
+  for (let rungIdx = 0; rungIdx < rungs.length; rungIdx++) {
+    if (!endsBlock(rungs[rungIdx]!) && rungIdx !== rungs.length - 1) continue;
     made.push({ block: searchBlock(rungs, start, rungIdx + 1), firstRung: start });
     start = rungIdx + 1;
-  });
-  searchByProgram.set(program, made);
+    yield;
+  }
   return made;
 }
 
-/** Each symbols list's names and descriptions, one text a symbol, lowered in one. */
-const symbolSearchByList = new WeakMap<readonly SymbolEntry[], LoweredTexts>();
+/** The symbols' names and descriptions in blocks of this many, each lowered in one. */
+const symbolBlockLength = 2048;
 
-function symbolSearch(symbols: readonly SymbolEntry[]): LoweredTexts {
-  const known = symbolSearchByList.get(symbols);
-  if (known !== undefined) return known;
-  const made = new LoweredTexts(symbols.map(({ name, description = '' }) => `${name}\n${description}`));
-  symbolSearchByList.set(symbols, made);
+/** A symbols list's blocks, each with the index of its first symbol. */
+type SymbolSearch = ReadonlyArray<{ readonly texts: LoweredTexts; readonly first: number }>;
+
+function* symbolSearchSteps(symbols: readonly SymbolEntry[]): Generator<void, SymbolSearch> {
+  const made: Array<{ texts: LoweredTexts; first: number }> = [];
+  for (let first = 0; first < symbols.length; first += symbolBlockLength) {
+    const texts = symbols
+      .slice(first, first + symbolBlockLength)
+      .map(({ name, description = '' }) => `${name}\n${description}`);
+    made.push({ texts: new LoweredTexts(texts), first });
+    yield;
+  }
   return made;
 }
+
+/** Each symbols list's search, made once per list. */
+const symbolSearchByList = new WeakMap<readonly SymbolEntry[], SymbolSearch>();
 
 const noSymbols: readonly SymbolEntry[] = [];
 
+const symbolsOf = (program: LadderProgram): readonly SymbolEntry[] =>
+  program.symbols !== undefined && isList(program.symbols) ? program.symbols : noSymbols;
+
+function* preparationSteps(program: LadderProgram): Generator<void, void> {
+  if (!searchByProgram.has(program)) searchByProgram.set(program, yield* programSearchSteps(program));
+  const symbols = symbolsOf(program);
+  if (!symbolSearchByList.has(symbols)) symbolSearchByList.set(symbols, yield* symbolSearchSteps(symbols));
+}
+
+/** The preparations under way, each to go on at its next step. */
+const preparations = new WeakMap<LadderProgram, Generator<void, void>>();
+
 /**
- * Makes the search texts of the program (and of the rungs that have none yet), so that the first
- * query typed only reads them: the find bar asks when it opens and after each edit.
+ * Makes the search texts of the program (of the rungs and symbols that have none yet), so that a
+ * query only reads them: for about `milliseconds` (a step at least), false while more steps are
+ * to come; in one go by default.
  */
-export function prepareSearch(program: LadderProgram): void {
-  programSearch(program);
-  if (program.symbols !== undefined && isList(program.symbols)) symbolSearch(program.symbols);
+export function prepareSearch(program: LadderProgram, milliseconds = Infinity): boolean {
+  if (searchByProgram.has(program) && symbolSearchByList.has(symbolsOf(program))) return true;
+  let steps = preparations.get(program);
+  if (steps === undefined) preparations.set(program, (steps = preparationSteps(program)));
+  const until = performance.now() + milliseconds;
+  while (steps.next().done !== true) if (performance.now() >= until) return false;
+  preparations.delete(program);
+  return true;
 }
 
 /** Every place whose texts, or its addresses' symbols, hold the query, ignoring case, in drawing order; none for an empty query. */
 export function findMatches(program: LadderProgram, query: string): readonly FindMatch[] {
   const wanted = query.trim().toLowerCase();
   if (wanted === '') return [];
-  const blocks = programSearch(program);
+  prepareSearch(program);
+  const blocks = searchByProgram.get(program)!;
   // The addresses whose symbols hold the query; one that no rung uses is not a place.
-  const symbols = program.symbols !== undefined && isList(program.symbols) ? program.symbols : noSymbols;
+  const symbols = symbolsOf(program);
   const named = new Uint8Array(addressNumbers.size);
   let anyNamed = false;
-  symbolSearch(symbols).forEachMatch(wanted, (n) => {
-    const number = addressNumbers.get(symbols[n]!.address);
-    if (number === undefined) return;
-    named[number] = 1;
-    anyNamed = true;
-  });
+  for (const { texts, first } of symbolSearchByList.get(symbols)!)
+    texts.forEachMatch(wanted, (n) => {
+      const number = addressNumbers.get(symbols[first + n]!.address);
+      if (number === undefined) return;
+      named[number] = 1;
+      anyNamed = true;
+    });
   const matches: FindMatch[] = [];
   for (const { block, firstRung } of blocks) {
     const found = new Uint8Array(block.entries.length);
