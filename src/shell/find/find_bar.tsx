@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { LadderProgram } from '../../core_facade/records';
-import { findMatches, matchCountText, steppedMatch, type FindMatch } from './find_matches';
+import { findMatches, matchCountText, prepareSearch, steppedMatch, type FindMatch } from './find_matches';
 import './find_bar.css';
 
 export interface FindBarProps {
@@ -20,6 +20,9 @@ export function FindBar({ program, onGoTo, onClose }: FindBarProps) {
   const input = useRef<HTMLInputElement>(null);
   const matches = useMemo(() => findMatches(program, query), [program, query]);
   useEffect(() => input.current?.focus(), []);
+  // After the bar is drawn, what the idle preparation has not made yet (a program just loaded or
+  // just edited) is made at once, so that the first key only reads the search texts.
+  useEffect(() => void prepareSearch(program), [program]);
 
   const step = (direction: 1 | -1) => {
     const next = steppedMatch(matches.length, current, direction);

@@ -76,8 +76,11 @@ export class SymbolTableIndex {
   private readonly usedBy = new Map<string, Rung[]>();
   /** The symbol of each address that has one. */
   private readonly named = new Map<string, HeldSymbol>();
-  /** Each address of the table, lower case with its name and description, as the filter reads it. */
-  private readonly filterTexts = new Map<string, string>();
+  /**
+   * The text the filter reads of each row of `order` (its address, name and description, lower
+   * case), at the same place; made when first read, cleared when the row's symbol changes.
+   */
+  private orderTexts: Array<string | undefined> = [];
   private order: string[] = [];
   /** The first working out, while it is under way. */
   private building: Generator<void, void> | undefined;
@@ -87,7 +90,8 @@ export class SymbolTableIndex {
   private revision = 0;
   private filtered:
     { readonly revision: number; readonly filter: string; readonly indices: readonly number[] } | undefined;
-  private rungPlaces: { readonly program: LadderProgram; readonly places: Map<Rung, number[]> } | undefined;
+  /** Where each rung record is, or -1 for one the list holds more than once. */
+  private rungPlaces: { readonly program: LadderProgram; readonly places: Map<Rung, number> } | undefined;
   private readonly rows = new Map<string, SymbolRow>();
 
   /**
@@ -115,7 +119,7 @@ export class SymbolTableIndex {
     this.symbols = noSymbols;
     this.usedBy.clear();
     this.named.clear();
-    this.filterTexts.clear();
+    this.orderTexts = [];
     this.rows.clear();
     this.order = [];
     this.revision++;
@@ -138,9 +142,11 @@ export class SymbolTableIndex {
     const known = this.filtered;
     if (known !== undefined && known.revision === this.revision && known.filter === wanted) return known.indices;
     const indices: number[] = [];
-    this.order.forEach((address, n) => {
-      if (this.filterText(address).includes(wanted)) indices.push(n);
-    });
+    const { order, orderTexts } = this;
+    for (let n = 0; n < order.length; n++) {
+      const text = orderTexts[n] ?? (orderTexts[n] = this.filterText(order[n]!));
+      if (text.includes(wanted)) indices.push(n);
+    }
     this.filtered = { revision: this.revision, filter: wanted, indices };
     return indices;
   }
@@ -164,30 +170,25 @@ export class SymbolTableIndex {
   private usesOf(address: string): readonly AddressUse[] {
     const program = this.program!;
     if (this.rungPlaces?.program !== program) {
-      const places = new Map<Rung, number[]>();
-      this.rungs.forEach((rung, rungIdx) => {
-        const list = places.get(rung);
-        if (list === undefined) places.set(rung, [rungIdx]);
-        else list.push(rungIdx);
-      });
+      const places = new Map<Rung, number>();
+      this.rungs.forEach((rung, rungIdx) => places.set(rung, places.has(rung) ? -1 : rungIdx));
       this.rungPlaces = { program, places };
     }
+    const { places } = this.rungPlaces;
     const uses: AddressUse[] = [];
-    for (const rung of new Set(this.usedBy.get(address) ?? []))
-      for (const rungIdx of this.rungPlaces.places.get(rung) ?? [])
+    for (const rung of new Set(this.usedBy.get(address) ?? [])) {
+      const place = places.get(rung) ?? -1;
+      const rungIdxs = place >= 0 ? [place] : this.rungs.flatMap((r, rungIdx) => (r === rung ? [rungIdx] : []));
+      for (const rungIdx of rungIdxs)
         for (const use of rungUses(rung))
           if (use.address === address) uses.push({ rungIdx, elIdx: use.elIdx, element: use.element });
+    }
     return uses.sort((a, b) => a.rungIdx - b.rungIdx);
   }
 
   private filterText(address: string): string {
-    let text = this.filterTexts.get(address);
-    if (text === undefined) {
-      const symbol = this.named.get(address)?.symbol;
-      text = `${address}\n${symbol?.name ?? ''}\n${symbol?.description ?? ''}`.toLowerCase();
-      this.filterTexts.set(address, text);
-    }
-    return text;
+    const symbol = this.named.get(address)?.symbol;
+    return `${address}\n${symbol?.name ?? ''}\n${symbol?.description ?? ''}`.toLowerCase();
   }
 
   /** The first working out, in steps. */
@@ -210,11 +211,15 @@ export class SymbolTableIndex {
     const keys: string[] = [];
     for (let n = 0; n < addresses.length; n++) {
       keys.push(naturalKey(addresses[n]!));
-      this.filterText(addresses[n]!);
       if (n % 512 === 511) yield;
     }
     const sorted = yield* sortedPlaces(addresses, keys);
     this.order = Array.from(sorted, (n) => addresses[n]!);
+    this.orderTexts = [];
+    for (let n = 0; n < this.order.length; n++) {
+      this.orderTexts.push(this.filterText(this.order[n]!));
+      if (n % 512 === 511) yield;
+    }
     this.rungs = rungs;
     this.program = program;
     this.revision++;
@@ -258,6 +263,8 @@ export class SymbolTableIndex {
     if (gone.length + come.length > rungsFollowed) return false;
     const maybeGone = gone.flatMap((rung) => this.countOut(rung));
     const maybeCome = come.flatMap((rung) => this.countIn(rung));
+    // Addresses whose name or description changed: the filter's texts of their rows are made again.
+    const touched: string[] = [];
     if (symbols !== this.symbols) {
       // Each symbol of the new list marked as seen in this change; those not marked went.
       const change = this.revision + 1;
@@ -266,18 +273,18 @@ export class SymbolTableIndex {
         if (held === undefined) {
           this.named.set(symbol.address, { symbol, seen: change });
           maybeCome.push(symbol.address);
-          this.filterTexts.delete(symbol.address);
+          touched.push(symbol.address);
           continue;
         }
         if (held.symbol.name !== symbol.name || held.symbol.description !== symbol.description)
-          this.filterTexts.delete(symbol.address);
+          touched.push(symbol.address);
         held.symbol = symbol;
         held.seen = change;
       }
       for (const [address, held] of this.named) {
         if (held.seen === change) continue;
         this.named.delete(address);
-        this.filterTexts.delete(address);
+        touched.push(address);
         maybeGone.push(address);
       }
       this.symbols = symbols;
@@ -287,12 +294,18 @@ export class SymbolTableIndex {
       const place = this.placeOf(address);
       if (this.order[place] !== address) continue;
       this.order.splice(place, 1);
-      this.filterTexts.delete(address);
+      this.orderTexts.splice(place, 1);
       this.rows.delete(address);
     }
     for (const address of maybeCome) {
       const place = this.placeOf(address);
-      if (this.order[place] !== address) this.order.splice(place, 0, address);
+      if (this.order[place] === address) continue;
+      this.order.splice(place, 0, address);
+      this.orderTexts.splice(place, 0, undefined);
+    }
+    for (const address of touched) {
+      const place = this.placeOf(address);
+      if (this.order[place] === address) this.orderTexts[place] = undefined;
     }
     this.rungs = rungs;
     this.program = program;
