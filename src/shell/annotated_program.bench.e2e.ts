@@ -9,7 +9,8 @@ import { timeScrollJumps } from '../testing/scroll_jumps';
 // description for every address) in turn, round after round so that a busy machine slows both
 // alike, and each is timed from a scroll to the drawn view and from an edit to the drawn view,
 // with nothing selected and with the edited instruction selected (its panel open). Then, on the
-// annotated program, find from a typed query to its count, and jumps through the symbol table.
+// annotated program, find from a typed query to its count, and the symbol table opened, scrolled,
+// filtered and edited under, each with the longest task (over 50 ms, the page's long frames).
 //   RUNGWERK_BENCH=1 npx vitest run --config vitest.e2e.config.ts src/shell/annotated_program.bench.e2e.ts
 
 type Kind = 'bare' | 'annotated';
@@ -164,10 +165,33 @@ test('10,000 rungs annotated against bare: scroll to drawn, edit to drawn', asyn
   expect(pageErrors).toEqual([]);
 }, 1_800_000);
 
-test('10,000 rungs annotated: find from a typed query to its count, and the symbol table scrolled', async () => {
+/** Starts gathering the page's long tasks (over 50 ms), each as its duration. */
+const watchLongTasks = () =>
+  page.evaluate(() => {
+    const tasks: number[] = [];
+    (window as unknown as { longTasks: number[] }).longTasks = tasks;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) tasks.push(entry.duration);
+    }).observe({ type: 'longtask' });
+  });
+
+/** The longest task since the last call (0 for none over 50 ms), after a frame for the last to be reported. */
+const longestTask = () =>
+  page.evaluate(async () => {
+    await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const tasks = (window as unknown as { longTasks: number[] }).longTasks;
+    const longest = Math.max(0, ...tasks);
+    tasks.length = 0;
+    return longest;
+  });
+
+test('10,000 rungs annotated: find from a typed query to its count, and the symbol table opened, scrolled, filtered and edited under', async () => {
   await load('annotated');
+  await watchLongTasks();
+  await longestTask();
   await page.keyboard.press('Control+f');
   await page.waitForSelector('.find-query');
+  const findOpened = await longestTask();
   // Each query is typed after an edit (a new program value) or again on the same program value.
   const finds = await page.evaluate(async () => {
     const engine = window.frameHarness.core.engine;
@@ -215,25 +239,69 @@ test('10,000 rungs annotated: find from a typed query to its count, and the symb
     return { opened, afterEdit, again, counts };
   });
   expect(finds.counts.every((count) => count !== '' && count !== 'No matches')).toBe(true);
-
   await page.keyboard.press('Escape');
+  const findTyped = await longestTask();
+
+  // Edits with the table closed, then open: what keeping its rows costs an edit.
+  const closedEdits = await timeEdits(12, undefined);
+  const openStart = await page.evaluate(() => performance.now());
   await page.getByRole('button', { name: 'Symbols', exact: true }).click();
+  await page.waitForFunction(() => /^\d+ rows$/.test(document.querySelector('.symbol-count')?.textContent ?? ''));
   await page.waitForSelector('.symbol-table-body .symbol-row');
+  const opened = (await page.evaluate(() => performance.now())) - openStart;
+  const tableOpened = await longestTask();
   const rowCount = await page.locator('.symbol-count').innerText();
   const jumps = await timeScrollJumps(page, '.symbol-table-body', '.symbol-row', 42);
   const kept = jumps.slice(2);
   const drawnRows = await page.locator('.symbol-table-body .symbol-row').count();
   expect(drawnRows).toBeLessThan(40);
+  const tableScrolled = await longestTask();
+  const openEdits = await timeEdits(12, undefined);
+  const tableEdited = await longestTask();
+  // The filter typed a key at a time, each timed to its count.
+  const filterKeys = await page.evaluate(async () => {
+    const input = document.querySelector<HTMLInputElement>('.symbol-filter')!;
+    const count = document.querySelector('.symbol-count')!;
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    const task = () =>
+      new Promise((done) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = done;
+        channel.port2.postMessage(0);
+      });
+    const took: number[] = [];
+    const counts: string[] = [];
+    for (const text of ['t', 'ta', 'tag', 'tag_', 'tag_4', 'tag_47', 'tag_4', 'tag_', '']) {
+      await frame();
+      const start = performance.now();
+      input.value = text;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      await task();
+      took.push(performance.now() - start);
+      counts.push(count.textContent ?? '');
+    }
+    return { took, counts };
+  });
+  expect(filterKeys.counts[5]).toBe('1111 rows');
+  const tableFiltered = await longestTask();
+  const drawnMs = (edits: readonly EditSample[]) => edits.slice(2).map((edit) => edit.drawn);
   console.log(
     [
       `find on 10,000 annotated rungs, typed query to its count (median, slowest of 20):`,
       `  first query on the program just loaded, the bar just opened ${finds.opened.toFixed(1)} ms`,
       `  first query after an edit ${median(finds.afterEdit).toFixed(1)} ms, ${Math.max(...finds.afterEdit).toFixed(1)} ms`,
       `  next query, same program ${median(finds.again).toFixed(1)} ms, ${Math.max(...finds.again).toFixed(1)} ms`,
-      `symbol table (${rowCount}, ${drawnRows} drawn), scroll event to drawn rows over 40 jumps:`,
-      `  median ${median(kept.map((jump) => jump.drawn - jump.event)).toFixed(1)} ms, slowest ` +
+      `  longest task: opening the bar ${findOpened.toFixed(0)} ms, the queries and edits ${findTyped.toFixed(0)} ms`,
+      `symbol table (${rowCount}, ${drawnRows} drawn):`,
+      `  opened, click to rows drawn ${opened.toFixed(1)} ms, longest task ${tableOpened.toFixed(0)} ms`,
+      `  scroll event to drawn rows over 40 jumps: median ${median(kept.map((jump) => jump.drawn - jump.event)).toFixed(1)} ms, slowest ` +
         `${Math.max(...kept.map((jump) => jump.drawn - jump.event)).toFixed(1)} ms; to the next frame: median ` +
-        `${median(kept.map((jump) => jump.frame)).toFixed(1)} ms, slowest ${Math.max(...kept.map((jump) => jump.frame)).toFixed(1)} ms`,
+        `${median(kept.map((jump) => jump.frame)).toFixed(1)} ms, slowest ${Math.max(...kept.map((jump) => jump.frame)).toFixed(1)} ms; ` +
+        `longest task ${tableScrolled.toFixed(0)} ms`,
+      `  edit to drawn, median: table closed ${median(drawnMs(closedEdits)).toFixed(1)} ms, open ` +
+        `${median(drawnMs(openEdits)).toFixed(1)} ms, ratio ${ratio(drawnMs(openEdits), drawnMs(closedEdits))}; longest task ${tableEdited.toFixed(0)} ms`,
+      `  filter, a key to its count: median ${median(filterKeys.took).toFixed(1)} ms, slowest ${Math.max(...filterKeys.took).toFixed(1)} ms; ` +
+        `longest task ${tableFiltered.toFixed(0)} ms`,
     ].join('\n'),
   );
   expect(pageErrors).toEqual([]);

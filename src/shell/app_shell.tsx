@@ -23,6 +23,7 @@ import { AddressEntryContext, AddressSuggestionList, addressEntryFor } from './a
 import { instructionSymbolFields } from './annotations/instruction_symbol';
 import { RungPanel } from './annotations/rung_panel';
 import { FindBar, useFindShortcut } from './find/find_bar';
+import { useSearchPreparation } from './find/search_preparation';
 import type { FindMatch } from './find/find_matches';
 import { scrollRungIntoView } from './find/scroll_to_rung';
 import { SymbolTableView } from './symbol_table/symbol_table_view';
@@ -87,6 +88,7 @@ export function AppShell({
   const [symbolsOpen, setSymbolsOpen] = useState(false);
   const [findOpen, setFindOpen] = useState(false);
   useFindShortcut(() => setFindOpen(true));
+  useSearchPreparation(program);
 
   // After a structural change the selection follows its instruction, or goes when it is gone.
   // Before the next event: the render after a change comes in a microtask, its layout effects

@@ -20,8 +20,9 @@ export function FindBar({ program, onGoTo, onClose }: FindBarProps) {
   const input = useRef<HTMLInputElement>(null);
   const matches = useMemo(() => findMatches(program, query), [program, query]);
   useEffect(() => input.current?.focus(), []);
-  // After the bar is drawn: the search texts are ready before the first key.
-  useEffect(() => prepareSearch(program), [program]);
+  // After the bar is drawn, what the idle preparation has not made yet (a program just loaded or
+  // just edited) is made at once, so that the first key only reads the search texts.
+  useEffect(() => void prepareSearch(program), [program]);
 
   const step = (direction: 1 | -1) => {
     const next = steppedMatch(matches.length, current, direction);

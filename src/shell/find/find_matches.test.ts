@@ -1,7 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import type { LadderProgram } from '../../core_facade/records';
 import { branch, coil, no, programOf, rungOf } from '../../testing/ladder_records';
-import { findMatches, matchCountText, steppedMatch } from './find_matches';
+import { annotatedProgram, generatedProgram } from '../../testing/generated_program';
+import { addressesOf, addressUses, forEachRungInstruction } from '../symbol_table/address_uses';
+import { findMatches, matchCountText, prepareSearch, steppedMatch } from './find_matches';
 
 const program: LadderProgram = {
   ...programOf([
@@ -81,6 +83,29 @@ describe('find', () => {
     expect(placesIn({ ...edited, symbols: undefined }, 'guard_delay')).toEqual([]);
     // The program before the edit is found as it was.
     expect(places('START_PB')).toEqual(['1.contact']);
+  });
+
+  test('on a large program, prepared in steps, a name finds every instruction using its address', () => {
+    const bare = generatedProgram(600);
+    const large = annotatedProgram(bare, addressUses(bare).keys());
+    let steps = 1;
+    while (!prepareSearch(large, 0)) steps++;
+    expect(steps).toBeGreaterThan(2);
+    // Symbols far into the list and rungs far into the program: each found where it is used.
+    for (const at of [0, 2047, 2048, large.symbols!.length - 1]) {
+      const { address, name } = large.symbols![at]!;
+      const expected: string[] = [];
+      large.rungs.forEach((rung, rungIdx) =>
+        forEachRungInstruction(rung, (elIdx, element) => {
+          if (addressesOf(element).includes(address)) expected.push(`${rungIdx}.${elIdx}`);
+        }),
+      );
+      expect(expected.length, address).toBeGreaterThan(0);
+      const found = findMatches(large, name).filter((m) => m.element !== undefined);
+      // A name is found exactly, not as the start of a longer one: only names that are the same.
+      const same = found.filter((m) => addressesOf(m.element!).some((a) => a === address));
+      expect(same.map((m) => `${m.rungIdx}.${m.elIdx}`)).toEqual(expected);
+    }
   });
 
   test.each<[number, number, 1 | -1, number]>([

@@ -55,7 +55,7 @@ export function forEachRungInstruction(rung: Rung, visit: (elIdx: number, elemen
 }
 
 /** One use of an address within its rung. */
-interface RungUse {
+export interface RungUse {
   readonly address: string;
   readonly elIdx: number;
   readonly element: LadderElement;
@@ -67,7 +67,8 @@ interface RungUse {
  */
 const usesByRung = new WeakMap<Rung, readonly RungUse[]>();
 
-function rungUses(rung: Rung): readonly RungUse[] {
+/** The uses of addresses in one rung, in drawing order; each address once per instruction. */
+export function rungUses(rung: Rung): readonly RungUse[] {
   const known = usesByRung.get(rung);
   if (known !== undefined) return known;
   const uses: RungUse[] = [];

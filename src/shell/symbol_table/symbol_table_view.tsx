@@ -1,5 +1,5 @@
 import { memo } from 'preact/compat';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import type { AnnotationCommands } from '../../core_facade/annotations';
 import type { EngineState } from '../../core_facade/engine_state';
 import type { LadderProgram } from '../../core_facade/records';
@@ -7,7 +7,8 @@ import { useAddressRename } from '../annotations/address_rename';
 import { useCommittedChange } from '../committed_change';
 import { offerDownload, percentEncode } from '../program_export';
 import type { AddressUse } from './address_uses';
-import { filterSymbolRows, liveValueText, symbolTableRows, usedInRungs, type SymbolRow } from './symbol_table_rows';
+import { SymbolTableIndex } from './symbol_table_index';
+import { liveValueText, usedInRungs, type SymbolRow } from './symbol_table_rows';
 import './symbol_table.css';
 
 /** Height of one row in pixels: the list draws only the rows in view, as the data drawer does. */
@@ -124,6 +125,27 @@ function RowView({ row, value, onGoTo, onRename, onSetSymbol }: RowProps) {
   );
 }
 
+/**
+ * The rows of the table, kept between openings and followed edit by edit: opened again on the
+ * same program, the table is drawn at once.
+ */
+const tableIndex = new SymbolTableIndex();
+
+/**
+ * The index brought to `program`; while it is first worked out, a step at each render, the next
+ * render asked for after the page has drawn. Gives whether the rows are ready.
+ */
+function useTableIndex(program: LadderProgram): boolean {
+  const [, setSteps] = useState(0);
+  const ready = tableIndex.update(program);
+  useEffect(() => {
+    if (ready) return;
+    const next = setTimeout(() => setSteps((steps) => steps + 1));
+    return () => clearTimeout(next);
+  });
+  return ready;
+}
+
 const MemoRow = memo(
   RowView,
   (prev, next) =>
@@ -161,9 +183,16 @@ export function SymbolTableView({
     },
     [annotations],
   );
-  const rows = useMemo(() => filterSymbolRows(symbolTableRows(program), filter), [program, filter]);
+  const ready = useTableIndex(program);
+  // The places of the rows kept by the filter; none while the rows are first worked out.
+  const kept = ready ? tableIndex.filter(filter) : [];
+  const rowCount = kept?.length ?? tableIndex.count;
   const first = Math.max(0, Math.floor(scrollTop / symbolRowHeight) - overscan);
-  const end = Math.min(rows.length, Math.ceil((scrollTop + bodyHeight) / symbolRowHeight) + overscan);
+  const end = Math.min(rowCount, Math.ceil((scrollTop + bodyHeight) / symbolRowHeight) + overscan);
+  // A row is the same object while nothing it shows changed, so only rows that did are drawn again.
+  const shown = Array.from({ length: Math.max(0, end - first) }, (_, n) =>
+    tableIndex.row(kept === undefined ? first + n : kept[first + n]!),
+  );
 
   const exportCsv = () =>
     offerDownload({
@@ -200,7 +229,7 @@ export function SymbolTableView({
             setScrollTop(0);
           }}
         />
-        <span class="symbol-count">{rows.length} rows</span>
+        <span class="symbol-count">{ready ? `${rowCount} rows` : 'Counting rows…'}</span>
         <button type="button" class="btn btn-sm" onClick={exportCsv}>
           Export CSV
         </button>
@@ -262,7 +291,7 @@ export function SymbolTableView({
         style={{ height: `${bodyHeight}px` }}
         onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
       >
-        <div style={{ height: `${rows.length * symbolRowHeight}px`, position: 'relative' }}>
+        <div style={{ height: `${rowCount * symbolRowHeight}px`, position: 'relative' }}>
           <div
             style={{ position: 'absolute', top: `${first * symbolRowHeight}px`, left: 0, right: 0 }}
             onContextMenu={(event) => {
@@ -270,13 +299,13 @@ export function SymbolTableView({
               if (event.target instanceof HTMLInputElement) return;
               const element = event.target instanceof Element ? event.target.closest('.symbol-row') : null;
               if (element === null || element.parentElement !== event.currentTarget || onRowMenu === undefined) return;
-              const row = rows[first + Array.prototype.indexOf.call(event.currentTarget.children, element)];
+              const row = shown[Array.prototype.indexOf.call(event.currentTarget.children, element)];
               if (row === undefined) return;
               event.preventDefault();
               onRowMenu(row.address, event.clientX, event.clientY);
             }}
           >
-            {rows.slice(first, end).map((row) => (
+            {shown.map((row) => (
               <MemoRow
                 key={row.address}
                 row={row}

@@ -36,7 +36,10 @@ export function useTracePanel(engine: CoreEngine, program: LadderProgram | undef
   const run = trace.shownRun();
   // A test's run belongs to the program it ran on: an edit or a load goes back to the live trace.
   useEffect(() => trace.showRun(undefined), [trace, program]);
-  const names = useMemo(() => symbolNames(program), [program]);
+  // By the symbols list, which an edit of an instruction keeps: tens of thousands of names are not
+  // gathered again at every edit.
+  const symbols = program?.symbols;
+  const names = useMemo(() => symbolNames({ symbols }), [symbols]);
 
   const add = (signals: readonly TraceSignal[]) => {
     for (const signal of signals) {
