@@ -42,18 +42,28 @@ export class TraceWindowCache {
     values.fill(Number.NaN);
     values[0] = count;
     const firstBucket = Math.floor(plan.firstScan / step);
-    // Buckets not kept from the last window are read from the core in runs of neighbours.
-    let runStart = -1;
-    const readRun = (end: number) => {
-      if (runStart < 0) return;
-      const from = bucketScan(plan, runStart) - held.firstScan;
-      const window = trace.window(from, end - runStart, step);
+    // Buckets not kept from the last window are read from the core in runs of neighbours. The
+    // core's buckets run on from where a read starts, so a first bucket cut short by the oldest
+    // held scan is read alone, as one bucket of its own length: read with the others, it would
+    // shift every bucket after it off the multiples of the step that the chart draws them at.
+    const cutShort = plan.firstScan !== firstBucket * step;
+    const readInto = (bucket: number, window: TraceWindow) => {
       for (let signal = 0; signal < signals; signal += 1)
         values.set(
           window.values.subarray(1 + signal * window.buckets * 2, 1 + (signal + 1) * window.buckets * 2),
-          1 + (signal * count + runStart) * 2,
+          1 + (signal * count + bucket) * 2,
         );
+    };
+    let runStart = -1;
+    const readRun = (end: number) => {
+      if (runStart < 0) return;
+      let start = runStart;
       runStart = -1;
+      if (start === 0 && cutShort) {
+        readInto(0, trace.window(plan.from, 1, (firstBucket + 1) * step - plan.firstScan));
+        start = 1;
+      }
+      if (start < end) readInto(start, trace.window(bucketScan(plan, start) - held.firstScan, end - start, step));
     };
     for (let bucket = 0; bucket < count; bucket += 1) {
       const number = firstBucket + bucket;
@@ -73,7 +83,7 @@ export class TraceWindowCache {
     // Complete: every scan of the bucket recorded and held. Only the first bucket can start after
     // its aligned scan (cut by the oldest held scan), and only the last ones reach past the newest.
     const newest = held.firstScan + held.size - 1;
-    const firstComplete = plan.firstScan === firstBucket * step ? firstBucket : firstBucket + 1;
+    const firstComplete = cutShort ? firstBucket + 1 : firstBucket;
     let endComplete = firstBucket + count;
     while (endComplete > firstComplete && endComplete * step - 1 > newest) endComplete -= 1;
     this.last = values;
