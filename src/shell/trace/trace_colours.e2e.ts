@@ -52,9 +52,10 @@ describe('trace signal colours', () => {
       });
       // Given: the colour each lane's swatch holds; shown: the colour its line is painted in.
       const lanesShown = [];
-      for (const label of await page
+      const labels = await page
         .locator('.trace-signal')
-        .evaluateAll((rows) => rows.map((row) => (row as HTMLElement).dataset.signal ?? '')))
+        .evaluateAll((rows) => rows.map((row) => (row as HTMLElement).dataset.signal ?? ''));
+      for (const label of labels)
         lanesShown.push({
           given: await page.getByLabel(`Colour of ${label}`, { exact: true }).inputValue(),
           shown: (await readTraceLane(page, label)).colour,
@@ -73,6 +74,11 @@ describe('trace signal colours', () => {
       // As many colours as lanes, so that each lane is told apart by its colour.
       expect(new Set(ratios.map((lane) => lane.shown)).size).toBe(traceColours.length);
       await page.screenshot({ path: `/tmp/rungwerk-trace-${style.name.replaceAll(' ', '-')}.png` });
+      // The desktop turned dark while the chart is shown: its lanes take the dark style's shades.
+      if (style.name === 'light') {
+        await page.emulateMedia({ colorScheme: 'dark' });
+        await expect.poll(async () => (await readTraceLane(page, labels[0]!)).colour).toBe('rgb(96, 165, 250)');
+      }
       await page.close();
     }
   });
