@@ -8,6 +8,7 @@ import { chromiumSession } from '../../testing/chromium';
 import { appPage, serveBuiltPage } from '../../testing/page_server';
 import { boxCentre } from '../../testing/page_points';
 import { sealInRung } from '../../testing/ladder_records';
+import { traceLaneChanges } from '../../testing/trace_chart_pixels';
 
 // A seal-in test recorded on the real page with real pointer presses and keys, run in the
 // editor, broken and run again; the exported documents checked by `rungwerk-check` give the
@@ -201,10 +202,9 @@ describe('a seal-in test', () => {
     expect(await page.locator('.trace-held').innerText()).toBe('4 of 100000 scans');
     expect(await page.locator('.trace-cursor-text').innerText()).toBe('Scan 4 · 400 ms');
     expect(await page.locator('.trace-value').allInnerTexts()).toEqual(['0', '0']);
-    const changes = (label: string) => page.locator(`.trace-lane[data-signal="${label}"]`).getAttribute('data-changes');
     // Start pressed at scan 1 and released at scan 2: without its seal, the output drops with it.
-    expect(await changes('I:0/0')).toBe('2');
-    expect(await changes('Q:0/0')).toBe('2');
+    expect(await traceLaneChanges(page, 'I:0/0')).toEqual([2]);
+    expect(await traceLaneChanges(page, 'Q:0/0')).toEqual([2]);
     // A run is looked at, not edited.
     expect(await page.getByRole('button', { name: /^Remove .* from trace$/ }).count()).toBe(0);
     await page.screenshot({ path: '/tmp/rungwerk-program-tests-trace-1200.png' });

@@ -11,7 +11,8 @@ import { serveBuiltPage } from '../../testing/page_server';
 // all of them. The chart's own redraw is what the trace adds to the frame. The headline figure is
 // the processor time of the page's main thread per scan (from the browser's own trace, so it holds
 // on a shared machine, where wall-clock times grow with whatever else runs); the wall-clock time
-// from the notification to the frame laid out is printed beside it.
+// from the notification to the frame laid out is printed beside it. The chart paints its canvas
+// in the animation frame after that, which the processor time counts and the wall-clock time does not.
 //   RUNGWERK_BENCH=1 npx vitest run --config vitest.e2e.config.ts src/shell/trace/trace.bench.e2e.ts
 // RUNGWERK_BENCH_ROUNDS scales the scans timed (the test command runs it once with a few).
 

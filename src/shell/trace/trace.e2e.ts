@@ -4,10 +4,11 @@ import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { appPage, serveBuiltPage } from '../../testing/page_server';
 import { sealInRung } from '../../testing/ladder_records';
+import { readTraceLane, traceLaneChanges } from '../../testing/trace_chart_pixels';
 
 // The trace on the real page in Chromium, driven with the real pointer and keys: signals added
 // from the data drawer, the symbol table, the properties panel and by key, lanes that change at the scans where the engine changed the
-// values, the pulse timer's pattern, cursors, scrolling and zooming, and the CSV.
+// values (read from the chart's pixels), the pulse timer's pattern, cursors, scrolling and zooming, and the CSV.
 
 const session = chromiumSession(() => serveBuiltPage(appPage));
 let page: Page;
@@ -15,11 +16,10 @@ const pageErrors: string[] = [];
 
 const button = (name: string) => page.getByRole('button', { name, exact: true });
 const cycle = async () => Number((await page.locator('.footer .cycle').innerText()).replace('Cycle: ', ''));
-const lane = (label: string) => page.locator(`.trace-lane[data-signal="${label}"]`);
-const laneChanges = async (label: string) => {
-  const text = (await lane(label).getAttribute('data-changes')) ?? '';
-  return text === '' ? [] : text.split(',').map(Number);
-};
+/** A signal's row in the list beside the chart, level with its lane. */
+const lane = (label: string) => page.locator(`.trace-signal[data-signal="${label}"]`);
+/** The scans where the chart draws the lane's level change, read from its pixels. */
+const laneChanges = (label: string) => traceLaneChanges(page, label);
 /** A drawer row's value cell, as the drawer shows it ("–" while no table holds the address). */
 const rowValue = (address: string, cell: number) =>
   page
@@ -226,8 +226,8 @@ describe('the pulse timer', () => {
     expect(await labels()).toEqual(['I:0/0', 'Q:0/0', 'Q:0/1']);
     await page.locator('.trace-signal').nth(2).dragTo(page.locator('.trace-signal').nth(0));
     await expect.poll(labels).toEqual(['Q:0/1', 'I:0/0', 'Q:0/0']);
-    await page.getByLabel('Colour of Q:0/1').fill('#00aa00');
-    await expect.poll(() => lane('Q:0/1').locator('path').getAttribute('stroke')).toBe('#00aa00');
+    await page.getByLabel('Colour of Q:0/1', { exact: true }).fill('#00aa00');
+    await expect.poll(async () => (await readTraceLane(page, 'Q:0/1')).colour).toBe('rgb(0, 170, 0)');
     await button('Remove I:0/0 from trace').click();
     await expect.poll(labels).toEqual(['Q:0/1', 'Q:0/0']);
     await page.setViewportSize({ width: 800, height: 900 });

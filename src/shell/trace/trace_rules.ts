@@ -128,36 +128,51 @@ export function valueScale(window: TraceWindow, signal: number): { low: number; 
   return low <= high ? { low, high } : undefined;
 }
 
+/** Where a step line goes: moves, and lines straight across or straight up and down. */
+export interface StepPathSink {
+  move(x: number, y: number): void;
+  horizontal(x: number): void;
+  vertical(y: number): void;
+}
+
 /**
- * A signal's step line as an SVG path: each bucket a level from its left edge to the next. A
- * bucket that holds more than one value (zoomed out) spans its least to its greatest value, drawn
- * as a box; neighbours with the same span share one box, so a signal that flips on every scan
- * costs a few path commands and not several per pixel. `y` maps a value to its height in the
- * lane. Absent values leave a gap.
+ * A signal's step line: each bucket a level from its left edge to the next. A bucket that holds
+ * more than one value (zoomed out) spans its least to its greatest value, drawn as a box;
+ * neighbours with the same span share one box, so a signal that flips on every scan costs a few
+ * commands and not several per pixel. `y` maps a value to its height in the lane. Absent values
+ * leave a gap.
  */
-export function stepPath(
+export function drawStepPath(
   window: TraceWindow,
   signal: number,
   plan: { step: number; firstScan: number },
   x: (scan: number) => number,
   y: (value: number) => number,
-): string {
-  const parts: string[] = [];
+  sink: StepPathSink,
+): void {
   let open = false;
   let level = Number.NaN;
   // The box being drawn: from `left` to `right` between `top` and `bottom`.
   let box: { left: number; right: number; top: number; bottom: number } | undefined;
   const closeBox = () => {
     if (box === undefined) return;
-    parts.push(`V${box.bottom}H${box.right}V${box.top}H${box.left}M${box.right} ${box.top}`);
+    sink.vertical(box.bottom);
+    sink.horizontal(box.right);
+    sink.vertical(box.top);
+    sink.horizontal(box.left);
+    sink.move(box.right, box.top);
     box = undefined;
   };
   const base = 1 + signal * window.buckets * 2;
+  // Bucket edges after the first are multiples of the step: no call per bucket to find them.
+  const firstBucket = Math.floor(plan.firstScan / plan.step);
+  let left = round(x(plan.firstScan));
   for (let bucket = 0; bucket < window.buckets; bucket += 1) {
     const low = window.values[base + bucket * 2]!;
     const high = window.values[base + bucket * 2 + 1]!;
-    const left = round(x(bucketScan(plan, bucket)));
-    const right = round(x(bucketScan(plan, bucket + 1)));
+    const right = round(x((firstBucket + bucket + 1) * plan.step));
+    const from = left;
+    left = right;
     if (Number.isNaN(low)) {
       closeBox();
       open = false;
@@ -170,14 +185,30 @@ export function stepPath(
       continue;
     }
     closeBox();
-    if (!open) parts.push(`M${left} ${yHigh}`);
-    else if (yHigh !== level) parts.push(`V${yHigh}`);
+    if (!open) sink.move(from, yHigh);
+    else if (yHigh !== level) sink.vertical(yHigh);
     open = true;
     level = yHigh;
-    if (low !== high) box = { left, right, top: yHigh, bottom: yLow };
-    else parts.push(`H${right}`);
+    if (low !== high) box = { left: from, right, top: yHigh, bottom: yLow };
+    else sink.horizontal(right);
   }
   closeBox();
+}
+
+/** A signal's step line (see `drawStepPath`) as the data of an SVG path. */
+export function stepPath(
+  window: TraceWindow,
+  signal: number,
+  plan: { step: number; firstScan: number },
+  x: (scan: number) => number,
+  y: (value: number) => number,
+): string {
+  const parts: string[] = [];
+  drawStepPath(window, signal, plan, x, y, {
+    move: (atX, atY) => parts.push(`M${atX} ${atY}`),
+    horizontal: (atX) => parts.push(`H${atX}`),
+    vertical: (atY) => parts.push(`V${atY}`),
+  });
   return parts.join('');
 }
 
@@ -308,4 +339,19 @@ export function moved<T>(items: readonly T[], from: number, to: number): T[] {
   const [item] = result.splice(from, 1);
   if (item !== undefined) result.splice(to, 0, item);
   return result;
+}
+
+/** Milliseconds as the chart writes them: whole ones plain, others to a tenth. */
+export const formatMs = (ms: number): string => (Number.isInteger(ms) ? String(ms) : ms.toFixed(1));
+
+/** Scans to mark on the axis: round numbers at least about 110 pixels apart. */
+export function axisTicks(range: { first: number; last: number }, width: number): number[] {
+  const span = range.last - range.first + 1;
+  if (width <= 0) return [];
+  const rough = (span * 110) / width;
+  const magnitude = 10 ** Math.floor(Math.log10(Math.max(1, rough)));
+  const every = [1, 2, 5, 10].map((m) => m * magnitude).find((step) => step >= rough) ?? 10 * magnitude;
+  const ticks: number[] = [];
+  for (let scan = Math.ceil(range.first / every) * every; scan <= range.last; scan += every) ticks.push(scan);
+  return ticks;
 }

@@ -1,27 +1,22 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { CoreTrace, TraceInfo, TraceSignal } from '../../core_facade/trace';
 import type { LadderProgram } from '../../core_facade/records';
 import { percentEncode, exportFileName, offerDownload } from '../program_export';
+import { axisHeight, TraceChartPainter } from './trace_chart_painter';
 import {
-  bucketScan,
-  changeScans,
   cursorReading,
   cursorSpan,
   cycleTimeOf,
+  formatMs,
   initialViewport,
-  labelledChanges,
   laneBoxes,
   minSpan,
   scanAt,
-  scanX,
   scrollViewport,
   signalLabel,
-  stepPath,
   traceColours,
   traceCsv,
-  valueScale,
   visibleRange,
-  windowPlan,
   zoomViewport,
   type TraceViewport,
 } from './trace_rules';
@@ -49,7 +44,6 @@ export interface TraceRunShown {
   readonly onClose: () => void;
 }
 
-const axisHeight = 22;
 const labelWidth = 190;
 
 /** Re-renders the view whenever the trace changes through the facade. */
@@ -92,12 +86,33 @@ export function exportTraceCsv(trace: CoreTrace, info: TraceInfo, program: Ladde
   });
 }
 
+/** The chart's painter, made once for its canvas and shown the scene of every render. */
+function useChartPainter(
+  canvas: { current: HTMLCanvasElement | null },
+  scroller: { current: HTMLElement | null },
+): { current: TraceChartPainter | undefined } {
+  const painter = useRef<TraceChartPainter | undefined>(undefined);
+  useLayoutEffect(() => {
+    if (canvas.current === null || scroller.current === null) return;
+    const made = new TraceChartPainter(canvas.current, scroller.current);
+    painter.current = made;
+    return () => {
+      made.dispose();
+      painter.current = undefined;
+    };
+  }, [canvas, scroller]);
+  return painter;
+}
+
 /**
  * The trace: a lane per chosen signal (booleans high or low, numbers as step lines on their own
  * scale) over the scans in view, with the scan and time axis, one or two cursors and the list of
  * signals to reorder, colour and remove. Shown only while a signal is chosen.
+ *
+ * A scan re-renders only the header's texts; the lanes, the axis and the cursors are painted on a
+ * canvas at the next animation frame, and the list of signals is made again only when it changes.
  */
-export function TraceView({ trace, program, cycle, nameOf, run }: TraceViewProps) {
+export function TraceView({ trace, program, nameOf, run }: TraceViewProps) {
   useTraceChanges(trace);
   const info = trace.info();
   // A run is shown whole: its scans fill the chart.
@@ -108,20 +123,22 @@ export function TraceView({ trace, program, cycle, nameOf, run }: TraceViewProps
   const [colours, setColours] = useState<ReadonlyMap<string, string>>(new Map());
   const [dragged, setDragged] = useState<number | undefined>(undefined);
   const chartBox = useRef<HTMLDivElement>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const body = useRef<HTMLDivElement>(null);
   const width = useWidth(chartBox);
+  const painter = useChartPainter(canvas, body);
   const press = useRef<{ x: number; lastScan: number; moved: boolean } | undefined>(undefined);
 
   const cycleTime = cycleTimeOf(program);
   const held = { firstScan: info.firstScan, size: info.size };
   const range = visibleRange(viewport, held);
-  const boxes = laneBoxes(info.booleans);
-  const chartHeight = boxes.reduce((sum, box) => sum + box.height, 0);
-  const x = (scan: number) => scanX(scan, range, width);
   const labels = info.signals.map((signal) => signalLabel(signal, nameOf?.(signal)));
   const colourOf = (signal: TraceSignal, index: number) =>
     colours.get(signalKey(signal)) ?? traceColours[index % traceColours.length]!;
+  const laneColours = info.signals.map(colourOf);
+  const chartHeight = axisHeight + laneBoxes(info.booleans).reduce((sum, box) => sum + box.height, 0);
 
-  // The cursor reads the exact values at its scan (the window may hold buckets of many).
+  // The cursor reads the exact values at its scan (the chart may show buckets of many).
   const readAt = (scan: number): number[] => {
     const index = scan - info.firstScan;
     if (index < 0 || index >= info.size) return info.signals.map(() => Number.NaN);
@@ -131,9 +148,10 @@ export function TraceView({ trace, program, cycle, nameOf, run }: TraceViewProps
   const reading =
     cursors[0] === undefined ? undefined : cursorReading(cursors[0], readAt(cursors[0]), info.booleans, cycleTime);
   const span = cursors.length === 2 ? cursorSpan(cursors[0]!, cursors[1]!, cycleTime) : undefined;
-  // Read last: every read of the core reuses the view the window was given in.
-  const plan = windowPlan(range, Math.max(1, width), held);
-  const window = trace.window(plan.from, plan.count, plan.step);
+
+  useLayoutEffect(() => {
+    painter.current?.show({ trace, viewport, cursors, laneColours, width, cycleTime });
+  });
 
   const zoom = (factor: number, anchor: number) => setViewport((view) => zoomViewport(view, factor, anchor, held));
   const scroll = (scans: number) => setViewport((view) => scrollViewport(view, scans, held));
@@ -202,7 +220,62 @@ export function TraceView({ trace, program, cycle, nameOf, run }: TraceViewProps
     }
   };
 
-  const ticks = axisTicks(range, width);
+  // The list changes with the signals, their colours, a drag and the cursor's values, not with a scan.
+  const values = reading?.values.join('\n');
+  const signalList = useMemo(() => {
+    const boxes = laneBoxes(info.booleans);
+    const values = reading?.values;
+    return (
+      <ol class="trace-signals" style={{ width: `${labelWidth}px`, paddingTop: `${axisHeight}px` }}>
+        {info.signals.map((signal, index) => (
+          <li
+            key={signalKey(signal)}
+            class={dragged === index ? 'trace-signal dragging' : 'trace-signal'}
+            style={{ height: `${boxes[index]!.height}px` }}
+            draggable={run === undefined}
+            data-signal={labels[index]}
+            onDragStart={(event) => {
+              setDragged(index);
+              event.dataTransfer?.setData('text/plain', String(index));
+            }}
+            onDragOver={(event) => event.preventDefault()}
+            onDrop={(event) => {
+              event.preventDefault();
+              if (dragged !== undefined && dragged !== index) trace.move(dragged, index);
+              setDragged(undefined);
+            }}
+            onDragEnd={() => setDragged(undefined)}
+          >
+            <input
+              type="color"
+              class="trace-colour"
+              aria-label={`Colour of ${labels[index]}`}
+              value={laneColours[index]}
+              onInput={(event) => {
+                const value = event.currentTarget.value;
+                setColours((current) => new Map(current).set(signalKey(signal), value));
+              }}
+            />
+            <span class="trace-label" title={labels[index]}>
+              {labels[index]}
+            </span>
+            {values !== undefined && <span class="trace-value">{values[index]}</span>}
+            {run === undefined && (
+              <button
+                class="trace-remove"
+                aria-label={`Remove ${labels[index]} from trace`}
+                onClick={() => trace.remove(index)}
+              >
+                ×
+              </button>
+            )}
+          </li>
+        ))}
+      </ol>
+    );
+    // Keyed by what the list shows: `info` and `labels` are new arrays on every render.
+  }, [trace, info.revision, info.booleans.join(), labels.join('\n'), laneColours.join(), dragged, run, values]);
+
   return (
     <section class="trace-view" aria-label="Trace">
       <div class="trace-header">
@@ -251,142 +324,28 @@ export function TraceView({ trace, program, cycle, nameOf, run }: TraceViewProps
           </span>
         </span>
       </div>
-      <div class="trace-body">
-        <ol class="trace-signals" style={{ width: `${labelWidth}px`, paddingTop: `${axisHeight}px` }}>
-          {info.signals.map((signal, index) => (
-            <li
-              key={signalKey(signal)}
-              class={dragged === index ? 'trace-signal dragging' : 'trace-signal'}
-              style={{ height: `${boxes[index]!.height}px` }}
-              draggable={run === undefined}
-              data-signal={labels[index]}
-              onDragStart={(event) => {
-                setDragged(index);
-                event.dataTransfer?.setData('text/plain', String(index));
-              }}
-              onDragOver={(event) => event.preventDefault()}
-              onDrop={(event) => {
-                event.preventDefault();
-                if (dragged !== undefined && dragged !== index) trace.move(dragged, index);
-                setDragged(undefined);
-              }}
-              onDragEnd={() => setDragged(undefined)}
-            >
-              <input
-                type="color"
-                class="trace-colour"
-                aria-label={`Colour of ${labels[index]}`}
-                value={colourOf(signal, index)}
-                onInput={(event) => {
-                  const value = event.currentTarget.value;
-                  setColours((current) => new Map(current).set(signalKey(signal), value));
-                }}
-              />
-              <span class="trace-label" title={labels[index]}>
-                {labels[index]}
-              </span>
-              {reading !== undefined && <span class="trace-value">{reading.values[index]}</span>}
-              {run === undefined && (
-                <button
-                  class="trace-remove"
-                  aria-label={`Remove ${labels[index]} from trace`}
-                  onClick={() => trace.remove(index)}
-                >
-                  ×
-                </button>
-              )}
-            </li>
-          ))}
-        </ol>
-        <div class="trace-chart" ref={chartBox} tabIndex={0} onKeyDown={onKeyDown}>
-          {width > 0 && (
-            <svg
-              width={width}
-              height={axisHeight + chartHeight}
-              role="img"
-              aria-label="Trace chart"
-              data-first={range.first}
-              data-last={range.last}
-              onWheel={onWheel}
-              onPointerDown={onPointerDown}
-              onPointerMove={onPointerMove}
-              onPointerUp={onPointerUp}
-            >
-              <g class="trace-axis">
-                {ticks.map((scan) => (
-                  <g key={scan}>
-                    <line x1={x(scan)} x2={x(scan)} y1={axisHeight - 4} y2={axisHeight + chartHeight} />
-                    <text x={x(scan) + 3} y={axisHeight - 8}>
-                      {scan} · {formatMs(scan * cycleTime)} ms
-                    </text>
-                  </g>
-                ))}
-              </g>
-              {info.signals.map((signal, index) => {
-                const box = boxes[index]!;
-                const top = axisHeight + box.top;
-                const boolean = info.booleans[index]!;
-                const scale = boolean ? { low: 0, high: 1 } : valueScale(window, index);
-                const low = scale?.low ?? 0;
-                const high = scale === undefined || scale.high === scale.low ? low + 1 : scale.high;
-                const y = (value: number) => top + box.height - 6 - ((value - low) / (high - low)) * (box.height - 12);
-                const changes = changeScans(window, index, plan);
-                return (
-                  <g
-                    key={signalKey(signal)}
-                    class={boolean ? 'trace-lane digital' : 'trace-lane number'}
-                    data-signal={labels[index]}
-                    data-changes={changes.join(',')}
-                  >
-                    <line class="trace-lane-rule" x1={0} x2={width} y1={top + box.height} y2={top + box.height} />
-                    <path d={stepPath(window, index, plan, x, y)} stroke={colourOf(signal, index)} />
-                    {!boolean && scale !== undefined && (
-                      <text class="trace-scale" x={width - 4} y={top + 11}>
-                        {scale.high}
-                        {scale.high !== scale.low ? ` … ${scale.low}` : ''}
-                      </text>
-                    )}
-                    {boolean &&
-                      // A lane that changes more often than labels fit shows none: they would only
-                      // be redrawn, unreadable, on every scan.
-                      changes.length * 44 < width &&
-                      labelledChanges(changes, x, 44).map((scan) => (
-                        <text key={scan} class="trace-change" x={x(scan) + 2} y={top + box.height / 2 + 4}>
-                          {scan}
-                        </text>
-                      ))}
-                  </g>
-                );
-              })}
-              {cursors.map((scan, index) => (
-                <line
-                  key={index}
-                  class={index === 0 ? 'trace-cursor' : 'trace-cursor second'}
-                  x1={x(scan) + (x(scan + 1) - x(scan)) / 2}
-                  x2={x(scan) + (x(scan + 1) - x(scan)) / 2}
-                  y1={axisHeight}
-                  y2={axisHeight + chartHeight}
-                />
-              ))}
-            </svg>
-          )}
+      <div class="trace-body" ref={body}>
+        {signalList}
+        <div
+          class="trace-chart"
+          ref={chartBox}
+          style={{ height: `${chartHeight}px` }}
+          tabIndex={0}
+          onKeyDown={onKeyDown}
+        >
+          <canvas
+            ref={canvas}
+            width={0}
+            height={0}
+            role="img"
+            aria-label="Trace chart"
+            onWheel={onWheel}
+            onPointerDown={onPointerDown}
+            onPointerMove={onPointerMove}
+            onPointerUp={onPointerUp}
+          />
         </div>
       </div>
-      <span hidden data-cycle={cycle} data-buckets={window.buckets} data-first-bucket={bucketScan(plan, 0)} />
     </section>
   );
-}
-
-const formatMs = (ms: number): string => (Number.isInteger(ms) ? String(ms) : ms.toFixed(1));
-
-/** Scans to mark on the axis: round numbers at least about 110 pixels apart. */
-export function axisTicks(range: { first: number; last: number }, width: number): number[] {
-  const span = range.last - range.first + 1;
-  if (width <= 0) return [];
-  const rough = (span * 110) / width;
-  const magnitude = 10 ** Math.floor(Math.log10(Math.max(1, rough)));
-  const every = [1, 2, 5, 10].map((m) => m * magnitude).find((step) => step >= rough) ?? 10 * magnitude;
-  const ticks: number[] = [];
-  for (let scan = Math.ceil(range.first / every) * every; scan <= range.last; scan += every) ticks.push(scan);
-  return ticks;
 }
