@@ -15,6 +15,7 @@ export function instructionSymbolFields(
   if (address === undefined) return undefined;
   return (
     <SymbolFields
+      key={address}
       address={address}
       symbol={symbolOf(program?.symbols, address)}
       symbols={program?.symbols}

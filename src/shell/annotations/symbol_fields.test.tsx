@@ -6,8 +6,8 @@ import { expect, test } from 'vitest';
 import type { SymbolEntry } from '../../core_facade/records';
 import { SymbolFields } from './symbol_fields';
 
-const noRename = {
-  renameAddress: () => undefined,
+const refusedRename = {
+  renameAddress: () => 'I:0/1 is not free.',
   renameWouldMerge: () => false,
   mergeAddress: () => undefined,
 } as const;
@@ -19,7 +19,7 @@ function type(input: HTMLInputElement, text: string) {
 
 // The program's new symbol comes back to the fields in a later render than the commit, and the
 // user may already be typing in the other field by then.
-test('a name committed while the description is typed keeps the description draft, and both are set', () => {
+test("a commit coming back keeps the other field's draft and a reason shown since; a change from elsewhere replaces both", () => {
   const root = document.createElement('div');
   document.body.append(root);
   const set: [string, string][] = [];
@@ -31,7 +31,7 @@ test('a name committed while the description is typed keeps the description draf
           symbol={symbol}
           symbols={symbol === undefined ? [] : [symbol]}
           onSetSymbol={(name, description) => void set.push([name, description])}
-          annotations={noRename}
+          annotations={refusedRename}
           onRenamed={() => undefined}
         />,
         root,
@@ -53,8 +53,18 @@ test('a name committed while the description is typed keeps the description draf
     ['START_PB', 'Start push button'],
   ]);
 
-  // A stored change from outside (undo) still shows in its field.
+  // A rename refused before the description's commit comes back keeps its reason.
+  void act(() => root.querySelector<HTMLButtonElement>('button.rename-address')!.click());
+  const renameField = root.querySelector<HTMLInputElement>('#renameAddress')!;
+  void act(() => type(renameField, 'I:0/1'));
+  void act(() => void renameField.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
+  const reason = () => root.querySelector('.symbol-refusal')?.textContent;
+  expect(reason()).toBe('I:0/1 is not free.');
+  void show({ address: 'I:0/0', name: 'START_PB', description: 'Start push button' });
+  expect(reason()).toBe('I:0/1 is not free.');
+
+  // A stored change from elsewhere (undo) shows in the fields and takes the reason away.
   void show({ address: 'I:0/0', name: 'START', description: 'Start' });
-  expect([name.value, description.value]).toEqual(['START', 'Start']);
+  expect([name.value, description.value, reason()]).toEqual(['START', 'Start', undefined]);
   void act(() => render(null, root));
 });

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { AnnotationCommands } from '../../core_facade/annotations';
 import type { SymbolEntry } from '../../core_facade/records';
 import { useCommittedChange } from '../committed_change';
@@ -21,7 +21,7 @@ export interface SymbolFieldsProps {
 /**
  * The Name and Description of an instruction's address, for the whole program; each is set when
  * its field is committed (Enter or leaving it), so one edit is one step of the history. A refused
- * name stays in its field with the reason beside it.
+ * name stays in its field with the reason beside it. Keyed by the address: another one starts afresh.
  */
 export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotations, onRenamed }: SymbolFieldsProps) {
   const storedName = symbol?.name ?? '';
@@ -31,16 +31,26 @@ export function SymbolFields({ address, symbol, symbols, onSetSymbol, annotation
   const [refusal, setRefusal] = useState<string | undefined>(undefined);
   const [renaming, setRenaming] = useState<string | undefined>(undefined);
   const addressRename = useAddressRename(annotations, symbols);
-  // Each field takes its stored text again when that text changes (its own commit, undo, another
-  // address), and only then: a name committed while the description is being typed keeps that draft.
-  useEffect(() => setName(storedName), [address, storedName]);
-  useEffect(() => setDescription(storedDescription), [address, storedDescription]);
-  useEffect(() => setRefusal(undefined), [address, storedName, storedDescription]);
-  useEffect(() => setRenaming(undefined), [address]);
+  // What this view last set, until the program's symbol comes back with it.
+  const ownCommit = useRef<string | undefined>(undefined);
+  // Each field takes its stored text again when that text changes (its own commit, undo, an edit in
+  // the symbol table), and only then: a name committed while the description is being typed keeps
+  // that draft. In the commit of the render that brings the change, before any later key or click.
+  useLayoutEffect(() => setName(storedName), [storedName]);
+  useLayoutEffect(() => setDescription(storedDescription), [storedDescription]);
+  useLayoutEffect(() => {
+    // A reason shown after this view's own commit (a rename refused meanwhile) stays; a change
+    // made elsewhere takes away whatever the fields showed.
+    const stored = `${storedName}\n${storedDescription}`;
+    if (ownCommit.current === stored) ownCommit.current = undefined;
+    else setRefusal(undefined);
+  }, [storedName, storedDescription]);
 
   const commit = (nextName: string, nextDescription: string) => {
     if (nextName === storedName && nextDescription === storedDescription) return setRefusal(undefined);
-    setRefusal(onSetSymbol(nextName, nextDescription));
+    const why = onSetSymbol(nextName, nextDescription);
+    if (why === undefined) ownCommit.current = `${nextName}\n${nextDescription}`;
+    setRefusal(why);
   };
   const nameField = useCommittedChange<HTMLInputElement>((field) => commit(field.value, description));
   const descriptionField = useCommittedChange<HTMLInputElement>((field) => commit(name, field.value));
