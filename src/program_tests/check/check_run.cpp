@@ -1,9 +1,9 @@
 #include "program_tests/check/check_run.h"
 
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "model/number_text.h"
 #include "model/program_document.h"
@@ -13,13 +13,27 @@ namespace rungwerk::program_tests {
 
 namespace {
 
+// Read in blocks into text sized once from the file's length: a document of a long test runs to
+// megabytes, and a fresh process pays for every page it touches, so the text is neither grown by
+// doubling nor copied out of a string stream. A file whose length cannot be told (a pipe) still
+// reads whole, growing as it comes.
 std::optional<std::string> readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
+  std::string text;
+  if (file.seekg(0, std::ios::end)) {
+    const std::streamoff length = file.tellg();
+    if (length > 0) text.reserve(static_cast<std::size_t>(length));
+  }
+  file.clear();
+  file.seekg(0, std::ios::beg);
+  file.clear();
+  std::array<char, 1 << 16> block{};
+  while (file.read(block.data(), block.size()) || file.gcount() > 0) {
+    text.append(block.data(), static_cast<std::size_t>(file.gcount()));
+  }
   if (file.bad()) return std::nullopt;
-  return text.str();
+  return text;
 }
 
 // Text for XML content and attribute values. Characters XML 1.0 cannot carry at all (control
