@@ -106,9 +106,10 @@ std::variant<std::vector<CheckedProgram>, std::string> prepareCheck(const CheckO
   std::vector<CheckedProgram> programs;
   bool testFound = false;
   for (const std::string& path : options.programs) {
-    const auto text = readFile(path);
+    auto text = readFile(path);
     if (!text) return path + ": cannot be read";
     auto read = model::readProgramDocument(*text);
+    text.reset();  // its memory serves the tests' steps
     if (auto* error = std::get_if<model::DocumentError>(&read)) {
       return path + ": " + error->message;
     }
