@@ -1,10 +1,14 @@
 #include "program_tests/check/check_run.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "model/json_reader.h"
 #include "model/number_text.h"
 #include "model/program_document.h"
 #include "program_tests/step_addresses.h"
@@ -15,19 +19,20 @@ namespace {
 
 // Read in blocks into text sized once from the file's length: a document of a long test runs to
 // megabytes, and a fresh process pays for every page it touches, so the text is neither grown by
-// doubling nor copied out of a string stream. A file whose length cannot be told (a pipe) still
-// reads whole, growing as it comes.
+// doubling nor copied out of a string stream. Only a regular file tells its length (a directory
+// may claim gigabytes); anything else that opens, such as a pipe, reads whole as it comes.
 std::optional<std::string> readFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   std::string text;
-  if (file.seekg(0, std::ios::end)) {
-    const std::streamoff length = file.tellg();
-    if (length > 0) text.reserve(static_cast<std::size_t>(length));
+  if (std::filesystem::is_regular_file(path, error)) {
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    if (!error)
+      text.reserve(
+          static_cast<std::size_t>(std::min<std::uintmax_t>(length, model::kMaxDocumentBytes + 1)));
   }
-  file.clear();
-  file.seekg(0, std::ios::beg);
-  file.clear();
   std::array<char, 1 << 16> block{};
   while (file.read(block.data(), block.size()) || file.gcount() > 0) {
     text.append(block.data(), static_cast<std::size_t>(file.gcount()));
