@@ -1,6 +1,8 @@
 #include "model/json_reader.h"
 
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -111,15 +113,16 @@ class JsonParser {
   Value parseArray(int depth) {
     if (!enter(depth)) return Value();
     ++offset_;  // [
-    Array items;
     skipWhiteSpace();
     if (!atEnd() && peek() == ']') {
       ++offset_;
-      return Value(std::move(items));
+      return Value(Array());
     }
+    const std::size_t base = itemStack_.size();
     while (true) {
-      items.push_back(parseValue(depth));
+      Value item = parseValue(depth);
       if (failed()) return Value();
+      itemStack_.push_back(std::move(item));
       skipWhiteSpace();
       if (!atEnd() && peek() == ',') {
         ++offset_;
@@ -127,7 +130,7 @@ class JsonParser {
       }
       if (!atEnd() && peek() == ']') {
         ++offset_;
-        return Value(std::move(items));
+        return Value(takeFrom(itemStack_, base));
       }
       fail("expected ',' or ']'");
       return Value();
@@ -137,13 +140,13 @@ class JsonParser {
   Value parseObject(int depth) {
     if (!enter(depth)) return Value();
     ++offset_;  // {
-    std::vector<Member> members;
-    std::unordered_set<std::string> names;  // filled once the object passes the linear limit
     skipWhiteSpace();
     if (!atEnd() && peek() == '}') {
       ++offset_;
-      return Value(Object(std::move(members)));
+      return Value(Object());
     }
+    const std::size_t base = memberStack_.size();
+    std::unordered_set<std::string> names;  // filled once the object passes the linear limit
     while (true) {
       skipWhiteSpace();
       if (atEnd() || peek() != '"') {
@@ -153,7 +156,7 @@ class JsonParser {
       const std::size_t keyOffset = offset_;
       std::string name = parseString();
       if (failed()) return Value();
-      if (isRepeated(members, names, name)) {
+      if (isRepeated(std::span(memberStack_).subspan(base), names, name)) {
         offset_ = keyOffset;
         fail("the key " + quotedForMessage(name) + " appears twice");
         return Value();
@@ -166,7 +169,7 @@ class JsonParser {
       ++offset_;
       Value value = parseValue(depth);
       if (failed()) return Value();
-      members.push_back(Member{std::move(name), std::move(value)});
+      memberStack_.push_back(Member{std::move(name), std::move(value)});
       skipWhiteSpace();
       if (!atEnd() && peek() == ',') {
         ++offset_;
@@ -174,14 +177,23 @@ class JsonParser {
       }
       if (!atEnd() && peek() == '}') {
         ++offset_;
-        return Value(Object(std::move(members)));
+        return Value(Object(takeFrom(memberStack_, base)));
       }
       fail("expected ',' or '}'");
       return Value();
     }
   }
 
-  static bool isRepeated(const std::vector<Member>& members, std::unordered_set<std::string>& names,
+  // The entries from `base` on, moved out into a vector of their own size.
+  template <class Entry>
+  static std::vector<Entry> takeFrom(std::vector<Entry>& stack, std::size_t base) {
+    const auto first = stack.begin() + static_cast<std::ptrdiff_t>(base);
+    std::vector<Entry> taken(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
+    stack.erase(first, stack.end());
+    return taken;
+  }
+
+  static bool isRepeated(std::span<const Member> members, std::unordered_set<std::string>& names,
                          const std::string& name) {
     if (members.size() < kLinearKeyCheckLimit) {
       for (const Member& member : members) {
@@ -361,6 +373,12 @@ class JsonParser {
   std::string_view text_;
   std::size_t offset_ = 0;
   std::optional<SyntaxError> error_;
+  // The members and items of the objects and lists being read, innermost last: each is copied out
+  // once, at its exact size, when its object or list closes. Grown one by one instead, every
+  // small object of a long document would be allocated three times over, and a fresh process
+  // pays for the pages that touches.
+  std::vector<Member> memberStack_;
+  std::vector<Value> itemStack_;
 };
 
 std::string locate(std::string_view text, std::size_t offset) {

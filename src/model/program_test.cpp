@@ -219,10 +219,11 @@ std::vector<ProgramTest> programTests(const LadderProgram& program) {
     const Value* steps = test ? test->find("steps") : nullptr;
     if (!name || !name->asString() || !steps || !steps->asArray()) break;
     ProgramTest read{std::string(*name->asString()), {}};
+    read.steps.reserve(steps->asArray()->size());
     for (const Value& step : *steps->asArray()) {
-      const auto parsed = stepOf(step);
+      auto parsed = stepOf(step);
       if (!parsed) break;
-      read.steps.push_back(*parsed);
+      read.steps.push_back(std::move(*parsed));
     }
     result.push_back(std::move(read));
   }

@@ -92,19 +92,21 @@ std::optional<std::string> stepProblem(const model::LadderProgram& program,
   }
   for (std::size_t index = 0; index < test.steps.size(); ++index) {
     const model::TestStep& step = test.steps[index];
-    const std::string where =
-        "step " + std::to_string(index + 1) + " (scan " + std::to_string(step.scan) + "): ";
+    // Spelt out only for the step at fault: a long test has a hundred thousand steps that hold.
+    const auto where = [&] {
+      return "step " + std::to_string(index + 1) + " (scan " + std::to_string(step.scan) + "): ";
+    };
     switch (step.action) {
       case StepAction::ExpectTimerDone:
       case StepAction::ExpectTimerAccumulated:
         if (!points.timers.contains(step.address)) {
-          return where + "no timer has the instance " + quoted(step.address);
+          return where() + "no timer has the instance " + quoted(step.address);
         }
         break;
       case StepAction::ExpectCounterCount:
       case StepAction::ExpectCounterDone:
         if (!points.counters.contains(step.address)) {
-          return where + "no counter has the instance " + quoted(step.address);
+          return where() + "no counter has the instance " + quoted(step.address);
         }
         break;
       case StepAction::SetInput:
@@ -112,7 +114,7 @@ std::optional<std::string> stepProblem(const model::LadderProgram& program,
       case StepAction::ExpectOutput:
       case StepAction::ExpectMemory:
         if (!points.addresses.contains(step.address)) {
-          return where + "no instruction uses " + quoted(step.address);
+          return where() + "no instruction uses " + quoted(step.address);
         }
         break;
     }

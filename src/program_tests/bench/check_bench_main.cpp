@@ -2,7 +2,8 @@
 //
 // 1. Time per scan of a 100,000-scan test on a 1,000-rung program: the engine's own scan loop
 //    (the engine benchmark's program and loop, with the same input changes) against the runner
-//    in process and against `rungwerk-check` as a process (reading the document included).
+//    in process and against `rungwerk-check` as a process (reading the document included), and
+//    what the command spends before its first scan, timed in a process of its own.
 // 2. Start-up, process start to exit (processor time of the process): `true`, `rungwerk-check` on
 // "Branch Demo" with one test,
 //    and the engine benchmark's start (`engine_bench --benchmark_list_tests`, which loads and
@@ -51,8 +52,8 @@ double cpuSeconds() {
 
 double secondsSince(double begin) { return cpuSeconds() - begin; }
 
-// Runs a command to its exit; its processor time (user and system) in seconds, or a negative
-// number when it failed.
+// Runs a command to its exit, its output discarded; its processor time (user and system) in
+// seconds, or a negative number when it did not end with the expected status.
 double timedRun(std::vector<std::string> args, int expectedStatus = 0) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -60,6 +61,7 @@ double timedRun(std::vector<std::string> args, int expectedStatus = 0) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
@@ -165,15 +167,25 @@ int main(int argc, char** argv) {
     commandSeconds = std::min(commandSeconds, command);
   }
 
-  // What the command does besides scanning: read the document and pick its test.
+  // What the command does besides scanning: start, read the document and pick its tests. Timed
+  // as the command pays for it, in a process of its own: read in this process, on a heap that
+  // earlier rounds left warm, a document of megabytes costs a fraction of what it costs a fresh
+  // process, which must fault in every page it touches. A test name no program has makes the
+  // command read everything and stop (status 2) before any scan.
+  double readSeconds = 1e9, warmReadSeconds = 1e9;
   std::ifstream file(document, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  double readSeconds = 1e9;
   for (int round = 0; round < kRounds; ++round) {
+    const double read = timedRun({check, document.string(), "--test", "no such test"}, 2);
+    if (read < 0) {
+      std::fprintf(stderr, "rungwerk-check did not stop after reading\n");
+      return 1;
+    }
+    readSeconds = std::min(readSeconds, read);
     const double begin = cpuSeconds();
-    auto read = model::readProgramDocument(text);
-    const auto tests = model::programTests(std::get<model::LadderProgram>(read));
-    readSeconds = std::min(readSeconds, secondsSince(begin));
+    auto parsed = model::readProgramDocument(text);
+    const auto tests = model::programTests(std::get<model::LadderProgram>(parsed));
+    warmReadSeconds = std::min(warmReadSeconds, secondsSince(begin));
     if (tests.size() != 1) return 1;
   }
 
@@ -186,9 +198,11 @@ int main(int argc, char** argv) {
   std::printf("  rungwerk-check        %8.2f us/scan  ratio %.3f (process, document of %.1f MiB)\n",
               commandSeconds * perScan, commandSeconds / engineSeconds,
               static_cast<double>(std::filesystem::file_size(document)) / (1 << 20));
-  std::printf("  of which reading the document and its test: %.1f ms (%.2f us/scan)\n",
-              readSeconds * 1e3, readSeconds * perScan);
-  std::printf("  rungwerk-check without that reading: ratio %.3f\n",
+  std::printf(
+      "  of which start and reading the document (process stopped before scanning): "
+      "%.1f ms (%.2f us/scan; in a warm process %.1f ms)\n",
+      readSeconds * 1e3, readSeconds * perScan, warmReadSeconds * 1e3);
+  std::printf("  rungwerk-check without start and reading: ratio %.3f\n",
               (commandSeconds - readSeconds) / engineSeconds);
 
   // Start-up on "Branch Demo" with one test.

@@ -110,6 +110,7 @@ TEST_F(RungwerkCheckTest, BadInputExitsTwoAndRunsNothing) {
                                               R"("scan": 1.5,
           "setInput")"));
   writeFile(dir_ / "not_json.json", "{\"name\": ");
+  fs::create_directory(dir_ / "folder.json");
   writeFile(dir_ / "unused.json",
             replaced(golden_, R"("setInput": "I:0/1")", R"("setInput": "I:7/7")"));
   const BadInput cases[] = {
@@ -119,6 +120,7 @@ TEST_F(RungwerkCheckTest, BadInputExitsTwoAndRunsNothing) {
        "rungwerk-check: --test needs a value\n"},
       {"a file that is not there", "seal_in.json missing.json",
        "rungwerk-check: missing.json: cannot be read\n"},
+      {"a directory", "folder.json", "rungwerk-check: folder.json: cannot be read\n"},
       {"text that is not JSON", "not_json.json",
        "rungwerk-check: not_json.json: line 1, column 10: expected a value\n"},
       {"a malformed test", "seal_in.json malformed.json",
