@@ -1,8 +1,9 @@
 // The PLCopen XML exchange for the page, registered as an area of its own. The page turns XML
 // text into the compact tree (exchange/xml_compact.h) with the browser's parser; the export
-// writes XML text here. Everything here is the core's rules. Each function answers one JSON text:
-// {"error": why} when it refuses, otherwise what is listed beside it.
+// writes XML text here. Everything here is the core's rules. Each function answers {"error": why}
+// when it refuses, otherwise what is listed beside it (JSON text, or an object for the export).
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <string>
 #include <variant>
@@ -23,21 +24,23 @@ std::string errorText(const std::string& message) {
   return out + "}";
 }
 
-// {"approximations": the line for the user} on the first line, the XML text after it: a file of
-// many megabytes crosses as it is, never escaped into JSON and parsed back.
-std::string plcopenExport(const std::string& document, const std::string& creationDateTime) {
+// {"approximations": the line for the user, "bytes": the file as UTF-8}, or {"error": why}. The
+// file of many megabytes crosses as bytes copied once out of the module's memory, ready for the
+// page's Blob: never decoded into page text nor encoded back for the download.
+emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime) {
+  emscripten::val answer = emscripten::val::object();
   auto read = rungwerk::model::readProgramDocument(document);
   if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
-    return errorText(error->message);
+    answer.set("error", error->message);
+    return answer;
   }
   const auto exported = rungwerk::exchange::exportPlcopen(
       std::get<rungwerk::model::LadderProgram>(read), creationDateTime);
-  std::string out = "{\"approximations\":";
-  appendJsonString(out, exported.approximations);
-  out.reserve(out.size() + 2 + exported.text.size());
-  out += "}\n";
-  out += exported.text;
-  return out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(exported.text.data());
+  answer.set("approximations", exported.approximations);
+  answer.set("bytes", emscripten::val::global("Uint8Array")
+                          .new_(emscripten::typed_memory_view(exported.text.size(), bytes)));
+  return answer;
 }
 
 // {"pous": [{"name", "languages", "importable"}]}

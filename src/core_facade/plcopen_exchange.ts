@@ -2,7 +2,7 @@ import type { RawCoreModule } from 'rungwerk-core-module';
 
 // The core's PLCopen XML rules, typed. A file to import crosses as its compact tree (a flat JSON
 // array that the page's parser makes, see src/exchange/xml_compact.h and src/shell/plcopen); an
-// export comes back as XML text, written by the core.
+// export comes back as the bytes of the XML file, written by the core.
 
 /** One POU of a project as the import offers it. */
 export interface PouEntry {
@@ -13,8 +13,8 @@ export interface PouEntry {
 }
 
 export interface PlcopenExportResult {
-  /** The XML document. */
-  readonly text: string;
+  /** The XML document as UTF-8, as the file holds it. */
+  readonly bytes: Uint8Array<ArrayBuffer>;
   /** What other tools will see approximated, or "". */
   readonly approximations: string;
 }
@@ -42,14 +42,7 @@ export function plcopenExchangeOf(
   raw: Pick<RawCoreModule, 'plcopenExport' | 'plcopenPous' | 'plcopenImport'>,
 ): PlcopenExchange {
   return {
-    export(document, creationDateTime) {
-      // A JSON line, then the text; a refusal is the JSON line alone.
-      const answer = raw.plcopenExport(document, creationDateTime);
-      const lineEnd = answer.indexOf('\n');
-      if (lineEnd < 0) return JSON.parse(answer) as Refusal;
-      const head = JSON.parse(answer.slice(0, lineEnd)) as { approximations: string };
-      return { approximations: head.approximations, text: answer.slice(lineEnd + 1) };
-    },
+    export: (document, creationDateTime) => raw.plcopenExport(document, creationDateTime),
     pous(tree) {
       const answer = JSON.parse(raw.plcopenPous(tree)) as { pous: PouEntry[] } | Refusal;
       return isRefusal(answer) ? answer : answer.pous;

@@ -10,7 +10,13 @@ import { OpenFileButton } from './open_file_button';
 import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
 import { isRefusal, type PlcopenExchange, type PouEntry } from '../core_facade/plcopen_exchange';
-import { creationDateTime, isPlcopenFile, notImportedMessage, plcopenDownload } from './plcopen/plcopen_file';
+import {
+  creationDateTime,
+  isPlcopenFile,
+  notImportedMessage,
+  plcopenDownload,
+  releaseDownload,
+} from './plcopen/plcopen_file';
 import { xmlTextToTree } from './plcopen/plcopen_xml';
 import { PouChoice } from './plcopen/pou_choice';
 import { modifiedMarker } from './unsaved_changes';
@@ -236,7 +242,9 @@ export function ProgramManager({
     if (program === undefined || exchange === undefined) return;
     const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
     if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
-    offerDownload(plcopenDownload(program.name, exported.text));
+    const download = plcopenDownload(program.name, exported.bytes);
+    offerDownload(download);
+    releaseDownload(download);
     setExchangeNote(exported.approximations === '' ? undefined : exported.approximations);
   };
 
