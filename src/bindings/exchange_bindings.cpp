@@ -43,32 +43,10 @@ emscripten::val plcopenExport(const std::string& document, const std::string& cr
   return answer;
 }
 
-// {"pous": [{"name", "languages", "importable"}]}
-std::string plcopenPous(const std::string& tree) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
-  auto listed =
-      rungwerk::exchange::listPlcopenPous(std::get<rungwerk::exchange::XmlElement>(project));
-  if (const auto* error = std::get_if<std::string>(&listed)) return errorText(*error);
-  std::string out = "{\"pous\":[";
-  bool first = true;
-  for (const auto& pou : std::get<std::vector<rungwerk::exchange::PouEntry>>(listed)) {
-    out += first ? "{\"name\":" : ",{\"name\":";
-    first = false;
-    appendJsonString(out, pou.name);
-    out += ",\"languages\":";
-    appendJsonString(out, pou.languages);
-    out += std::string(",\"importable\":") + (pou.importable ? "true" : "false") + "}";
-  }
-  return out + "]}";
-}
-
 // {"document": the program document, comments and symbols included, "notImported": [lines]}
-std::string plcopenImport(const std::string& tree, const std::string& pouName, double now) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
-  auto imported = rungwerk::exchange::importPlcopen(
-      std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
+std::string importAnswer(const rungwerk::exchange::XmlElement& project, const std::string& pouName,
+                         double now) {
+  auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
   if (const auto* error = std::get_if<std::string>(&imported)) return errorText(*error);
   const auto& result = std::get<rungwerk::exchange::PlcopenImport>(imported);
   std::string out = "{\"document\":";
@@ -79,6 +57,40 @@ std::string plcopenImport(const std::string& tree, const std::string& pouName, d
     appendJsonString(out, result.notImported[index]);
   }
   return out + "]}";
+}
+
+// {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
+// has an LD body, "imported": what `plcopenImport` answers for it, so that a large file's tree is
+// read once rather than again for the only choice there is.
+std::string plcopenPous(const std::string& tree, double now) {
+  auto project = rungwerk::exchange::readCompactXml(tree);
+  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+  const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
+  auto listed = rungwerk::exchange::listPlcopenPous(root);
+  if (const auto* error = std::get_if<std::string>(&listed)) return errorText(*error);
+  const auto& pous = std::get<std::vector<rungwerk::exchange::PouEntry>>(listed);
+  std::string out = "{\"pous\":[";
+  bool first = true;
+  for (const auto& pou : pous) {
+    out += first ? "{\"name\":" : ",{\"name\":";
+    first = false;
+    appendJsonString(out, pou.name);
+    out += ",\"languages\":";
+    appendJsonString(out, pou.languages);
+    out += std::string(",\"importable\":") + (pou.importable ? "true" : "false") + "}";
+  }
+  out += "]";
+  if (pous.size() == 1 && pous[0].importable) {
+    out += ",\"imported\":" + importAnswer(root, pous[0].name, now);
+  }
+  return out + "}";
+}
+
+// What `importAnswer` says for the POU of that name.
+std::string plcopenImport(const std::string& tree, const std::string& pouName, double now) {
+  auto project = rungwerk::exchange::readCompactXml(tree);
+  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+  return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
 }
 
 }  // namespace

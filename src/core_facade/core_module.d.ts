@@ -152,7 +152,7 @@ declare module 'rungwerk-core-module' {
       document: string,
       creationDateTime: string,
     ): { readonly approximations: string; readonly bytes: Uint8Array<ArrayBuffer> } | { readonly error: string };
-    plcopenPous(tree: string): string;
+    plcopenPous(tree: string, now: number): string;
     plcopenImport(tree: string, pouName: string, now: number): string;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
   }

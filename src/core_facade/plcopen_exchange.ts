@@ -28,9 +28,15 @@ export interface PlcopenImportResult {
 
 export type Refusal = { readonly error: string };
 
+/** The POUs of a file; with one POU, which has an LD body, it is already imported. */
+export interface PouListing {
+  readonly pous: readonly PouEntry[];
+  readonly imported?: PlcopenImportResult | Refusal;
+}
+
 export interface PlcopenExchange {
   export(document: string, creationDateTime: string): PlcopenExportResult | Refusal;
-  pous(tree: string): readonly PouEntry[] | Refusal;
+  pous(tree: string, now: number): PouListing | Refusal;
   importPou(tree: string, pouName: string, now: number): PlcopenImportResult | Refusal;
 }
 
@@ -43,10 +49,7 @@ export function plcopenExchangeOf(
 ): PlcopenExchange {
   return {
     export: (document, creationDateTime) => raw.plcopenExport(document, creationDateTime),
-    pous(tree) {
-      const answer = JSON.parse(raw.plcopenPous(tree)) as { pous: PouEntry[] } | Refusal;
-      return isRefusal(answer) ? answer : answer.pous;
-    },
+    pous: (tree, now) => JSON.parse(raw.plcopenPous(tree, now)) as PouListing | Refusal,
     importPou: (tree, pouName, now) =>
       JSON.parse(raw.plcopenImport(tree, pouName, now)) as PlcopenImportResult | Refusal,
   };
