@@ -25,8 +25,9 @@ std::string errorText(const std::string& message) {
 }
 
 // {"approximations": the line for the user, "bytes": the file as UTF-8}, or {"error": why}. The
-// file of many megabytes crosses as bytes copied once out of the module's memory, ready for the
-// page's Blob: never decoded into page text nor encoded back for the download.
+// file of many megabytes crosses as its pieces copied once out of the module's memory into one
+// array, ready for the page's Blob: never joined here first, decoded into page text nor encoded
+// back for the download.
 emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime) {
   emscripten::val answer = emscripten::val::object();
   auto read = rungwerk::model::readProgramDocument(document);
@@ -34,12 +35,18 @@ emscripten::val plcopenExport(const std::string& document, const std::string& cr
     answer.set("error", error->message);
     return answer;
   }
-  const auto exported = rungwerk::exchange::exportPlcopen(
+  const auto exported = rungwerk::exchange::exportPlcopenPieces(
       std::get<rungwerk::model::LadderProgram>(read), creationDateTime);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(exported.text.data());
+  const std::size_t size = exported.head.size() + exported.body.size() + exported.tail.size();
+  emscripten::val bytes = emscripten::val::global("Uint8Array").new_(size);
+  std::size_t offset = 0;
+  for (const std::string* piece : {&exported.head, &exported.body, &exported.tail}) {
+    const auto* data = reinterpret_cast<const unsigned char*>(piece->data());
+    bytes.call<void>("set", emscripten::typed_memory_view(piece->size(), data), offset);
+    offset += piece->size();
+  }
   answer.set("approximations", exported.approximations);
-  answer.set("bytes", emscripten::val::global("Uint8Array")
-                          .new_(emscripten::typed_memory_view(exported.text.size(), bytes)));
+  answer.set("bytes", bytes);
   return answer;
 }
 

@@ -438,6 +438,17 @@ XmlElement variableElement(const std::string& name, const std::optional<std::str
 
 PlcopenExport exportPlcopen(const model::LadderProgram& program,
                             std::string_view creationDateTime) {
+  PlcopenExportPieces pieces = exportPlcopenPieces(program, creationDateTime);
+  // Joined in the body's own buffer, which the drawing left room in: a second buffer of its size
+  // would cost as much again in fresh memory.
+  pieces.body.reserve(pieces.head.size() + pieces.body.size() + pieces.tail.size());
+  pieces.body.insert(0, pieces.head);
+  pieces.body += pieces.tail;
+  return {std::move(pieces.body), std::move(pieces.approximations)};
+}
+
+PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
+                                        std::string_view creationDateTime) {
   const ExchangeExtras extras = extrasOf(program);
   const std::string programName(program.name().value_or(""));
   const std::string pouName = identifierFor(programName);
@@ -598,12 +609,7 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program,
   appendEndTag(tail, "types", 1);
   appendXml(tail, instances, 1, ns);
   appendEndTag(tail, "project", 0);
-  // Joined in the body's own buffer, which the reservation above left room in: a second buffer
-  // of its size would cost as much again in fresh memory.
-  objects.reserve(text.size() + objects.size() + tail.size());
-  objects.insert(0, text);
-  objects += tail;
-  return {std::move(objects), approximations.summary()};
+  return {std::move(text), std::move(objects), std::move(tail), approximations.summary()};
 }
 
 }  // namespace rungwerk::exchange

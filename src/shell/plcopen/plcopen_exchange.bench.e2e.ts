@@ -13,9 +13,11 @@ import { serveShippedPage } from '../../testing/page_server';
 // same run, and how fast hostile files are refused. Prints figures; build the page first
 // (cmake --build build --target page_bundle), then run
 //   RUNGWERK_BENCH=1 npm run e2e -- src/shell/plcopen/plcopen_exchange.bench.e2e.ts
-// RUNGWERK_BENCH_RUNGS sets another rung count.
+// RUNGWERK_BENCH_RUNGS sets another rung count, RUNGWERK_DIST_DIR another build of the page.
 
 const rungCount = Number(process.env.RUNGWERK_BENCH_RUNGS ?? 10_000);
+// How long one step may take before the run gives up on it (RUNGWERK_BENCH_LIMIT_MS).
+const limit = Number(process.env.RUNGWERK_BENCH_LIMIT_MS ?? 600_000);
 const session = chromiumSession(() => serveShippedPage());
 let page: Page;
 let folder = '';
@@ -51,8 +53,8 @@ async function timedExport(label: string): Promise<Timed & { text: string }> {
   await watchLongTasks();
   const started = Date.now();
   const [download] = await Promise.all([
-    page.waitForEvent('download', { timeout: 600_000 }),
-    button(label).click({ timeout: 600_000 }),
+    page.waitForEvent('download', { timeout: limit }),
+    button(label).click({ timeout: limit }),
   ]);
   const path = await download.path();
   const ms = Date.now() - started;
@@ -67,7 +69,7 @@ async function choose(name: string, text: string, settled: (file: string) => boo
   const path = join(folder, name);
   await writeFile(path, text);
   await page.setInputFiles('.program-manager input[type=file]', path);
-  await page.waitForFunction(settled, name, { timeout: 600_000, polling: 'raf' });
+  await page.waitForFunction(settled, name, { timeout: limit, polling: 'raf' });
 }
 
 const refused = (file: string) => document.querySelector('.open-file-message')?.textContent?.includes(file) ?? false;
