@@ -19,7 +19,7 @@ describe('XML text to the compact tree', () => {
 
   test('the layout between many children is no text, however long', () => {
     const reading = xmlTextToTree(`<a>${'\n  <b/>'.repeat(200_000)}\n</a>`);
-    expect('tree' in reading && JSON.parse(reading.tree).slice(0, 10)).toEqual([
+    expect('tree' in reading && (JSON.parse(reading.tree) as unknown[]).slice(0, 10)).toEqual([
       'a',
       null,
       0,
