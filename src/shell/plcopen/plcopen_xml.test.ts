@@ -51,7 +51,7 @@ describe('XML text to the compact tree', () => {
 
   test.each([
     ['not xml at all', 'not XML'],
-    ['<a><b></a>', 'not XML'],
+    ['<a><b></a>', 'not XML: 1:10: unexpected close tag'],
     ['<a>&x;</a>', 'not XML'],
     ['<a/><b/>', 'not XML'],
     ['<p:a/>', 'not XML'],

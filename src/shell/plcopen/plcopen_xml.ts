@@ -46,7 +46,7 @@ export function xmlTextToTree(text: string, limits = xmlLimits): CompactReading 
   const items: unknown[] = [];
   const open: OpenElement[] = [];
   let elements = 0;
-  const parser = new SaxesParser({ xmlns: true, position: false });
+  const parser = new SaxesParser({ xmlns: true, position: true });
   parser.on('doctype', () => {
     throw new Refused('a document type declaration (DTD) is not accepted');
   });
