@@ -1,8 +1,9 @@
 // The PLCopen XML exchange for the page, registered as an area of its own. The page turns XML
 // text into the compact tree (exchange/xml_compact.h) with the browser's parser; the export
-// writes XML text here. Everything here is the core's rules. Each function answers one JSON text:
-// {"error": why} when it refuses, otherwise what is listed beside it.
+// writes XML text here. Everything here is the core's rules. Each function answers {"error": why}
+// when it refuses, otherwise what is listed beside it (JSON text, or an object for the export).
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <string>
 #include <variant>
@@ -23,49 +24,36 @@ std::string errorText(const std::string& message) {
   return out + "}";
 }
 
-// {"approximations": the line for the user} on the first line, the XML text after it: a file of
-// many megabytes crosses as it is, never escaped into JSON and parsed back.
-std::string plcopenExport(const std::string& document, const std::string& creationDateTime) {
+// {"approximations": the line for the user, "bytes": the file as UTF-8}, or {"error": why}. The
+// file of many megabytes crosses as its pieces copied once out of the module's memory into one
+// array, ready for the page's Blob: never joined here first, decoded into page text nor encoded
+// back for the download.
+emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime) {
+  emscripten::val answer = emscripten::val::object();
   auto read = rungwerk::model::readProgramDocument(document);
   if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
-    return errorText(error->message);
+    answer.set("error", error->message);
+    return answer;
   }
-  const auto exported = rungwerk::exchange::exportPlcopen(
+  const auto exported = rungwerk::exchange::exportPlcopenPieces(
       std::get<rungwerk::model::LadderProgram>(read), creationDateTime);
-  std::string out = "{\"approximations\":";
-  appendJsonString(out, exported.approximations);
-  out.reserve(out.size() + 2 + exported.text.size());
-  out += "}\n";
-  out += exported.text;
-  return out;
-}
-
-// {"pous": [{"name", "languages", "importable"}]}
-std::string plcopenPous(const std::string& tree) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
-  auto listed =
-      rungwerk::exchange::listPlcopenPous(std::get<rungwerk::exchange::XmlElement>(project));
-  if (const auto* error = std::get_if<std::string>(&listed)) return errorText(*error);
-  std::string out = "{\"pous\":[";
-  bool first = true;
-  for (const auto& pou : std::get<std::vector<rungwerk::exchange::PouEntry>>(listed)) {
-    out += first ? "{\"name\":" : ",{\"name\":";
-    first = false;
-    appendJsonString(out, pou.name);
-    out += ",\"languages\":";
-    appendJsonString(out, pou.languages);
-    out += std::string(",\"importable\":") + (pou.importable ? "true" : "false") + "}";
+  const std::size_t size = exported.head.size() + exported.body.size() + exported.tail.size();
+  emscripten::val bytes = emscripten::val::global("Uint8Array").new_(size);
+  std::size_t offset = 0;
+  for (const std::string* piece : {&exported.head, &exported.body, &exported.tail}) {
+    const auto* data = reinterpret_cast<const unsigned char*>(piece->data());
+    bytes.call<void>("set", emscripten::typed_memory_view(piece->size(), data), offset);
+    offset += piece->size();
   }
-  return out + "]}";
+  answer.set("approximations", exported.approximations);
+  answer.set("bytes", bytes);
+  return answer;
 }
 
 // {"document": the program document, comments and symbols included, "notImported": [lines]}
-std::string plcopenImport(const std::string& tree, const std::string& pouName, double now) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
-  auto imported = rungwerk::exchange::importPlcopen(
-      std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
+std::string importAnswer(const rungwerk::exchange::XmlElement& project, const std::string& pouName,
+                         double now) {
+  auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
   if (const auto* error = std::get_if<std::string>(&imported)) return errorText(*error);
   const auto& result = std::get<rungwerk::exchange::PlcopenImport>(imported);
   std::string out = "{\"document\":";
@@ -76,6 +64,40 @@ std::string plcopenImport(const std::string& tree, const std::string& pouName, d
     appendJsonString(out, result.notImported[index]);
   }
   return out + "]}";
+}
+
+// {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
+// has an LD body, "imported": what `plcopenImport` answers for it, so that a large file's tree is
+// read once rather than again for the only choice there is.
+std::string plcopenPous(const std::string& tree, double now) {
+  auto project = rungwerk::exchange::readCompactXml(tree);
+  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+  const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
+  auto listed = rungwerk::exchange::listPlcopenPous(root);
+  if (const auto* error = std::get_if<std::string>(&listed)) return errorText(*error);
+  const auto& pous = std::get<std::vector<rungwerk::exchange::PouEntry>>(listed);
+  std::string out = "{\"pous\":[";
+  bool first = true;
+  for (const auto& pou : pous) {
+    out += first ? "{\"name\":" : ",{\"name\":";
+    first = false;
+    appendJsonString(out, pou.name);
+    out += ",\"languages\":";
+    appendJsonString(out, pou.languages);
+    out += std::string(",\"importable\":") + (pou.importable ? "true" : "false") + "}";
+  }
+  out += "]";
+  if (pous.size() == 1 && pous[0].importable) {
+    out += ",\"imported\":" + importAnswer(root, pous[0].name, now);
+  }
+  return out + "}";
+}
+
+// What `importAnswer` says for the POU of that name.
+std::string plcopenImport(const std::string& tree, const std::string& pouName, double now) {
+  auto project = rungwerk::exchange::readCompactXml(tree);
+  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+  return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
 }
 
 }  // namespace

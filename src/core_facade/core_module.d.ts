@@ -147,9 +147,12 @@ declare module 'rungwerk-core-module' {
     /** The module's linear memory, as emscripten exposes it. */
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;
-    /** The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): each answers JSON text. */
-    plcopenExport(document: string, creationDateTime: string): string;
-    plcopenPous(tree: string): string;
+    /** The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): the export answers the file's bytes, the others JSON text. */
+    plcopenExport(
+      document: string,
+      creationDateTime: string,
+    ): { readonly approximations: string; readonly bytes: Uint8Array<ArrayBuffer> } | { readonly error: string };
+    plcopenPous(tree: string, now: number): string;
     plcopenImport(tree: string, pouName: string, now: number): string;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
   }

@@ -2,7 +2,7 @@ import type { RawCoreModule } from 'rungwerk-core-module';
 
 // The core's PLCopen XML rules, typed. A file to import crosses as its compact tree (a flat JSON
 // array that the page's parser makes, see src/exchange/xml_compact.h and src/shell/plcopen); an
-// export comes back as XML text, written by the core.
+// export comes back as the bytes of the XML file, written by the core.
 
 /** One POU of a project as the import offers it. */
 export interface PouEntry {
@@ -13,8 +13,8 @@ export interface PouEntry {
 }
 
 export interface PlcopenExportResult {
-  /** The XML document. */
-  readonly text: string;
+  /** The XML document as UTF-8, as the file holds it. */
+  readonly bytes: Uint8Array<ArrayBuffer>;
   /** What other tools will see approximated, or "". */
   readonly approximations: string;
 }
@@ -28,9 +28,15 @@ export interface PlcopenImportResult {
 
 export type Refusal = { readonly error: string };
 
+/** The POUs of a file; with one POU, which has an LD body, it is already imported. */
+export interface PouListing {
+  readonly pous: readonly PouEntry[];
+  readonly imported?: PlcopenImportResult | Refusal;
+}
+
 export interface PlcopenExchange {
   export(document: string, creationDateTime: string): PlcopenExportResult | Refusal;
-  pous(tree: string): readonly PouEntry[] | Refusal;
+  pous(tree: string, now: number): PouListing | Refusal;
   importPou(tree: string, pouName: string, now: number): PlcopenImportResult | Refusal;
 }
 
@@ -42,18 +48,8 @@ export function plcopenExchangeOf(
   raw: Pick<RawCoreModule, 'plcopenExport' | 'plcopenPous' | 'plcopenImport'>,
 ): PlcopenExchange {
   return {
-    export(document, creationDateTime) {
-      // A JSON line, then the text; a refusal is the JSON line alone.
-      const answer = raw.plcopenExport(document, creationDateTime);
-      const lineEnd = answer.indexOf('\n');
-      if (lineEnd < 0) return JSON.parse(answer) as Refusal;
-      const head = JSON.parse(answer.slice(0, lineEnd)) as { approximations: string };
-      return { approximations: head.approximations, text: answer.slice(lineEnd + 1) };
-    },
-    pous(tree) {
-      const answer = JSON.parse(raw.plcopenPous(tree)) as { pous: PouEntry[] } | Refusal;
-      return isRefusal(answer) ? answer : answer.pous;
-    },
+    export: (document, creationDateTime) => raw.plcopenExport(document, creationDateTime),
+    pous: (tree, now) => JSON.parse(raw.plcopenPous(tree, now)) as PouListing | Refusal,
     importPou: (tree, pouName, now) =>
       JSON.parse(raw.plcopenImport(tree, pouName, now)) as PlcopenImportResult | Refusal,
   };

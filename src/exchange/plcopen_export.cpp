@@ -438,6 +438,17 @@ XmlElement variableElement(const std::string& name, const std::optional<std::str
 
 PlcopenExport exportPlcopen(const model::LadderProgram& program,
                             std::string_view creationDateTime) {
+  PlcopenExportPieces pieces = exportPlcopenPieces(program, creationDateTime);
+  // Joined in the body's own buffer, which the drawing left room in: a second buffer of its size
+  // would cost as much again in fresh memory.
+  pieces.body.reserve(pieces.head.size() + pieces.body.size() + pieces.tail.size());
+  pieces.body.insert(0, pieces.head);
+  pieces.body += pieces.tail;
+  return {std::move(pieces.body), std::move(pieces.approximations)};
+}
+
+PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
+                                        std::string_view creationDateTime) {
   const ExchangeExtras extras = extrasOf(program);
   const std::string programName(program.name().value_or(""));
   const std::string pouName = identifierFor(programName);
@@ -456,8 +467,14 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program,
 
   double rungTop = 0;
   std::size_t rungIndex = 0;
-  for (const auto rungs = program.rungs();
-       const model::Rung& rung : rungs.value_or(model::RungList{})) {
+  const auto rungs = program.rungs().value_or(model::RungList{});
+  for (const model::Rung& rung : rungs) {
+    // A large program's body is tens of megabytes: doubling the buffer as it fills would copy
+    // it over and over, so it grows once to what the rungs so far foretell for all of them.
+    if (rungIndex > 0 && objects.size() > objects.capacity() / 8 * 7) {
+      const std::size_t foretold = objects.size() / rungIndex * rungs.size() / 8 * 9;
+      objects.reserve(std::max(foretold, objects.capacity() / 2 * 3));
+    }
     const auto [firstComment, endComment] = commentsByRung.equal_range(rungIndex);
     for (auto entry = firstComment; entry != endComment; ++entry) {
       const RungComment& comment = *entry->second;
@@ -565,10 +582,10 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program,
   XmlElement instances = plcopenElement("instances");
   instances.add(std::move(configurations));
 
-  // The document in its order, the LD body's objects already text.
+  // The document in its order, the LD body's objects already text: what comes before and after
+  // them is written apart.
   const std::string_view ns = kPlcopenNamespace;
   std::string text(kXmlDeclaration);
-  text.reserve(objects.size() + objects.size() / 4 + 4096);
   appendStartTag(text, project, 0, "");
   appendXml(text, fileHeader, 1, ns);
   appendXml(text, contentHeader, 1, ns);
@@ -578,21 +595,21 @@ PlcopenExport exportPlcopen(const model::LadderProgram& program,
   appendStartTag(text, pou, 3, ns);
   appendXml(text, interface, 4, ns);
   appendStartTag(text, plcopenElement("body"), 4, ns);
+  std::string tail;
   if (objects.empty()) {
     appendXml(text, plcopenElement("LD"), 5, ns);
   } else {
     appendStartTag(text, plcopenElement("LD"), 5, ns);
-    text += objects;
-    appendEndTag(text, "LD", 5);
+    appendEndTag(tail, "LD", 5);
   }
-  appendEndTag(text, "body", 4);
-  appendXml(text, programData, 4, ns);
-  appendEndTag(text, "pou", 3);
-  appendEndTag(text, "pous", 2);
-  appendEndTag(text, "types", 1);
-  appendXml(text, instances, 1, ns);
-  appendEndTag(text, "project", 0);
-  return {std::move(text), approximations.summary()};
+  appendEndTag(tail, "body", 4);
+  appendXml(tail, programData, 4, ns);
+  appendEndTag(tail, "pou", 3);
+  appendEndTag(tail, "pous", 2);
+  appendEndTag(tail, "types", 1);
+  appendXml(tail, instances, 1, ns);
+  appendEndTag(tail, "project", 0);
+  return {std::move(text), std::move(objects), std::move(tail), approximations.summary()};
 }
 
 }  // namespace rungwerk::exchange

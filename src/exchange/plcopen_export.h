@@ -32,4 +32,16 @@ struct PlcopenExport {
 // "2026-12-15T20:00:00Z").
 PlcopenExport exportPlcopen(const model::LadderProgram& program, std::string_view creationDateTime);
 
+// The same document in three pieces in their order: what comes before the LD body's objects, the
+// objects, and what follows them. A large program's text is tens of megabytes, so whoever writes
+// it out joins the pieces once, where it goes, rather than copying it into one string first.
+struct PlcopenExportPieces {
+  std::string head;
+  std::string body;
+  std::string tail;
+  std::string approximations;
+};
+PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
+                                        std::string_view creationDateTime);
+
 }  // namespace rungwerk::exchange

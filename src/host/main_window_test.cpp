@@ -212,6 +212,28 @@ TEST_F(HostWindow, ExportIsOfferedInASaveDialogAtTheDownloadsFolder) {
       << "saved: " << readText(target);
 }
 
+// A large export is a blob: address of the page's own bytes; it is saved the same way.
+TEST_F(HostWindow, ABlobExportIsSavedByteForByte) {
+  const fs::path target = downloadsFolder() / "branch_demo.xml";
+  fs::remove(target);
+  const std::string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a b=\"\u00fc\" />\n";
+
+  testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
+  answer.watch();
+  EXPECT_EQ(
+      evaluate("(() => { const bytes = new TextEncoder().encode("
+               "'<?xml version=\"1.0\" encoding=\"utf-8\"?>\\n<a b=\"\u00fc\" />\\n');"
+               " const a = document.createElement('a');"
+               " a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/xml' }));"
+               " a.download = 'branch_demo.xml'; document.body.appendChild(a);"
+               " a.click(); a.remove(); return 'clicked'; })()"),
+      "clicked");
+  ASSERT_TRUE(runUntil([&] { return answer.answered; }));
+  EXPECT_EQ(answer.currentName, "branch_demo.xml");
+  ASSERT_TRUE(runUntil([&] { return fs::exists(target) && readText(target) == document; }))
+      << "saved: " << readText(target);
+}
+
 TEST_F(HostWindow, CancellingTheSaveDialogWritesNothing) {
   const fs::path existing = downloadsFolder() / "untitled_program.json";
   fs::create_directories(downloadsFolder());

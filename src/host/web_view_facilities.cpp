@@ -37,7 +37,9 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
       webkit_navigation_policy_decision_get_navigation_action(navigation);
   const std::string_view uri =
       webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri.starts_with("data:")) {
+  // Exports are data: addresses, or blob: addresses for large files; only the page can make a
+  // blob: address, and of its own bytes.
+  if (uri.starts_with("data:") || uri.starts_with("blob:")) {
     webkit_policy_decision_download(decision);
   } else if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && isAppAddress(uri)) {
     webkit_policy_decision_use(decision);

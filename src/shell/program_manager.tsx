@@ -9,8 +9,20 @@ import { useEscapeToCancel } from './escape_to_cancel';
 import { OpenFileButton } from './open_file_button';
 import { openFileRefusal } from './open_file_rules';
 import { exportDownload, offerDownload } from './program_export';
-import { isRefusal, type PlcopenExchange, type PouEntry } from '../core_facade/plcopen_exchange';
-import { creationDateTime, isPlcopenFile, notImportedMessage, plcopenDownload } from './plcopen/plcopen_file';
+import {
+  isRefusal,
+  type PlcopenExchange,
+  type PlcopenImportResult,
+  type PouEntry,
+  type Refusal,
+} from '../core_facade/plcopen_exchange';
+import {
+  creationDateTime,
+  isPlcopenFile,
+  notImportedMessage,
+  plcopenDownload,
+  releaseDownload,
+} from './plcopen/plcopen_file';
 import { xmlTextToTree } from './plcopen/plcopen_xml';
 import { PouChoice } from './plcopen/pou_choice';
 import { modifiedMarker } from './unsaved_changes';
@@ -173,7 +185,10 @@ export function ProgramManager({
   const importPou = (fileName: string, tree: string, pouName: string) => {
     if (exchange === undefined) return;
     setPouChoice(undefined);
-    const imported = exchange.importPou(tree, pouName, Date.now());
+    openImported(fileName, exchange.importPou(tree, pouName, Date.now()));
+  };
+
+  const openImported = (fileName: string, imported: PlcopenImportResult | Refusal) => {
     if (isRefusal(imported)) return setOpenMessage(`Cannot open ${fileName}. ${imported.error}`);
     replaceProgram(async () => {
       try {
@@ -192,11 +207,10 @@ export function ProgramManager({
     if (exchange === undefined) return;
     const reading = xmlTextToTree(await file.text());
     if ('error' in reading) return setOpenMessage(`Cannot open ${file.name}. ${reading.error}`);
-    const pous = exchange.pous(reading.tree);
-    if (isRefusal(pous)) return setOpenMessage(`Cannot open ${file.name}. ${pous.error}`);
-    const importable = pous.filter((pou) => pou.importable);
-    if (importable.length === 1 && pous.length === 1) return importPou(file.name, reading.tree, importable[0]!.name);
-    setPouChoice({ fileName: file.name, tree: reading.tree, pous });
+    const listing = exchange.pous(reading.tree, Date.now());
+    if (isRefusal(listing)) return setOpenMessage(`Cannot open ${file.name}. ${listing.error}`);
+    if (listing.imported !== undefined) return openImported(file.name, listing.imported);
+    setPouChoice({ fileName: file.name, tree: reading.tree, pous: listing.pous });
   };
 
   const openFile = (file: File) => {
@@ -236,7 +250,9 @@ export function ProgramManager({
     if (program === undefined || exchange === undefined) return;
     const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
     if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
-    offerDownload(plcopenDownload(program.name, exported.text));
+    const download = plcopenDownload(program.name, exported.bytes);
+    offerDownload(download);
+    releaseDownload(download);
     setExchangeNote(exported.approximations === '' ? undefined : exported.approximations);
   };
 

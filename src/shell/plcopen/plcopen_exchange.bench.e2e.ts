@@ -5,14 +5,20 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { generatedProgram } from '../../testing/generated_program';
-import { serveSourcePage } from '../../testing/page_server';
+import { serveShippedPage } from '../../testing/page_server';
 
-// Figures for PLCopen XML in Chromium through the program manager: a 10,000-rung program exported
-// and opened, each beside the JSON export and open of the same program in the same run, and how
-// fast hostile files are refused. Prints figures; run with
+// Figures for PLCopen XML in Chromium through the page as it ships, triggered as the user does
+// from the program menu: a 10,000-rung program exported (until the file is written) and opened
+// (until the program is shown), each beside the JSON export and open of the same program in the
+// same run, and how fast hostile files are refused. Prints figures; build the page first
+// (cmake --build build --target page_bundle), then run
 //   RUNGWERK_BENCH=1 npm run e2e -- src/shell/plcopen/plcopen_exchange.bench.e2e.ts
+// RUNGWERK_BENCH_RUNGS sets another rung count, RUNGWERK_DIST_DIR another build of the page.
 
-const session = chromiumSession(() => serveSourcePage('src/shell/harness/program_manager_harness.html'));
+const rungCount = Number(process.env.RUNGWERK_BENCH_RUNGS ?? 10_000);
+// How long one step may take before the run gives up on it (RUNGWERK_BENCH_LIMIT_MS).
+const limit = Number(process.env.RUNGWERK_BENCH_LIMIT_MS ?? 600_000);
+const session = chromiumSession(() => serveShippedPage());
 let page: Page;
 let folder = '';
 const button = (text: string) => page.getByRole('button', { name: text, exact: true });
@@ -20,9 +26,8 @@ const button = (text: string) => page.getByRole('button', { name: text, exact: t
 beforeAll(async () => {
   page = await session.browser.newPage({ viewport: { width: 1200, height: 800 }, acceptDownloads: true });
   folder = await mkdtemp(join(tmpdir(), 'rungwerk-plcopen-bench-'));
-  await page.goto(`${session.site.url}?db=plcopen-bench`);
-  await page.waitForFunction(() => window.managerHarness !== undefined);
-  await page.evaluate((program) => window.managerHarness.load(program), generatedProgram(10_000));
+  await page.goto(session.site.url);
+  await page.waitForSelector('svg text.ladder-rung-number');
   await button('📁 Programs').click();
 });
 
@@ -38,51 +43,88 @@ async function watchLongTasks(): Promise<void> {
 }
 const longestTask = () => page.evaluate(() => (window as unknown as { longestTask: number }).longestTask);
 
-async function timedExport(label: string): Promise<{ ms: number; blocked: number; text: string }> {
+interface Timed {
+  readonly ms: number;
+  readonly blocked: number;
+}
+
+/** From the click on the menu entry until the downloaded file is complete. */
+async function timedExport(label: string): Promise<Timed & { text: string }> {
   await watchLongTasks();
   const started = Date.now();
   const [download] = await Promise.all([
-    page.waitForEvent('download', { timeout: 600_000 }),
-    button(label).click({ timeout: 600_000 }),
+    page.waitForEvent('download', { timeout: limit }),
+    button(label).click({ timeout: limit }),
   ]);
+  const path = await download.path();
   const ms = Date.now() - started;
-  return { ms, blocked: await longestTask(), text: await readFile(await download.path(), 'utf8') };
+  return { ms, blocked: await longestTask(), text: await readFile(path, 'utf8') };
 }
 
-/** Opens a file through the chooser; milliseconds until `done` holds in the page, and its longest task. */
-async function timedOpen(
-  name: string,
-  text: string,
-  done: (file: string) => boolean,
-): Promise<{ ms: number; blocked: number }> {
+/** The program menu's row of the program in the editor. */
+const shownProgram = () => document.querySelector('.program-manager .item-name.active')?.textContent ?? '';
+
+/** Chooses a file in "Open File…" and waits until `settled` says it was opened or refused. */
+async function choose(name: string, text: string, settled: (file: string) => boolean): Promise<void> {
   const path = join(folder, name);
   await writeFile(path, text);
-  await page.evaluate(() => window.managerHarness.load({ name: 'Other', cycleTime: 100, rungs: [] }));
+  await page.setInputFiles('.program-manager input[type=file]', path);
+  await page.waitForFunction(settled, name, { timeout: limit, polling: 'raf' });
+}
+
+const refused = (file: string) => document.querySelector('.open-file-message')?.textContent?.includes(file) ?? false;
+
+/** Opens a file expected to show the generated program: milliseconds until it is shown. */
+async function timedOpen(name: string, text: string): Promise<Timed> {
+  const other = JSON.stringify({ name: 'Other', cycleTime: 100, rungs: [] });
+  await choose('other.json', other, () =>
+    (document.querySelector('.program-manager .item-name.active')?.textContent ?? '').endsWith('Other'),
+  );
   await watchLongTasks();
   const started = Date.now();
-  await page.setInputFiles('.program-manager input[type=file]', path);
-  await page.waitForFunction(done, name, { timeout: 600_000, polling: 'raf' });
+  await choose(name, text, (file) => {
+    const message = document.querySelector('.open-file-message')?.textContent ?? '';
+    const active = document.querySelector('.program-manager .item-name.active')?.textContent ?? '';
+    return message.includes(file) || active.endsWith('Generated');
+  });
   const ms = Date.now() - started;
+  const message = await page.evaluate(() => document.querySelector('.open-file-message')?.textContent);
+  if (message) throw new Error(`${name} was not opened: ${message}`);
+  const shown = await page.evaluate(shownProgram);
+  if (!shown.endsWith('Generated')) throw new Error(`${name} shows ${shown}`);
   return { ms, blocked: await longestTask() };
 }
 
-test('PLCopen XML export and open of 10,000 rungs, and hostile files', async () => {
+async function timedRefusal(name: string, text: string): Promise<number> {
+  const started = Date.now();
+  await choose(name, text, refused);
+  return Date.now() - started;
+}
+
+test(`PLCopen XML export and open of ${rungCount} rungs, and hostile files`, async () => {
+  const big = JSON.stringify(generatedProgram(rungCount));
+  const figures: string[] = [`${rungCount} rungs, from the menu to the file written or the program shown:`];
+  const report = (line: string) => {
+    figures.push(line);
+    console.log(line);
+  };
+  const jsonOpen = await timedOpen('big.json', big);
+  report(`JSON open (baseline): ${jsonOpen.ms} ms, blocked ${jsonOpen.blocked.toFixed(0)} ms`);
   const json = await timedExport('Export File');
-  const xml = await timedExport('Export PLCopen XML…');
-  const loaded = () => window.managerHarness.program()?.rungs.length === 10_000;
-  const jsonOpen = await timedOpen('big.json', json.text, loaded);
-  const xmlOpen = await timedOpen('big.xml', xml.text, loaded);
-  const refused = (file: string) => document.querySelector('.open-file-message')?.textContent?.includes(file) ?? false;
-  const deep = await timedOpen('deep.xml', '<a>'.repeat(1_000_000), refused);
-  const wide = await timedOpen('wide.xml', `<a b="${'x'.repeat(8 * 1024 * 1024)}"/>`, refused);
-  console.log(
-    [
-      'to the file (or the program shown), and the longest time the page could not answer:',
-      `JSON export (baseline): ${json.ms} ms, blocked ${json.blocked.toFixed(0)} ms, ${(json.text.length / 2 ** 20).toFixed(1)} MiB`,
-      `PLCopen export: ${xml.ms} ms (${(xml.ms / json.ms).toFixed(1)}x), blocked ${xml.blocked.toFixed(0)} ms, ${(xml.text.length / 2 ** 20).toFixed(1)} MiB`,
-      `JSON open (baseline): ${jsonOpen.ms} ms, blocked ${jsonOpen.blocked.toFixed(0)} ms`,
-      `PLCopen open: ${xmlOpen.ms} ms (${(xmlOpen.ms / jsonOpen.ms).toFixed(1)}x), blocked ${xmlOpen.blocked.toFixed(0)} ms`,
-      `refused 1,000,000-deep nesting: ${deep.ms} ms; 8 MiB attribute: ${wide.ms} ms`,
-    ].join('\n'),
+  report(
+    `JSON export (baseline): ${json.ms} ms, blocked ${json.blocked.toFixed(0)} ms, ${(json.text.length / 2 ** 20).toFixed(1)} MiB`,
   );
+  const xml = await timedExport('Export PLCopen XML…');
+  report(
+    `PLCopen export: ${xml.ms} ms (${(xml.ms / json.ms).toFixed(1)}x JSON), blocked ${xml.blocked.toFixed(0)} ms, ` +
+      `${(xml.text.length / 2 ** 20).toFixed(1)} MiB`,
+  );
+  const xmlOpen = await timedOpen('big.xml', xml.text);
+  report(
+    `PLCopen open: ${xmlOpen.ms} ms (${(xmlOpen.ms / jsonOpen.ms).toFixed(1)}x JSON), blocked ${xmlOpen.blocked.toFixed(0)} ms`,
+  );
+  const deep = await timedRefusal('deep.xml', '<a>'.repeat(1_000_000));
+  const wide = await timedRefusal('wide.xml', `<a b="${'x'.repeat(8 * 1024 * 1024)}"/>`);
+  report(`refused 1,000,000-deep nesting: ${deep} ms; 8 MiB attribute: ${wide} ms`);
+  console.log(figures.join('\n'));
 }, 1_800_000);

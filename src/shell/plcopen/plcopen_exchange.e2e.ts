@@ -7,8 +7,8 @@ import { branchDemo } from '../../testing/branch_demo';
 import { chromiumSession } from '../../testing/chromium';
 import { serveSourcePage } from '../../testing/page_server';
 
-// PLCopen XML in Chromium through the program manager as the frame mounts it: the browser's own
-// parser and serialiser, the core's rules, the real store and the real download and file chooser.
+// PLCopen XML in Chromium through the program manager as the frame mounts it: the page's streaming
+// parser, the core's rules and writer, the real store and the real download and file chooser.
 
 const session = chromiumSession(() => serveSourcePage('src/shell/harness/program_manager_harness.html'));
 let page: Page;
@@ -90,10 +90,14 @@ describe('PLCopen XML in Chromium', () => {
         '<a>'.repeat(100) + '</a>'.repeat(100),
         'Cannot open deep.xml. elements are nested deeper than 64 levels',
       ],
-      // The browser's own parser stops at its nesting limit before this page's walk starts.
-      ['deeper.xml', '<a>'.repeat(100_000) + '</a>'.repeat(100_000), 'Cannot open deeper.xml. not XML'],
+      // The streaming parser stops at the page's own bound, long before the file's end.
+      [
+        'deeper.xml',
+        '<a>'.repeat(100_000) + '</a>'.repeat(100_000),
+        'Cannot open deeper.xml. elements are nested deeper than 64 levels',
+      ],
       ['wide.xml', `<a b="${'x'.repeat(2 * 1024 * 1024)}"/>`, 'attribute b of <a> is larger than'],
-      ['entity.xml', '<!DOCTYPE a [<!ENTITY x "y">]><a>&x;</a>', 'Cannot open entity.xml.'],
+      ['entity.xml', '<!DOCTYPE a [<!ENTITY x "y">]><a>&x;</a>', 'Cannot open entity.xml. a document type declaration'],
     ];
     for (const [name, text, message] of cases) {
       await openFile(name, text);

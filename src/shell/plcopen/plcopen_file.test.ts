@@ -13,11 +13,16 @@ describe('the PLCopen XML file', () => {
     expect(plcopenFileName(name)).toBe(fileName);
   });
 
-  test('the download carries the text percent-encoded as XML', () => {
-    expect(plcopenDownload('A', '<a b="1"/>')).toEqual({
-      address: 'data:application/xml;charset=utf-8,%3Ca%20b%3D%221%22%2F%3E',
-      fileName: 'a.xml',
+  test('the download carries the bytes as they are, as XML', async () => {
+    const bytes = new TextEncoder().encode('<a b="Müller &amp; 1"/>\n');
+    const blobs: Blob[] = [];
+    const download = plcopenDownload('A', bytes, (blob) => {
+      blobs.push(blob);
+      return 'blob:page/1';
     });
+    expect(download).toEqual({ address: 'blob:page/1', fileName: 'a.xml' });
+    expect(blobs[0]?.type).toBe('application/xml');
+    expect(new Uint8Array(await blobs[0]!.arrayBuffer())).toEqual(bytes);
   });
 
   test.each([

@@ -1,17 +1,35 @@
-import { exportFileName, percentEncode, type ExportDownload } from '../program_export';
+import { exportFileName, type ExportDownload } from '../program_export';
 
 // The PLCopen XML file of a program: its name and download address, and the messages after an
 // export or an import.
-
-export const plcopenAddressPrefix = 'data:application/xml;charset=utf-8,';
 
 /** The export's file-name rule, with ".xml" in place of ".json". */
 export function plcopenFileName(programName: string): string {
   return exportFileName(programName).replace(/\.json$/, '.xml');
 }
 
-export function plcopenDownload(programName: string, xmlText: string): ExportDownload {
-  return { address: plcopenAddressPrefix + percentEncode(xmlText), fileName: plcopenFileName(programName) };
+/**
+ * The download of the core's bytes as they are, from a blob: address of the page's own: a file of
+ * tens of megabytes as a data: address would take the browser seconds to percent-encode and as
+ * many to read back. The address holds the bytes until `releaseDownload`.
+ */
+export function plcopenDownload(
+  programName: string,
+  bytes: Uint8Array<ArrayBuffer>,
+  addressOf: (blob: Blob) => string = (blob) => URL.createObjectURL(blob),
+): ExportDownload {
+  return {
+    address: addressOf(new Blob([bytes], { type: 'application/xml' })),
+    fileName: plcopenFileName(programName),
+  };
+}
+
+/**
+ * Lets the browser free the bytes once the download has surely taken them: it reads the address
+ * after the click returns, and the page is never told when, so it keeps the bytes a minute.
+ */
+export function releaseDownload(download: ExportDownload): void {
+  setTimeout(() => URL.revokeObjectURL(download.address), 60_000);
 }
 
 /** Whether a chosen file is opened as PLCopen XML rather than as a program document. */
