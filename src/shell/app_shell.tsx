@@ -26,6 +26,7 @@ import { FindBar, useFindShortcut } from './find/find_bar';
 import { useSearchPreparation } from './find/search_preparation';
 import type { FindMatch } from './find/find_matches';
 import { scrollRungIntoView } from './find/scroll_to_rung';
+import { SymbolTableIndex } from './symbol_table/symbol_table_index';
 import { SymbolTableView } from './symbol_table/symbol_table_view';
 import { useDiagramKeyboard } from './keyboard/diagram_keyboard';
 import { useFocusRegions } from './keyboard/focus_regions';
@@ -86,6 +87,7 @@ export function AppShell({
   const [notice, setNotice] = useState<string | undefined>(undefined);
   const commands = engine.commands;
   const [symbolsOpen, setSymbolsOpen] = useState(false);
+  const [symbolTableIndex] = useState(() => new SymbolTableIndex());
   const [findOpen, setFindOpen] = useState(false);
   useFindShortcut(() => setFindOpen(true));
   useSearchPreparation(program);
@@ -439,6 +441,7 @@ export function AppShell({
       {symbolsOpen && program !== undefined && (
         <SymbolTableView
           program={program}
+          index={symbolTableIndex}
           state={state}
           annotations={engine.annotations}
           onGoTo={goTo}

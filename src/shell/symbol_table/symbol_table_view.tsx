@@ -18,6 +18,11 @@ const overscan = 6;
 
 export interface SymbolTableViewProps {
   readonly program: LadderProgram;
+  /**
+   * The rows, kept by the caller between openings and followed edit by edit: opened again on the
+   * same program, the table is drawn at once.
+   */
+  readonly index: SymbolTableIndex;
   readonly state: EngineState;
   readonly annotations: AnnotationCommands;
   /** A "used in" rung was clicked: the instruction there is to be selected and shown. */
@@ -126,16 +131,10 @@ function RowView({ row, value, onGoTo, onRename, onSetSymbol }: RowProps) {
 }
 
 /**
- * The rows of the table, kept between openings and followed edit by edit: opened again on the
- * same program, the table is drawn at once.
- */
-const tableIndex = new SymbolTableIndex();
-
-/**
  * The index brought to `program`; while it is first worked out, a step at each render, the next
  * render asked for after the page has drawn. Gives whether the rows are ready.
  */
-function useTableIndex(program: LadderProgram): boolean {
+function useTableIndex(tableIndex: SymbolTableIndex, program: LadderProgram): boolean {
   const [, setSteps] = useState(0);
   const ready = tableIndex.update(program);
   useEffect(() => {
@@ -162,6 +161,7 @@ const MemoRow = memo(
  */
 export function SymbolTableView({
   program,
+  index,
   state,
   annotations,
   onGoTo,
@@ -183,15 +183,15 @@ export function SymbolTableView({
     },
     [annotations],
   );
-  const ready = useTableIndex(program);
+  const ready = useTableIndex(index, program);
   // The places of the rows kept by the filter; none while the rows are first worked out.
-  const kept = ready ? tableIndex.filter(filter) : [];
-  const rowCount = kept?.length ?? tableIndex.count;
+  const kept = ready ? index.filter(filter) : [];
+  const rowCount = kept?.length ?? index.count;
   const first = Math.max(0, Math.floor(scrollTop / symbolRowHeight) - overscan);
   const end = Math.min(rowCount, Math.ceil((scrollTop + bodyHeight) / symbolRowHeight) + overscan);
   // A row is the same object while nothing it shows changed, so only rows that did are drawn again.
   const shown = Array.from({ length: Math.max(0, end - first) }, (_, n) =>
-    tableIndex.row(kept === undefined ? first + n : kept[first + n]!),
+    index.row(kept === undefined ? first + n : kept[first + n]!),
   );
 
   const exportCsv = () =>
