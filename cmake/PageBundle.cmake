@@ -58,3 +58,11 @@ if(RUNGWERK_BUILD_TESTS)
     TIMEOUT 900
     RUN_SERIAL ON)
 endif()
+
+if(RUNGWERK_BUILD_TESTS)
+  # The depfiles of the page bundle and of the WebAssembly build: in a copy of the source tree,
+  # each kind of source change runs what it must, and nothing else runs.
+  add_test(NAME build_reruns_what_changed
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/build_inputs/rebuild_test.sh)
+  set_tests_properties(build_reruns_what_changed PROPERTIES TIMEOUT 1800)
+endif()
