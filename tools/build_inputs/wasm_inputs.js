@@ -8,7 +8,7 @@
 import process from 'node:process';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join, resolve, sep } from 'node:path';
 import { watchedFiles, writeDepfile } from './depfile.js';
 
 const [buildDir, depfile, stamp, makeProgram, ...targets] = process.argv.slice(2);
@@ -57,14 +57,20 @@ function ninjaCompiledInputs() {
   return [...inputs, ...reported];
 }
 
-/** Make's builds keep each object's dependency file (`.o.d`) beside it. */
+/**
+ * Make's builds keep each object's dependency file (`.o.d`) beside it, with paths relative to the
+ * folder the compiler ran in: the target's folder, which holds its `CMakeFiles`.
+ */
 function makeCompiledInputs() {
   const found = [];
   const visit = (dir) => {
     for (const entry of readdirSync(dir, { withFileTypes: true })) {
       const path = join(dir, entry.name);
       if (entry.isDirectory()) visit(path);
-      else if (entry.name.endsWith('.o.d')) found.push(...ruleFiles(readFileSync(path, 'utf8')));
+      else if (entry.name.endsWith('.o.d')) {
+        const targetDir = path.slice(0, path.lastIndexOf(`${sep}CMakeFiles${sep}`));
+        found.push(...ruleFiles(readFileSync(path, 'utf8')).map((file) => resolve(targetDir, file)));
+      }
     }
   };
   visit(buildDir);
