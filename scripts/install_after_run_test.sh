@@ -44,7 +44,7 @@ mkdir "$HOME"
 
 # 1. A first configure that failed (here on a contradictory option) leaves a cache of another
 # generator and no build files. cmake --build and a build by Ninja are stand-ins that record the
-# call and stop (the configure's own calls of ninja go through).
+# call and stop (the configure's own calls of ninja, on other folders, go through).
 failed=$work/failed
 copy_source "$failed"
 if (cd "$failed" && cmake -S . -B build-app -DRUNGWERK_BUILD_WASM=OFF >/dev/null 2>&1); then
@@ -58,7 +58,7 @@ cmake=$(command -v cmake)
 printf '#!/bin/sh\nif [ "$1" = --build ]; then echo "cmake $*" >>%s; exit 1; fi\nexec %s "$@"\n' \
   "$work/calls" "$cmake" >"$shims/cmake"
 ninja=$(command -v ninja)
-printf '#!/bin/sh\nif [ "$1" = -C ]; then echo "ninja $*" >>%s; exit 1; fi\nexec %s "$@"\n' \
+printf '#!/bin/sh\nif [ "$1 $2" = "-C build-app" ]; then echo "ninja $*" >>%s; exit 1; fi\nexec %s "$@"\n' \
   "$work/calls" "$ninja" >"$shims/ninja"
 chmod 755 "$shims/cmake" "$shims/ninja"
 if PATH=$shims:$PATH "$failed/scripts/run.sh" >"$work/failed.out" 2>&1; then
