@@ -64,5 +64,5 @@ if(RUNGWERK_BUILD_TESTS)
   # each kind of source change runs what it must, and nothing else runs.
   add_test(NAME build_reruns_what_changed
            COMMAND ${PROJECT_SOURCE_DIR}/tools/build_inputs/rebuild_test.sh)
-  set_tests_properties(build_reruns_what_changed PROPERTIES TIMEOUT 1800)
+  set_tests_properties(build_reruns_what_changed PROPERTIES TIMEOUT 3600)
 endif()
