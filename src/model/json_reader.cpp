@@ -144,6 +144,7 @@ class JsonParser {
     const bool streams = streamsItems(route);
     const std::ptrdiff_t itemRoute = routeOfItem(route);
     const std::size_t base = itemStack_.size();
+    if (streams && streamed_->open) streamed_->open(indices_, countItemsAhead());
     if (streams || itemRoute != kOffPath) indices_.push_back(0);
     while (true) {
       Value item = parseValue(depth, itemRoute);
@@ -214,6 +215,38 @@ class JsonParser {
       fail("expected ',' or '}'");
       return Value();
     }
+  }
+
+  // The items of the list that starts here (after its '[', at a value), counted by skimming its
+  // text for commas outside strings and nested lists and objects. Several times faster than
+  // reading the items, and checks nothing: reading them does.
+  std::size_t countItemsAhead() const {
+    std::size_t items = 1;
+    int depth = 0;
+    for (std::size_t at = offset_; at < text_.size(); ++at) {
+      switch (text_[at]) {
+        case '"':
+          for (++at; at < text_.size() && text_[at] != '"'; ++at) {
+            if (text_[at] == '\\') ++at;
+          }
+          break;
+        case '[':
+        case '{':
+          ++depth;
+          break;
+        case ']':
+        case '}':
+          if (depth == 0) return items;
+          --depth;
+          break;
+        case ',':
+          if (depth == 0) ++items;
+          break;
+        default:
+          break;
+      }
+    }
+    return items;
   }
 
   // The entries from `base` on, moved out into a vector of their own size.

@@ -41,6 +41,10 @@ using JsonPathStep = std::optional<std::string_view>;
 struct StreamedItems {
   std::span<const JsonPathStep> path;
   std::function<void(std::span<const std::size_t> at, const Value& item)> take;
+  // Where given, told as each list on the path opens how many items it holds, counted ahead in
+  // the text (exact when the text is well formed, a guess otherwise): `at` as for `take`,
+  // without an item's index. Enough to hold every item's compact form at once, not by doubling.
+  std::function<void(std::span<const std::size_t> at, std::size_t items)> open;
 };
 
 // `readJson`, with the items of the lists at `streamed.path` handed to `streamed.take` instead of

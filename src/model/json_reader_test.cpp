@@ -88,16 +88,22 @@ TEST(JsonReaderTest, RejectsWithLineColumnAndReason) {
   }
 }
 
-// Each item handed over, written with where it was: "0.1:{...}".
+// Each item handed over, written with where it was ("0.1:{...}"), and each list opened with its
+// count ahead ("0 opens 2").
 struct Handed {
   std::vector<std::string> items;
+  static std::string where(std::span<const std::size_t> at) {
+    std::string text;
+    for (const std::size_t index : at) text += (text.empty() ? "" : ".") + std::to_string(index);
+    return text;
+  }
   StreamedItems streamed(std::span<const JsonPathStep> path) {
-    return {path, [this](std::span<const std::size_t> at, const Value& item) {
-              std::string where;
-              for (const std::size_t index : at) {
-                where += (where.empty() ? "" : ".") + std::to_string(index);
-              }
-              items.push_back(where + ":" + writeJson(item, JsonLayout::Compact));
+    return {path,
+            [this](std::span<const std::size_t> at, const Value& item) {
+              items.push_back(where(at) + ":" + writeJson(item, JsonLayout::Compact));
+            },
+            [this](std::span<const std::size_t> at, std::size_t count) {
+              items.push_back(where(at) + " opens " + std::to_string(count));
             }};
   }
 };
@@ -113,8 +119,13 @@ TEST(JsonReaderTest, HandsOverTheItemsOfListsOnThePathInsteadOfKeepingThem) {
   const Case cases[] = {
       {"every item of every list on the path, with where it was",
        R"({"tests": [{"steps": [1, {"a": [2]}]}, {"name": "b"}, {"steps": [[3]]}], "x": 0})",
-       {"0.0:1", "0.1:{\"a\":[2]}", "2.0:[3]"},
+       {"0 opens 2", "0.0:1", "0.1:{\"a\":[2]}", "2 opens 1", "2.0:[3]"},
        R"({"tests":[{"steps":[]},{"name":"b"},{"steps":[]}],"x":0})"},
+      {"commas and brackets in strings and nested values are not counted as items",
+       R"({"tests": [{"steps": ["a,]}", "\\\",[", {"b": ",", "c": [1, 2]}, [3, {}]]}]})",
+       {"0 opens 4", "0.0:\"a,]}\"", "0.1:\"\\\\\\\",[\"", "0.2:{\"b\":\",\",\"c\":[1,2]}",
+        "0.3:[3,{}]"},
+       R"({"tests":[{"steps":[]}]})"},
       {"the same keys off the path are kept",
        R"({"steps": [1], "tests": {"steps": [2]}, "r": [{"tests": [{"steps": [3]}]}]})",
        {},
@@ -148,7 +159,7 @@ TEST(JsonReaderTest, StreamingRefusesWhatReadingWholeRefusesWithTheSameMessage) 
   // Items handed over before a fault do not make the document read.
   Handed handed;
   auto read = readJson("[1, 2, {\"a\": 1, \"a\": 2}]", handed.streamed(document));
-  EXPECT_EQ(handed.items, (std::vector<std::string>{"0:1", "1:2"}));
+  EXPECT_EQ(handed.items, (std::vector<std::string>{" opens 3", "0:1", "1:2"}));
   ASSERT_TRUE(std::holds_alternative<DocumentError>(read));
   EXPECT_EQ(std::get<DocumentError>(read).message,
             "line 1, column 17: the key \"a\" appears twice");

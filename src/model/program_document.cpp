@@ -327,11 +327,13 @@ std::variant<LadderProgram, DocumentError> readProgramDocument(std::string_view 
 
 std::variant<ProgramAndTests, DocumentError> readProgramAndTests(std::string_view text) {
   StreamedTests streamed;
-  const StreamedItems steps{StreamedTests::stepsPath(),
-                            [&](std::span<const std::size_t> at, const Value& step) {
-                              streamed.take(at[0], at[1], step);
-                            }};
-  auto parsed = readJson(text, steps);
+  const StreamedItems eachStep{
+      StreamedTests::stepsPath(),
+      [&](std::span<const std::size_t> at, const Value& step) {
+        streamed.take(at[0], at[1], step);
+      },
+      [&](std::span<const std::size_t> at, std::size_t steps) { streamed.open(at[0], steps); }};
+  auto parsed = readJson(text, eachStep);
   if (auto* error = std::get_if<DocumentError>(&parsed)) return std::move(*error);
   const Value& document = std::get<Value>(parsed);
   if (auto error = ProgramChecker().checkProgram(document, &streamed)) return std::move(*error);

@@ -231,6 +231,11 @@ std::span<const JsonPathStep> StreamedTests::stepsPath() {
   return kPath;
 }
 
+void StreamedTests::open(std::size_t test, std::size_t steps) {
+  if (test >= taken_.size()) taken_.resize(test + 1);
+  taken_[test].steps.reserve(steps);
+}
+
 void StreamedTests::take(std::size_t test, std::size_t index, const Value& step) {
   if (test >= taken_.size()) taken_.resize(test + 1);
   Taken& taken = taken_[test];

@@ -100,6 +100,8 @@ class StreamedTests {
   // Where the steps are in a program document: `tests[*].steps`.
   static std::span<const JsonPathStep> stepsPath();
 
+  // Test `test` has this many steps (counted ahead, so room for them is made once).
+  void open(std::size_t test, std::size_t steps);
   // The step at `index` of test `test`, in document order.
   void take(std::size_t test, std::size_t index, const Value& step);
 
