@@ -54,8 +54,9 @@ double cpuSeconds() {
 double secondsSince(double begin) { return cpuSeconds() - begin; }
 
 // Runs a command to its exit, its output discarded; its processor time (user and system) in
-// seconds, or a negative number when it did not end with the expected status.
-double timedRun(std::vector<std::string> args, int expectedStatus = 0) {
+// seconds, or a negative number when it did not end with the expected status. `pageFaults`,
+// where given, receives the pages it faulted in: a count that no load on the machine changes.
+double timedRun(std::vector<std::string> args, int expectedStatus = 0, long* pageFaults = nullptr) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -72,6 +73,7 @@ double timedRun(std::vector<std::string> args, int expectedStatus = 0) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
   };
   const double took = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  if (pageFaults) *pageFaults = usage.ru_minflt + usage.ru_majflt;
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) return -1;
   return took;
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
   constexpr int kRounds = 5;
   struct Round {
     double engine, runner, command, read, warmRead;
+    long readPageFaults;
   };
   std::vector<Round> rounds;
   std::ifstream file(document, std::ios::binary);
@@ -179,7 +182,8 @@ int main(int argc, char** argv) {
     // heap that earlier rounds left warm, a document of megabytes costs a fraction of what it
     // costs a fresh process, which must fault in every page it touches. A test name no program
     // has makes the command read everything and stop (status 2) before any scan.
-    round.read = timedRun({check, document.string(), "--test", "no such test"}, 2);
+    round.read =
+        timedRun({check, document.string(), "--test", "no such test"}, 2, &round.readPageFaults);
     if (round.read < 0) {
       std::fprintf(stderr, "rungwerk-check did not stop after reading\n");
       return 1;
@@ -231,6 +235,10 @@ int main(int argc, char** argv) {
       "  start and reading the document (process stopped before scanning), ms\n"
       "                                  %s\n",
       summary(each([](const Round& r) { return r.read * 1e3; }), "%.1f").c_str());
+  std::printf(
+      "  its pages faulted in             %s\n",
+      summary(each([](const Round& r) { return static_cast<double>(r.readPageFaults); }), "%.0f")
+          .c_str());
   std::printf(
       "  the same reading in this warm process, ms\n"
       "                                  %s\n",
