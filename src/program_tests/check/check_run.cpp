@@ -87,9 +87,9 @@ std::variant<std::vector<CheckedProgram>, std::string> prepareCheck(const CheckO
   std::vector<CheckedProgram> programs;
   bool testFound = false;
   for (const std::string& path : options.programs) {
-    auto text = DocumentText::open(path);
+    auto text = readDocumentText(path);
     if (!text) return path + ": cannot be read";
-    auto read = model::readProgramAndTests(text->text());
+    auto read = model::readProgramAndTests(*text);
     text.reset();
     if (auto* error = std::get_if<model::DocumentError>(&read)) {
       return path + ": " + error->message;
