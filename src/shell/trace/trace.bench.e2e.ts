@@ -54,6 +54,10 @@ interface Figures {
   readonly cpu: number;
   /** Of which in animation-frame callbacks, processor time per scan. */
   readonly frames: number;
+  /** The animation-frame callbacks' wall-clock time per scan. */
+  readonly framesWall: number;
+  /** The main thread's garbage collections, wall-clock time per scan. */
+  readonly collections: number;
   readonly low: number;
   readonly median: number;
 }
@@ -76,18 +80,26 @@ function mainThread(events: readonly TraceEvent[]): TraceEvent {
 }
 
 /**
- * The processor time of the animation-frame callbacks on the page's main thread, in milliseconds:
- * the chart's paint, which only the trace adds (the bench's own callback only waits), read alone so
- * that it is not lost in the noise of the rest of the frame on a busy machine.
+ * The time of the animation-frame callbacks on the page's main thread, in milliseconds: the
+ * chart's paint, which only the trace adds (the bench's own callback only waits), read alone so
+ * that it is not lost in the noise of the rest of the frame on a busy machine; and the time of the
+ * thread's garbage collections.
  */
-function animationFrameTime(events: readonly TraceEvent[]): number {
+function frameParts(events: readonly TraceEvent[]): { cpu: number; wall: number; collections: number } {
   const main = mainThread(events);
-  return (
-    events
-      .filter((event) => event.pid === main.pid && event.tid === main.tid && event.ph === 'X')
-      .filter((event) => event.name === 'FireAnimationFrame')
-      .reduce((sum, event) => sum + (event.tdur ?? 0), 0) / 1000
-  );
+  const frames = events
+    .filter((event) => event.pid === main.pid && event.tid === main.tid && event.ph === 'X')
+    .filter((event) => event.name === 'FireAnimationFrame');
+  const collections = events
+    .filter((event) => event.pid === main.pid && event.tid === main.tid && event.ph === 'X')
+    .filter((event) => event.name === 'MajorGC' || event.name === 'MinorGC');
+  // The wall-clock time counts too: a collection that the helper threads do while this one waits
+  // (as after a large allocation) costs the frame time but no processor time of this thread.
+  return {
+    cpu: frames.reduce((sum, event) => sum + (event.tdur ?? 0), 0) / 1000,
+    wall: frames.reduce((sum, event) => sum + (event.dur ?? 0), 0) / 1000,
+    collections: collections.reduce((sum, event) => sum + (event.dur ?? 0), 0) / 1000,
+  };
 }
 
 /** The processor time of the page's main thread over the events of a trace, in milliseconds. */
@@ -116,15 +128,18 @@ async function measure(what: string, count: number): Promise<Figures> {
   const times = (await page.evaluate((n) => window.timeTicks(n), count)).sort((a, b) => a - b);
   const events = (JSON.parse((await session.browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] })
     .traceEvents;
+  const parts = frameParts(events);
   const figures = {
     cpu: mainThreadTime(events) / count,
-    frames: animationFrameTime(events) / count,
+    frames: parts.cpu / count,
+    framesWall: parts.wall / count,
+    collections: parts.collections / count,
     low: percentile(times, 0.1),
     median: percentile(times, 0.5),
   };
   console.log(
     `${what}: main thread ${figures.cpu.toFixed(2)} ms of processor time a scan ` +
-      `(${figures.frames.toFixed(2)} ms in animation frames); notification to laid-out frame ` +
+      `(${figures.frames.toFixed(2)} ms in animation frames, which take ${figures.framesWall.toFixed(2)} ms of wall-clock time; ${figures.collections.toFixed(2)} ms collecting garbage); notification to laid-out frame ` +
       `low decile ${figures.low.toFixed(2)} ms, median ${figures.median.toFixed(2)} ms, p95 ${percentile(times, 0.95).toFixed(2)} ms (${count} scans)`,
   );
   return figures;
@@ -140,7 +155,7 @@ function added(what: string, traced: Figures, before: Figures, after: Figures): 
     `${what}: the chart adds ${(traced.cpu - base.cpu).toFixed(2)} ms of main-thread processor time a scan ` +
       `(ratio ${(traced.cpu / base.cpu).toFixed(2)} against no trace); ` +
       `${(traced.low - base.low).toFixed(2)} ms at the low decile of the wall-clock time (ratio ${(traced.low / base.low).toFixed(2)}); ` +
-      `its paint (the animation frames) ${traced.frames.toFixed(2)} ms of processor time a scan`,
+      `its paint (the animation frames) ${traced.frames.toFixed(2)} ms of processor time a scan, ${traced.framesWall.toFixed(2)} ms of wall-clock time`,
   );
 }
 
