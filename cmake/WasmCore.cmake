@@ -28,6 +28,8 @@ file(GLOB_RECURSE core_wasm_inputs CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/model/*
   ${PROJECT_SOURCE_DIR}/src/engine/*
   ${PROJECT_SOURCE_DIR}/src/commands/*
+  ${PROJECT_SOURCE_DIR}/src/exchange/*
+  ${PROJECT_SOURCE_DIR}/src/program_tests/*
   ${PROJECT_SOURCE_DIR}/src/bindings/*
   ${PROJECT_SOURCE_DIR}/src/testing/cpp/*)
 list(FILTER core_wasm_inputs INCLUDE REGEX "(\\.(cpp|h|hpp|inc)|CMakeLists\\.txt)$")

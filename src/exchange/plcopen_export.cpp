@@ -429,17 +429,45 @@ void writeVariable(XmlTextWriter& out, const std::string& name,
   out.close();
 }
 
+// Text that a writer appends to, cut into pieces of about a megabyte between elements.
+class PieceText {
+ public:
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+  std::string& current() { return current_; }
+
+  // Starts a new piece when this one is full; only between elements.
+  void cutIfFull() {
+    if (current_.size() < kPieceBytes) return;
+    pieces_.push_back(std::move(current_));
+    current_ = std::string();
+    current_.reserve(kPieceBytes + kPieceBytes / 2);
+  }
+
+  // Moves every piece, in order, to the end of `out`.
+  void appendTo(std::vector<std::string>& out) {
+    for (std::string& piece : pieces_) out.push_back(std::move(piece));
+    if (!current_.empty()) out.push_back(std::move(current_));
+    pieces_.clear();
+    current_.clear();
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::string current_;
+};
+
 }  // namespace
 
 PlcopenExport exportPlcopen(const model::LadderProgram& program,
                             std::string_view creationDateTime) {
-  PlcopenExportPieces pieces = exportPlcopenPieces(program, creationDateTime);
-  // Joined in the body's own buffer, which the drawing left room in: a second buffer of its size
-  // would cost as much again in fresh memory.
-  pieces.body.reserve(pieces.head.size() + pieces.body.size() + pieces.tail.size());
-  pieces.body.insert(0, pieces.head);
-  pieces.body += pieces.tail;
-  return {std::move(pieces.body), std::move(pieces.approximations)};
+  PlcopenExportPieces exported = exportPlcopenPieces(program, creationDateTime);
+  std::size_t size = 0;
+  for (const std::string& piece : exported.pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : exported.pieces) text += piece;
+  return {std::move(text), std::move(exported.approximations)};
 }
 
 PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
@@ -453,10 +481,10 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
     variables.symbols[symbol.address] = {symbol.name, symbol.description};
   }
   Approximations approximations;
-  std::string objects;
+  PieceText objects;
   // Where the objects stand in the document: project, types, pous, pou, body, LD, object.
   constexpr int kObjectDepth = 6;
-  XmlTextWriter body(objects, kObjectDepth, kNs);
+  XmlTextWriter body(objects.current(), kObjectDepth, kNs);
   std::uint64_t nextId = 1;
   RungDrawing drawing{variables, nextId, body, program.integerMode().value_or(false)};
 
@@ -467,12 +495,7 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
   std::size_t rungIndex = 0;
   const auto rungs = program.rungs().value_or(model::RungList{});
   for (const model::Rung& rung : rungs) {
-    // A large program's body is tens of megabytes: doubling the buffer as it fills would copy
-    // it over and over, so it grows once to what the rungs so far foretell for all of them.
-    if (rungIndex > 0 && objects.size() > objects.capacity() / 8 * 7) {
-      const std::size_t foretold = objects.size() / rungIndex * rungs.size() / 8 * 9;
-      objects.reserve(std::max(foretold, objects.capacity() / 2 * 3));
-    }
+    objects.cutIfFull();
     const auto [firstComment, endComment] = commentsByRung.equal_range(rungIndex);
     for (auto entry = firstComment; entry != endComment; ++entry) {
       const RungComment& comment = *entry->second;
@@ -516,9 +539,11 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
 
   // The document in its order, the LD body's objects already text: what comes before them goes
   // to `text`, what follows them to `tail`.
-  std::string text(kXmlDeclaration);
-  text.reserve(objects.size() / 2);
-  XmlTextWriter out(text);
+  // Every rung writes its rails, so the body holds objects exactly when there are rungs.
+  const bool noObjects = rungs.empty();
+  PieceText text;
+  text.current() = kXmlDeclaration;
+  XmlTextWriter out(text.current());
   out.open("project", kNs);
   out.open("fileHeader", kNs)
       .attribute("companyName", "Rungwerk")
@@ -557,6 +582,7 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
       const bool numeric = (entry.uses & Variables::Numeric) != 0;
       writeVariable(out, entry.name, locationOf(address), numeric ? dataType : "BOOL", address,
                     entry.description);
+      text.cutIfFull();
     }
     return true;
   };
@@ -571,6 +597,7 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
         writeAddData(out, kInstanceData, "instance", instance.instanceId);
       }
       out.close();
+      text.cutIfFull();
     }
     out.close();
   }
@@ -578,7 +605,7 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
 
   std::string tail;
   out.open("body", kNs);
-  if (objects.empty()) {
+  if (noObjects) {
     out.empty("LD", kNs).writeTo(tail);
   } else {
     out.open("LD", kNs).childrenWrittenApart().writeTo(tail).close();
@@ -598,7 +625,11 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
   out.open("pouInstance", kNs).attribute("name", "instance0").attribute("typeName", pouName);
   out.close().close().close().close().close().close();  // pouInstance up to instances
   out.close();                                          // project
-  return {std::move(text), std::move(objects), std::move(tail), approximations.summary()};
+  PlcopenExportPieces exported{{}, approximations.summary()};
+  text.appendTo(exported.pieces);
+  objects.appendTo(exported.pieces);
+  exported.pieces.push_back(std::move(tail));
+  return exported;
 }
 
 }  // namespace rungwerk::exchange
