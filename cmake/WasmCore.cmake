@@ -25,11 +25,13 @@ else()
 endif()
 
 # Configured once: from then on the sub-build configures itself again when one of its CMake files
-# changes. The query asks CMake to list those files, for the depfile below.
+# changes. The query asks CMake to list those files, for the depfile below; a sub-build configured
+# without it (by an older build of this tree) is configured again.
+set(core_wasm_query ${RUNGWERK_WASM_DIR}/.cmake/api/v1/query/cmakeFiles-v1)
 add_custom_command(
-  OUTPUT ${core_wasm_build_file}
+  OUTPUT ${core_wasm_build_file} ${core_wasm_query}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${RUNGWERK_WASM_DIR}/.cmake/api/v1/query
-  COMMAND ${CMAKE_COMMAND} -E touch ${RUNGWERK_WASM_DIR}/.cmake/api/v1/query/cmakeFiles-v1
+  COMMAND ${CMAKE_COMMAND} -E touch ${core_wasm_query}
   COMMAND ${RUNGWERK_EM_ENV} ${EMCMAKE} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR}
           -B ${RUNGWERK_WASM_DIR} -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release
   COMMENT "Configuring the core's WebAssembly build"
