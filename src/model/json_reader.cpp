@@ -71,19 +71,21 @@ class JsonParser {
     }
   }
 
+  // The step of the path after a value that is `matched` steps along it; null past its end.
+  const JsonPathStep* nextStep(std::ptrdiff_t matched) const {
+    if (matched == kOffPath || static_cast<std::size_t>(matched) >= streamed_->path.size()) {
+      return nullptr;
+    }
+    return &streamed_->path[static_cast<std::size_t>(matched)];
+  }
   // The route of a member or an item of a value that is `matched` steps along the path.
   std::ptrdiff_t routeOfMember(std::ptrdiff_t matched, std::string_view name) const {
-    if (matched == kOffPath || static_cast<std::size_t>(matched) >= streamed_->path.size()) {
-      return kOffPath;
-    }
-    const JsonPathStep& step = streamed_->path[static_cast<std::size_t>(matched)];
-    return step && *step == name ? matched + 1 : kOffPath;
+    const JsonPathStep* step = nextStep(matched);
+    return step && *step && **step == name ? matched + 1 : kOffPath;
   }
   std::ptrdiff_t routeOfItem(std::ptrdiff_t matched) const {
-    if (matched == kOffPath || static_cast<std::size_t>(matched) >= streamed_->path.size()) {
-      return kOffPath;
-    }
-    return streamed_->path[static_cast<std::size_t>(matched)] ? kOffPath : matched + 1;
+    const JsonPathStep* step = nextStep(matched);
+    return step && !*step ? matched + 1 : kOffPath;
   }
   bool streamsItems(std::ptrdiff_t matched) const {
     return matched != kOffPath && static_cast<std::size_t>(matched) == streamed_->path.size();

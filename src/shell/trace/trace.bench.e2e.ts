@@ -3,6 +3,8 @@ import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { percentile, takeOverIntervalsAndTimeTicks } from '../../testing/page_intervals';
 import { serveBuiltPage } from '../../testing/page_server';
+import { flipRung, restartingTimerRung } from '../../testing/ladder_records';
+import { scansInView } from '../../testing/trace_chart_pixels';
 
 // Figures, not pass or fail: the time from a scan's notification to the frame drawn again while
 // running at a 10 ms cycle, style and layout included, without a trace (the baseline, measured
@@ -23,23 +25,8 @@ const ticks = Math.max(5, Math.round(60 * Math.min(1, Number(process.env.RUNGWER
 // 16 outputs that flip every scan (the densest lanes there are) and 8 on-delay timers that run
 // and restart, for their times and done bits.
 const rungs = [
-  ...Array.from({ length: 16 }, (_, n) => ({
-    id: `flip-${n}`,
-    enabled: true,
-    series: [
-      { type: 'contact', contactType: 'NC', address: `Q:${n}/0` },
-      { type: 'coil', coilType: 'OTE', address: `Q:${n}/0` },
-    ],
-  })),
-  ...Array.from({ length: 8 }, (_, n) => ({
-    id: `timer-${n}`,
-    enabled: true,
-    series: [
-      { type: 'contact', contactType: 'NC', address: `B:${n}/0` },
-      { type: 'timer', timerType: 'TON', instanceId: `T${n}`, preset: 50 + n * 30, accumulated: 0 },
-      { type: 'coil', coilType: 'OTE', address: `B:${n}/0` },
-    ],
-  })),
+  ...Array.from({ length: 16 }, (_, n) => flipRung(n)),
+  ...Array.from({ length: 8 }, (_, n) => restartingTimerRung(n, 50 + n * 30)),
 ];
 
 beforeAll(async () => {
@@ -194,9 +181,7 @@ describe('a scan with the trace shown', () => {
     // Zoomed out with the keys until all 100,000 scans are in view.
     await page.locator('.trace-chart').focus();
     for (let i = 0; i < 10; i++) await page.keyboard.press('-');
-    const span = await page
-      .getByRole('img', { name: 'Trace chart' })
-      .evaluate((chart) => Number(chart.dataset.last) - Number(chart.dataset.first) + 1);
+    const span = await scansInView(page);
     const whole = await measure(`trace zoomed out (${span} scans in view)`, ticks);
     await page.screenshot({ path: '/tmp/rungwerk-trace-dense-whole.png' });
 

@@ -2,6 +2,8 @@ import { beforeAll, describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { serveBuiltPage } from '../../testing/page_server';
+import { flipRung, restartingTimerRung } from '../../testing/ladder_records';
+import { scansInView } from '../../testing/trace_chart_pixels';
 
 // The chart redrawn scan by scan (its window reads kept from one scan to the next) against the
 // chart drawn afresh from the same trace, pixel for pixel: zoomed out to a full ring that wraps on
@@ -15,31 +17,10 @@ beforeAll(async () => {
   page = await session.browser.newPage({ viewport: { width: 1100, height: 800 } });
   await page.goto(session.site.url);
   await page.waitForSelector('svg text.ladder-rung-number');
-  await page.evaluate(() => {
+  const rungs = [...[0, 1].map(flipRung), ...[0, 1].map((n) => restartingTimerRung(n, 70 + n * 2_000_000))];
+  await page.evaluate((rungs) => {
     const { engine } = window.frameHarness.core;
-    engine.loadProgram({
-      name: 'Redraw',
-      cycleTime: 10,
-      rungs: [
-        ...[0, 1].map((n) => ({
-          id: `flip-${n}`,
-          enabled: true,
-          series: [
-            { type: 'contact', contactType: 'NC', address: `Q:${n}/0` },
-            { type: 'coil', coilType: 'OTE', address: `Q:${n}/0` },
-          ],
-        })),
-        ...[0, 1].map((n) => ({
-          id: `timer-${n}`,
-          enabled: true,
-          series: [
-            { type: 'contact', contactType: 'NC', address: `B:${n}/0` },
-            { type: 'timer', timerType: 'TON', instanceId: `T${n}`, preset: 70 + n * 2_000_000, accumulated: 0 },
-            { type: 'coil', coilType: 'OTE', address: `B:${n}/0` },
-          ],
-        })),
-      ],
-    });
+    engine.loadProgram({ name: 'Redraw', cycleTime: 10, rungs });
     for (const n of [0, 1]) {
       engine.trace.add({ source: 'output', key: `Q:${n}/0` });
       engine.trace.add({ source: 'timerAccumulated', key: `T${n}` });
@@ -47,7 +28,7 @@ beforeAll(async () => {
     }
     const { capacity } = engine.trace.info();
     for (let scan = 0; scan < capacity + 5; scan++) engine.simulation.step();
-  });
+  }, rungs);
   await page.locator('.trace-view').waitFor();
 });
 
@@ -86,10 +67,7 @@ describe('the chart redrawn scan by scan', () => {
   test('zoomed out to the whole wrapped ring, equals the chart drawn afresh', async () => {
     await page.locator('.trace-chart').focus();
     for (let i = 0; i < 10; i++) await page.keyboard.press('-');
-    const chart = page.getByRole('img', { name: 'Trace chart' });
-    await expect
-      .poll(() => chart.evaluate((canvas) => Number(canvas.dataset.last) - Number(canvas.dataset.first) + 1))
-      .toBe(100_000);
+    await expect.poll(() => scansInView(page)).toBe(100_000);
     // More scans than a bucket of the zoomed-out chart holds (100,000 scans over ~900 pixels).
     const result = await paintedBothWays(130);
     expect(result.size).toBeGreaterThan(0);
@@ -100,10 +78,7 @@ describe('the chart redrawn scan by scan', () => {
   test('following the newest scans, equals the chart drawn afresh', async () => {
     await page.keyboard.press('End');
     for (let i = 0; i < 9; i++) await page.keyboard.press('+');
-    const chart = page.getByRole('img', { name: 'Trace chart' });
-    await expect
-      .poll(() => chart.evaluate((canvas) => Number(canvas.dataset.last) - Number(canvas.dataset.first) + 1))
-      .toBeLessThan(400);
+    await expect.poll(() => scansInView(page)).toBeLessThan(400);
     const result = await paintedBothWays(40);
     expect(result.size).toBeGreaterThan(0);
     expect(result.differing).toBe(0);
