@@ -157,6 +157,17 @@ class EngineSession {
   }
   // The trace of chosen signals, fed after every notification (see trace_bindings.cpp).
   SessionTrace& trace() { return trace_; }
+  // Loads a whole program read elsewhere as `loadDocument` loads one (document_bindings.cpp).
+  void loadWholeProgram(model::LadderProgram program) { loadFresh(std::move(program)); }
+  // Publishes the current program without text: the page holds its own parse of the program's
+  // document (RecordRegistry::adopt). The first number, or nothing: then `programText` it is.
+  std::optional<std::uint32_t> adoptProgram(std::size_t expected) {
+    const std::optional<model::LadderProgram>& program = engine_.getProgram();
+    if (!program) return std::nullopt;
+    const auto first = registry_.adopt(*program, expected);
+    if (first) publishedProgram_ = &program->fields();
+    return first;
+  }
 
  private:
   struct TableMirror {

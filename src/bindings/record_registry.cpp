@@ -97,6 +97,53 @@ std::string RecordRegistry::publish(const model::LadderProgram& program) {
   return text;
 }
 
+std::optional<std::uint32_t> RecordRegistry::adopt(const model::LadderProgram& program,
+                                                   std::size_t expected) {
+  Numbers next;
+  const std::uint32_t first = nextNumber_;
+  std::uint32_t number = first;
+  if (!numberAll(program.sharedFields(), RecordKind::Program, next, number)) return std::nullopt;
+  if (number - first != expected) return std::nullopt;
+  nextNumber_ = number;
+  byRecord_ = std::move(next.byRecord);
+  records_ = std::move(next.records);
+  byList_ = std::move(next.byList);
+  lists_ = std::move(next.lists);
+  return first;
+}
+
+bool RecordRegistry::numberAll(const std::shared_ptr<const model::Object>& record, RecordKind kind,
+                               Numbers& next, std::uint32_t& number) {
+  // A record standing twice is one object on the page, which its parse cannot give.
+  if (!next.byRecord.emplace(record.get(), number).second) return false;
+  next.records.emplace(number++, record);
+  for (const model::Member& member : record->members()) {
+    const auto placement = placementOf(*record, kind, member);
+    if (!placement) continue;
+    switch (placement->holding) {
+      case Holding::Whole: {
+        const std::shared_ptr<const model::Array>& list = member.value.sharedArray();
+        if (!next.byList.emplace(list.get(), number).second) return false;
+        next.lists.emplace(number++, list);
+        break;
+      }
+      case Holding::List:
+        for (const Value& item : *member.value.asArray()) {
+          if (!numberAll(item.sharedObject(), placement->kind, next, number)) return false;
+        }
+        break;
+      case Holding::Lists:
+        for (const Value& path : *member.value.asArray()) {
+          for (const Value& item : *path.asArray()) {
+            if (!numberAll(item.sharedObject(), placement->kind, next, number)) return false;
+          }
+        }
+        break;
+    }
+  }
+  return true;
+}
+
 std::optional<std::shared_ptr<const model::Object>> RecordRegistry::find(
     std::uint32_t number) const {
   const auto found = records_.find(number);

@@ -31,6 +31,13 @@ class RecordRegistry {
  public:
   std::string publish(const model::LadderProgram& program);
 
+  // Publishes a program whose records the page already has as objects of its own (it parsed
+  // the program's document), so that nothing needs to cross: every record and record list gets
+  // a new number, in the order `publish` meets them, and the page numbers its objects in that
+  // same order. Returns the first number, or nothing (and changes nothing) unless the program
+  // holds exactly `expected` of them, none standing twice.
+  std::optional<std::uint32_t> adopt(const model::LadderProgram& program, std::size_t expected);
+
   // The record of the published program with this number.
   std::optional<std::shared_ptr<const model::Object>> find(std::uint32_t number) const;
 
@@ -54,6 +61,8 @@ class RecordRegistry {
   void writeList(std::string& text, const model::Value& value, Numbers& next);
   void keep(const std::shared_ptr<const model::Object>& record, RecordKind kind,
             std::uint32_t number, Numbers& next) const;
+  static bool numberAll(const std::shared_ptr<const model::Object>& record, RecordKind kind,
+                        Numbers& next, std::uint32_t& number);
   static void keepList(const std::shared_ptr<const model::Array>& list, std::uint32_t number,
                        Numbers& next);
 

@@ -266,6 +266,10 @@ export async function loadCore(): Promise<Core> {
   let modified = false;
   let program: LadderProgram | undefined;
   let disposed = false;
+  // The latest reading's program and its canonical text, kept by the core until it is loaded.
+  let kept: { readonly program: LadderProgram; readonly document: string } | undefined;
+  // The kept program while it loads: the page's parse becomes the published records.
+  let adopting: LadderProgram | undefined;
 
   const readHeader = () => {
     const header = session.header();
@@ -274,7 +278,13 @@ export async function loadCore(): Promise<Core> {
     paused = header[4] === 1;
     const programChanged = header[2] === 1;
     modified = header[5] === 1;
-    if (programChanged) program = published.apply(session.programText());
+    if (programChanged) program = adoptedProgram() ?? published.apply(session.programText());
+  };
+
+  const adoptedProgram = () => {
+    const parsed = adopting;
+    adopting = undefined;
+    return parsed && published.adopt(parsed, (count) => raw.adoptPublication(session, count));
   };
 
   const notifyListeners = () => {
@@ -304,6 +314,7 @@ export async function loadCore(): Promise<Core> {
     },
   });
 
+  const reader = new raw.DocumentReader();
   const trace = createCoreTrace(raw, session);
   const tests = programTestsFacade(raw, session, trace);
 
@@ -368,9 +379,11 @@ export async function loadCore(): Promise<Core> {
   });
 
   const documentOf = (text: string | Uint8Array): DocumentReading => {
-    const result = session.normaliseDocument(text);
-    if (result.document !== undefined) return { program: JSON.parse(result.document) as LadderProgram };
-    return { error: result.error ?? 'the core could not read the document' };
+    const result = reader.read(text);
+    kept = undefined;
+    if (result.document === undefined) return { error: result.error ?? 'the core could not read the document' };
+    kept = { program: JSON.parse(result.document) as LadderProgram, document: result.document };
+    return { program: kept.program };
   };
 
   const engine: CoreEngine = {
@@ -383,6 +396,15 @@ export async function loadCore(): Promise<Core> {
     loadProgram(next) {
       const number = published.numberOf(next);
       if (number !== undefined && next === program && session.loadPublished(number)) return;
+      if (next === kept?.program) {
+        kept = undefined;
+        adopting = next;
+        try {
+          if (reader.loadKept(session)) return;
+        } finally {
+          adopting = undefined;
+        }
+      }
       const error = session.loadDocument(JSON.stringify(next));
       if (error !== '') throw new ProgramRejected(error);
     },
@@ -492,6 +514,7 @@ export async function loadCore(): Promise<Core> {
     documents: {
       write(target) {
         if (target === program) return session.programDocument();
+        if (target === kept?.program) return kept.document;
         const reading = session.normaliseDocument(JSON.stringify(target));
         if (reading.document === undefined) throw new ProgramRejected(reading.error ?? 'not a program');
         return reading.document;
@@ -517,6 +540,7 @@ export async function loadCore(): Promise<Core> {
       intervals.clear();
       listeners.clear();
       tests.dispose();
+      reader.delete();
       session.delete();
     },
   };

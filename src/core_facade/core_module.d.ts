@@ -135,7 +135,22 @@ declare module 'rungwerk-core-module' {
     ): boolean;
   }
 
-  export interface RawCoreModule extends RawAnnotationFunctions, RawBranchPlacementFunctions {
+  /** Reads program documents once (bindings/document_bindings.cpp): delete() it with the session. */
+  export interface RawDocumentReader {
+    /** The canonical text (the program kept until the next reading or its load), or why not. */
+    read(text: string | Uint8Array): { document?: string; error?: string };
+    /** Loads the kept program as a whole new program; false when none is kept. */
+    loadKept(session: RawEngineSession): boolean;
+    delete(): void;
+  }
+
+  /** Publishing a loaded program as the page's own parse of its document. */
+  export interface RawDocumentFunctions {
+    /** The first number of the page's `expected` records, or 0: then the page reads `programText`. */
+    adoptPublication(session: RawEngineSession, expected: number): number;
+  }
+
+  export interface RawCoreModule extends RawAnnotationFunctions, RawBranchPlacementFunctions, RawDocumentFunctions {
     coreVersion(): string;
     /** The largest program document the core's reader takes, in bytes. */
     readonly maxDocumentBytes: number;
@@ -160,6 +175,7 @@ declare module 'rungwerk-core-module' {
     plcopenPous(tree: Uint8Array, now: number): string;
     plcopenImport(tree: Uint8Array, pouName: string, now: number): string;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
+    DocumentReader: new () => RawDocumentReader;
   }
   /** What the page hands the module as it starts: its WebAssembly, compiled in place. */
   export interface RawCoreModuleArguments {

@@ -76,6 +76,41 @@ function forEachRecord(value: unknown, nested: boolean, visit: (record: unknown)
   }
 }
 
+/** Whether a placed field's value holds records as the core places them (record_registry.cpp). */
+function holdsRecords(value: unknown, holding: Holding): value is unknown[] {
+  if (!Array.isArray(value)) return false;
+  switch (holding) {
+    case 'whole':
+      return true;
+    case 'list':
+      return value.every(isObject);
+    case 'lists':
+      return value.every((path) => Array.isArray(path) && path.every(isObject));
+  }
+}
+
+/** Freezes a record and everything below it, listing its records and record lists in order. */
+function collectRecords(record: JsonObject, kind: RecordKind, held: Held[]): void {
+  held.push(record);
+  for (const name of Object.keys(record)) {
+    const value = record[name];
+    const placement = placementOf(record, kind, name);
+    if (placement === undefined || !holdsRecords(value, placement.holding)) {
+      deepFreeze(value);
+    } else if (placement.holding === 'whole') {
+      held.push(deepFreeze(value));
+    } else {
+      const lists = placement.holding === 'lists' ? (value as JsonObject[][]) : [value as JsonObject[]];
+      for (const list of lists) {
+        for (const item of list) collectRecords(item, placement.kind, held);
+        Object.freeze(list);
+      }
+      Object.freeze(value);
+    }
+  }
+  Object.freeze(record);
+}
+
 /** A record (an object) or a record list (an array), as the page holds it. */
 type Held = JsonObject | readonly unknown[];
 
@@ -89,6 +124,26 @@ export class PublishedProgram {
     const program = this.#decode(JSON.parse(text) as unknown, 'program', next);
     this.#records = next;
     return program as LadderProgram;
+  }
+
+  /**
+   * Takes `program`, the page's own parse of the loaded program's canonical document, as the
+   * publication: the core numbers the records in the order in which `apply` meets them, from the
+   * number `numberFrom` gives for their count (0 when the core refuses: then nothing changes and
+   * the page reads the text). The program is frozen throughout either way.
+   */
+  adopt(program: LadderProgram, numberFrom: (count: number) => number): LadderProgram | undefined {
+    const held: Held[] = [];
+    collectRecords(program as unknown as JsonObject, 'program', held);
+    const first = numberFrom(held.length);
+    if (first === 0) return undefined;
+    const next = new Map<number, Held>();
+    held.forEach((record, index) => {
+      next.set(first + index, record);
+      this.#numbers.set(record, first + index);
+    });
+    this.#records = next;
+    return program;
   }
 
   /** The core's number of a record of the current program; nothing for any other object. */

@@ -21,10 +21,10 @@ export interface PageSite {
 
 /**
  * The page as `cmake --build <dir>` writes it to <dir>/dist: build/dist, or the directory that
- * RUNGWERK_DIST_DIR names.
+ * RUNGWERK_DIST_DIR names, or `distDir` (another build to compare with).
  */
-export async function serveShippedPage(): Promise<PageSite> {
-  const dist = resolve(repoRoot, process.env.RUNGWERK_DIST_DIR ?? 'build/dist');
+export async function serveShippedPage(distDir?: string): Promise<PageSite> {
+  const dist = resolve(repoRoot, distDir ?? process.env.RUNGWERK_DIST_DIR ?? 'build/dist');
   await readFile(join(dist, appPage)).catch(() => {
     throw new Error(`no built page in ${dist}: build it with cmake --build, or set RUNGWERK_DIST_DIR`);
   });
