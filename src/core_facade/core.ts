@@ -3,6 +3,7 @@ import coreWasmBase64 from 'rungwerk-core-wasm';
 import { annotationCommands, type AnnotationCommands } from './annotations';
 import { bytesFromBase64 } from './base64_bytes';
 import { branchPlacementCommands, type BranchPlacementCommands } from './branch_placement';
+import { DocumentReadings } from './document_readings';
 import type { CounterState, EngineState, InputPoint, MemoryCell, OutputPoint, TimerState } from './engine_state';
 import { LiveTable, type RowReader, type TableSource } from './live_table';
 import { programTestsFacade, type ProgramTests } from './program_tests';
@@ -266,10 +267,6 @@ export async function loadCore(): Promise<Core> {
   let modified = false;
   let program: LadderProgram | undefined;
   let disposed = false;
-  // The latest reading's program and its canonical text, kept by the core until it is loaded.
-  let kept: { readonly program: LadderProgram; readonly document: string } | undefined;
-  // The kept program while it loads: the page's parse becomes the published records.
-  let adopting: LadderProgram | undefined;
 
   const readHeader = () => {
     const header = session.header();
@@ -278,13 +275,7 @@ export async function loadCore(): Promise<Core> {
     paused = header[4] === 1;
     const programChanged = header[2] === 1;
     modified = header[5] === 1;
-    if (programChanged) program = adoptedProgram() ?? published.apply(session.programText());
-  };
-
-  const adoptedProgram = () => {
-    const parsed = adopting;
-    adopting = undefined;
-    return parsed && published.adopt(parsed, (count) => raw.adoptPublication(session, count));
+    if (programChanged) program = readings.published(published) ?? published.apply(session.programText());
   };
 
   const notifyListeners = () => {
@@ -314,7 +305,7 @@ export async function loadCore(): Promise<Core> {
     },
   });
 
-  const reader = new raw.DocumentReader();
+  const readings = new DocumentReadings(raw, session);
   const trace = createCoreTrace(raw, session);
   const tests = programTestsFacade(raw, session, trace);
 
@@ -378,13 +369,7 @@ export async function loadCore(): Promise<Core> {
     if (!disposed) session.releaseStopFunction(run);
   });
 
-  const documentOf = (text: string | Uint8Array): DocumentReading => {
-    const result = reader.read(text);
-    kept = undefined;
-    if (result.document === undefined) return { error: result.error ?? 'the core could not read the document' };
-    kept = { program: JSON.parse(result.document) as LadderProgram, document: result.document };
-    return { program: kept.program };
-  };
+  const documentOf = (text: string | Uint8Array): DocumentReading => readings.read(text);
 
   const engine: CoreEngine = {
     getState: () => liveState,
@@ -396,16 +381,8 @@ export async function loadCore(): Promise<Core> {
     loadProgram(next) {
       const number = published.numberOf(next);
       if (number !== undefined && next === program && session.loadPublished(number)) return;
-      if (next === kept?.program) {
-        kept = undefined;
-        adopting = next;
-        try {
-          if (reader.loadKept(session)) return;
-        } finally {
-          adopting = undefined;
-        }
-      }
-      const error = session.loadDocument(JSON.stringify(next));
+      if (readings.loadKept(next)) return;
+      const error = session.loadDocument(readings.documentOf(next) ?? JSON.stringify(next));
       if (error !== '') throw new ProgramRejected(error);
     },
     isModified: () => modified,
@@ -513,8 +490,9 @@ export async function loadCore(): Promise<Core> {
     tests,
     documents: {
       write(target) {
+        const read = readings.documentOf(target);
+        if (read !== undefined) return read;
         if (target === program) return session.programDocument();
-        if (target === kept?.program) return kept.document;
         const reading = session.normaliseDocument(JSON.stringify(target));
         if (reading.document === undefined) throw new ProgramRejected(reading.error ?? 'not a program');
         return reading.document;
@@ -540,7 +518,7 @@ export async function loadCore(): Promise<Core> {
       intervals.clear();
       listeners.clear();
       tests.dispose();
-      reader.delete();
+      readings.dispose();
       session.delete();
     },
   };

@@ -1,0 +1,144 @@
+import { readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { loadCore, type Core } from './core';
+import type { BranchElement, GateElement, LadderProgram } from './records';
+
+// A document read, stored and loaded the way the program store opens one: the core reads it
+// once, and the page's parse of its canonical text is the program it then holds, numbered as if
+// it had crossed as text, so that every edit, clipboard and branch command finds its records.
+
+const demoDocument = readFileSync(resolve(__dirname, '../model/testdata/branch_demo.json'), 'utf8');
+
+let core: Core;
+
+beforeEach(async () => {
+  core = await loadCore();
+});
+
+afterEach(() => core.dispose());
+
+const programOf = (c: Core): LadderProgram => {
+  const program = c.engine.getProgram();
+  if (program === undefined) throw new Error('no program');
+  return program;
+};
+
+const read = (text: string | Uint8Array): LadderProgram => {
+  const reading = core.documents.read(text);
+  if ('error' in reading) throw new Error(reading.error);
+  return reading.program;
+};
+
+/** Branch Demo with symbols (a list held whole), a rung comment, a gate's inputs and tests. */
+const annotatedDocument = (): string => {
+  const demo = JSON.parse(demoDocument) as LadderProgram;
+  return JSON.stringify({
+    ...demo,
+    rungs: [
+      { ...demo.rungs[0]!, comment: 'Start' },
+      ...demo.rungs.slice(1),
+      {
+        id: 'rung-gate',
+        enabled: true,
+        series: [{ type: 'gate', gateType: 'AND', inputs: ['I:1/0', 'I:1/1'], outputAddress: 'Q:1/0' }],
+      },
+    ],
+    symbols: [{ address: 'I:0/0', name: 'START', description: 'Start button' }],
+    tests: [{ name: 'starts', steps: [{ scan: 1, setInput: 'I:0/0', value: true }] }],
+  });
+};
+
+/** Every object and array in the value, depth first. */
+function* objectsIn(value: unknown): Generator<object> {
+  if (typeof value !== 'object' || value === null) return;
+  yield value;
+  for (const item of Object.values(value)) yield* objectsIn(item);
+}
+
+describe('a document read and then loaded', () => {
+  it('is held as the very program the reading gave, frozen throughout and numbered on both sides', () => {
+    const program = read(annotatedDocument());
+    core.engine.loadProgram(program);
+    expect(programOf(core)).toBe(program);
+    expect([...objectsIn(program)].every((object) => Object.isFrozen(object))).toBe(true);
+    // 1 program, 5 rungs, 23 + 1 elements, the symbols list.
+    expect(core.footprint()).toMatchObject({ pageRecords: 1 + 5 + 24 + 1, coreRecords: 1 + 5 + 24 + 1 });
+    expect(core.engine.isModified()).toBe(false);
+    expect(core.documents.write(program)).toBe(core.documents.write({ ...program }));
+  });
+
+  it('edits, the clipboard, branch moves and symbols find its records, and untouched ones stay', () => {
+    const program = read(annotatedDocument());
+    core.engine.loadProgram(program);
+    const branch = program.rungs[1]!.series[1] as BranchElement;
+    const inPath = branch.paths[1]![0]!;
+    expect(JSON.parse(core.engine.clipboard.element(inPath))).toMatchObject(inPath);
+
+    const gate = program.rungs[4]!.series[0] as GateElement;
+    const place = { rungIdx: 4, elIdx: 0, element: gate };
+    const updated = core.engine.commands.updateElement(place, { ...gate, outputAddress: 'Q:1/1' });
+    expect(updated).toBe(programOf(core).rungs[4]!.series[0]);
+    expect(programOf(core).rungs.slice(0, 4)).toEqual(program.rungs.slice(0, 4));
+    programOf(core)
+      .rungs.slice(0, 4)
+      .forEach((rung, index) => expect(rung).toBe(program.rungs[index]));
+    expect(programOf(core).symbols).toBe(program.symbols);
+
+    expect(core.engine.branches.takeOutOfBranch({ rungIdx: 1, elIdx: 1, element: inPath }, 'left')).toBe(true);
+    expect(programOf(core).rungs[1]!.series[1]).toBe(inPath);
+    expect(core.engine.annotations.setSymbol('I:0/1', 'STOP', 'Stop button')).toBeUndefined();
+    expect(programOf(core).symbols).toEqual([
+      ...program.symbols!,
+      { address: 'I:0/1', name: 'STOP', description: 'Stop button' },
+    ]);
+
+    expect(core.engine.commands.undo()).toBe(true);
+    expect(core.engine.commands.undo()).toBe(true);
+    expect(core.engine.commands.undo()).toBe(true);
+    expect(programOf(core)).toEqual(program);
+    expect(core.footprint().pageRecords).toBe(core.footprint().coreRecords);
+  });
+
+  it('read from bytes or from text that is not canonical, writes as the canonical document', () => {
+    const canonical = core.documents.write(read(demoDocument));
+    const spaced = JSON.stringify(JSON.parse(demoDocument), null, 7);
+    for (const text of [spaced, new TextEncoder().encode(spaced)]) {
+      const program = read(text);
+      expect(core.documents.write(program)).toBe(canonical);
+      core.engine.loadProgram(program);
+      expect(programOf(core)).toBe(program);
+      expect(core.documents.write(program)).toBe(canonical);
+    }
+  });
+});
+
+describe('readings that are not the latest', () => {
+  it('a reading displaced by another, or by a refused text, still loads, as a copy', () => {
+    const first = read(demoDocument);
+    const second = read(annotatedDocument());
+    expect(core.documents.read('{"name": 1}')).toMatchObject({ error: expect.any(String) });
+    for (const program of [first, second]) {
+      core.engine.loadProgram(program);
+      expect(programOf(core)).toEqual(program);
+      expect(programOf(core)).not.toBe(program);
+      expect(core.footprint().pageRecords).toBe(core.footprint().coreRecords);
+    }
+  });
+
+  it('the same canonical text read again is the same program, the loaded one until the engine holds another', () => {
+    const document = core.documents.write(read(annotatedDocument()));
+    const program = read(document);
+    expect(read(document)).toBe(program);
+    core.engine.loadProgram(program);
+    expect(programOf(core)).toBe(program);
+    read(demoDocument);
+    expect(read(document)).toBe(program);
+    read(demoDocument);
+
+    core.engine.renameProgram('Renamed');
+    const again = read(document);
+    expect(again).not.toBe(program);
+    expect(again).toEqual(program);
+  });
+});

@@ -1,0 +1,95 @@
+import type { RawCoreModule, RawDocumentReader, RawEngineSession } from 'rungwerk-core-module';
+import type { DocumentReading } from './core';
+import type { PublishedProgram } from './published_program';
+import type { LadderProgram } from './records';
+
+// Program documents as the page reads them through the core. Opening a file, or a program of
+// the store, reads its document, stores the canonical text and loads the program; the list of
+// stored programs reads every document again to name it. So a reading is kept as a pair of the
+// canonical text and the program the page parsed from it, and each step after the first reuses
+// it:
+// - the core's reader keeps the program of its latest reading until it is loaded, so the load
+//   reads nothing again, and the page's parse becomes the published records (`adopt`) instead
+//   of a second copy of the program crossing as text;
+// - the text of a program read here is its canonical document, which is what writing it gives;
+// - the same text read again (the list, after the program was opened or loaded) is the same
+//   program: the latest reading and the loaded program's are remembered for that.
+// The pair holds while the program object lives (records are immutable): the loaded program's
+// reading is let go as soon as the engine holds another program, so that no old program stays.
+
+/** A program document's canonical text and the page's parse of it. */
+interface Reading {
+  readonly program: LadderProgram;
+  readonly document: string;
+}
+
+export class DocumentReadings {
+  readonly #raw: Pick<RawCoreModule, 'adoptPublication'>;
+  readonly #session: RawEngineSession;
+  readonly #reader: RawDocumentReader;
+  /** The reading whose program the core's reader holds, not loaded yet. */
+  #kept: Reading | undefined;
+  #latest: Reading | undefined;
+  /** The reading of the program the engine holds, while it holds it. */
+  #loaded: Reading | undefined;
+  /** The kept reading while the engine loads it. */
+  #loading: Reading | undefined;
+
+  constructor(raw: Pick<RawCoreModule, 'adoptPublication' | 'DocumentReader'>, session: RawEngineSession) {
+    this.#raw = raw;
+    this.#session = session;
+    this.#reader = new raw.DocumentReader();
+  }
+
+  /** Reads a document (text, or the bytes of UTF-8 text) through the core's reader. */
+  read(text: string | Uint8Array): DocumentReading {
+    const again = typeof text === 'string' ? [this.#latest, this.#loaded].find((r) => r?.document === text) : undefined;
+    if (again !== undefined) {
+      this.#latest = again;
+      return { program: again.program };
+    }
+    const result = this.#reader.read(text);
+    this.#kept = undefined;
+    if (result.document === undefined) return { error: result.error ?? 'the core could not read the document' };
+    const reading = { program: JSON.parse(result.document) as LadderProgram, document: result.document };
+    this.#kept = reading;
+    this.#latest = reading;
+    return { program: reading.program };
+  }
+
+  /** The canonical document of a program read here; nothing for any other object. */
+  documentOf(program: LadderProgram): string | undefined {
+    return [this.#kept, this.#latest, this.#loaded].find((r) => r?.program === program)?.document;
+  }
+
+  /** Loads `program` when it is the one the core's reader holds; false (nothing done) otherwise. */
+  loadKept(program: LadderProgram): boolean {
+    const kept = this.#kept;
+    if (kept === undefined || kept.program !== program) return false;
+    this.#kept = undefined;
+    this.#loading = kept;
+    try {
+      return this.#reader.loadKept(this.#session);
+    } finally {
+      this.#loading = undefined;
+    }
+  }
+
+  /**
+   * The engine holds another program: while the kept reading loads, its program as the
+   * published one (nothing when the core refuses, then the page reads the text). Lets go of the
+   * loaded program's reading otherwise.
+   */
+  published(records: PublishedProgram): LadderProgram | undefined {
+    const loading = this.#loading;
+    this.#loading = undefined;
+    const adopted =
+      loading && records.adopt(loading.program, (count) => this.#raw.adoptPublication(this.#session, count));
+    this.#loaded = adopted === undefined ? undefined : loading;
+    return adopted;
+  }
+
+  dispose(): void {
+    this.#reader.delete();
+  }
+}
