@@ -1,7 +1,11 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
+import createCoreModule from 'rungwerk-core-module';
+import coreWasmBase64 from 'rungwerk-core-wasm';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { bytesFromBase64 } from './base64_bytes';
 import { loadCore, type Core } from './core';
+import { PublishedProgram } from './published_program';
 import type { BranchElement, GateElement, LadderProgram } from './records';
 
 // A document read, stored and loaded the way the program store opens one: the core reads it
@@ -140,5 +144,28 @@ describe('readings that are not the latest', () => {
     const again = read(document);
     expect(again).not.toBe(program);
     expect(again).toEqual(program);
+  });
+});
+
+describe('the core numbers a program for the page only when the counts agree', () => {
+  it('another count changes nothing, and the program still crosses as text', async () => {
+    const raw = await createCoreModule({ wasmBinary: bytesFromBase64(coreWasmBase64) });
+    const session = new raw.EngineSession({ notify() {}, startTimer() {}, cancelTimer() {} });
+    try {
+      session.loadDemoProgram();
+      // Branch Demo: 1 program, 4 rungs, 23 elements.
+      for (const count of [27, 29, -1, Number.NaN]) expect(raw.adoptPublication(session, count)).toBe(0);
+      expect(session.publishedRecords()).toBe(0);
+      expect(session.header()[2]).toBe(1);
+      expect(new PublishedProgram().apply(session.programText())).toEqual(JSON.parse(demoDocument));
+
+      session.loadDemoProgram();
+      const first = raw.adoptPublication(session, 28);
+      expect(first).toBeGreaterThan(0);
+      expect(session.publishedRecords()).toBe(28);
+      expect(session.header()[2]).toBe(0);
+    } finally {
+      session.delete();
+    }
   });
 });
