@@ -381,7 +381,7 @@ export async function loadCore(): Promise<Core> {
     loadProgram(next) {
       const number = published.numberOf(next);
       if (number !== undefined && next === program && session.loadPublished(number)) return;
-      if (readings.loadKept(next)) return;
+      if (readings.load(next)) return;
       const error = session.loadDocument(readings.documentOf(next) ?? JSON.stringify(next));
       if (error !== '') throw new ProgramRejected(error);
     },

@@ -130,20 +130,30 @@ describe('readings that are not the latest', () => {
     }
   });
 
-  it('the same canonical text read again is the same program, the loaded one until the engine holds another', () => {
+  it('the same canonical text read again is the same program; the text of the loaded program gives a copy to load', () => {
     const document = core.documents.write(read(annotatedDocument()));
     const program = read(document);
     expect(read(document)).toBe(program);
     core.engine.loadProgram(program);
     expect(programOf(core)).toBe(program);
-    read(demoDocument);
-    expect(read(document)).toBe(program);
-    read(demoDocument);
 
+    read(demoDocument);
+    const copy = read(document);
+    expect(copy).not.toBe(program);
+    expect(copy).toEqual(program);
+    expect(core.documents.write(copy)).toBe(document);
+    core.engine.loadProgram(copy);
+    expect(programOf(core)).toBe(copy);
+    expect(core.footprint().pageRecords).toBe(core.footprint().coreRecords);
+    expect(JSON.parse(core.engine.clipboard.element(copy.rungs[0]!.series[0]!))).toMatchObject(
+      copy.rungs[0]!.series[0]!,
+    );
+
+    // Once the engine holds another program, its text is read anew.
     core.engine.renameProgram('Renamed');
     const again = read(document);
-    expect(again).not.toBe(program);
-    expect(again).toEqual(program);
+    expect(again).not.toBe(copy);
+    expect(again).toEqual(copy);
   });
 });
 

@@ -9,13 +9,15 @@ import type { LadderProgram } from './records';
 // canonical text and the program the page parsed from it, and each step after the first reuses
 // it:
 // - the core's reader keeps the program of its latest reading until it is loaded, so the load
-//   reads nothing again, and the page's parse becomes the published records (`adopt`) instead
-//   of a second copy of the program crossing as text;
+//   reads nothing again; and the page's parse becomes the published records (`adopt`) instead
+//   of a second copy of the program crossing as text, for any reading that is loaded;
 // - the text of a program read here is its canonical document, which is what writing it gives;
 // - the same text read again (the list, after the program was opened or loaded) is the same
 //   program: the latest reading and the loaded program's are remembered for that.
-// The pair holds while the program object lives (records are immutable): the loaded program's
-// reading is let go as soon as the engine holds another program, so that no old program stays.
+// The pair holds while the program object lives (records are immutable), but a reading is let go
+// as soon as the engine holds another program than its own, so that no old program stays.
+
+const parsed = (document: string) => JSON.parse(document) as LadderProgram;
 
 /** A program document's canonical text and the page's parse of it. */
 interface Reading {
@@ -32,7 +34,7 @@ export class DocumentReadings {
   #latest: Reading | undefined;
   /** The reading of the program the engine holds, while it holds it. */
   #loaded: Reading | undefined;
-  /** The kept reading while the engine loads it. */
+  /** A reading while the engine loads it. */
   #loading: Reading | undefined;
 
   constructor(raw: Pick<RawCoreModule, 'adoptPublication' | 'DocumentReader'>, session: RawEngineSession) {
@@ -45,13 +47,14 @@ export class DocumentReadings {
   read(text: string | Uint8Array): DocumentReading {
     const again = typeof text === 'string' ? [this.#latest, this.#loaded].find((r) => r?.document === text) : undefined;
     if (again !== undefined) {
-      this.#latest = again;
-      return { program: again.program };
+      // The engine's own program is handed out as a copy, so that loading it is a new load.
+      this.#latest = again === this.#loaded ? { program: parsed(again.document), document: again.document } : again;
+      return { program: this.#latest.program };
     }
     const result = this.#reader.read(text);
     this.#kept = undefined;
     if (result.document === undefined) return { error: result.error ?? 'the core could not read the document' };
-    const reading = { program: JSON.parse(result.document) as LadderProgram, document: result.document };
+    const reading = { program: parsed(result.document), document: result.document };
     this.#kept = reading;
     this.#latest = reading;
     return { program: reading.program };
@@ -62,13 +65,17 @@ export class DocumentReadings {
     return [this.#kept, this.#latest, this.#loaded].find((r) => r?.program === program)?.document;
   }
 
-  /** Loads `program` when it is the one the core's reader holds; false (nothing done) otherwise. */
-  loadKept(program: LadderProgram): boolean {
-    const kept = this.#kept;
-    if (kept === undefined || kept.program !== program) return false;
-    this.#kept = undefined;
-    this.#loading = kept;
+  /**
+   * Loads a program read here that the engine does not hold, as a whole new program: the one
+   * the core's reader holds as it is, another from its text. False (nothing done) for any other.
+   */
+  load(program: LadderProgram): boolean {
+    const reading = [this.#kept, this.#latest].find((r) => r?.program === program);
+    if (reading === undefined) return false;
+    this.#loading = reading;
     try {
+      if (reading !== this.#kept) return this.#session.loadDocument(reading.document) === '';
+      this.#kept = undefined;
       return this.#reader.loadKept(this.#session);
     } finally {
       this.#loading = undefined;
@@ -76,9 +83,9 @@ export class DocumentReadings {
   }
 
   /**
-   * The engine holds another program: while the kept reading loads, its program as the
-   * published one (nothing when the core refuses, then the page reads the text). Lets go of the
-   * loaded program's reading otherwise.
+   * The engine holds another program: while a reading loads, its program as the published one
+   * (nothing when the core refuses, then the page reads the text). Lets go of the readings of
+   * programs the engine no longer holds otherwise.
    */
   published(records: PublishedProgram): LadderProgram | undefined {
     const loading = this.#loading;
@@ -86,6 +93,8 @@ export class DocumentReadings {
     const adopted =
       loading && records.adopt(loading.program, (count) => this.#raw.adoptPublication(this.#session, count));
     this.#loaded = adopted === undefined ? undefined : loading;
+    // An old program's reading is let go; the kept one stays as long as the core holds it.
+    if (adopted === undefined) this.#latest = this.#kept;
     return adopted;
   }
 
