@@ -382,7 +382,7 @@ export async function loadCore(): Promise<Core> {
       const number = published.numberOf(next);
       if (number !== undefined && next === program && session.loadPublished(number)) return;
       if (readings.load(next)) return;
-      const error = session.loadDocument(readings.documentOf(next) ?? JSON.stringify(next));
+      const error = session.loadDocument(JSON.stringify(next));
       if (error !== '') throw new ProgramRejected(error);
     },
     isModified: () => modified,
