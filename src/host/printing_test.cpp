@@ -191,6 +191,117 @@ TEST_F(Printing, PrintOpensGtksPrintDialogAtA4PortraitAndCancelLeavesThePageAsIt
   if (!seen.answered) g_source_remove(watcher);
 }
 
+// A print under way, stopped from its "Printing…" window: by its Cancel button, or by Escape.
+struct CancelCase {
+  const char* name;
+  void (*press)(GtkWidget* progress);
+  // Whether the chosen file was there before the print (and must then stay as it was).
+  bool fileBefore;
+};
+
+void pressCancelButton(GtkWidget* progress) {
+  GtkWidget* found = nullptr;
+  gtk_container_forall(
+      GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(progress))),
+      [](GtkWidget* child, gpointer out) {
+        if (GTK_IS_BUTTON(child)) *static_cast<GtkWidget**>(out) = child;
+      },
+      &found);
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(found)), "_Cancel");
+  gtk_button_clicked(GTK_BUTTON(found));
+}
+
+void pressEscapeIn(GtkWidget* progress) { testing::pressEscape(GTK_WINDOW(progress)); }
+
+class PrintCancel : public Printing, public ::testing::WithParamInterface<CancelCase> {};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_P(PrintCancel, StopsTheDrawingAtOnceWritesNothingAndTheEditorGoesOn) {
+  const std::string name = "Print Test Cancel";
+  openProgram(programDocument(name, 1000), name);
+  const fs::path pdf = downloadsFolder() / "cancelled.pdf";
+  fs::remove(pdf);
+  const std::string earlier = "an earlier file of the same name";
+  if (GetParam().fileBefore) std::ofstream(pdf) << earlier;
+  const auto filesBefore = filesIn(downloadsFolder());
+  printInto(pdf);
+  testing::MessageAnswer noDialog{GTK_RESPONSE_OK};
+  const auto editorProcesses = webProcesses();
+  ASSERT_FALSE(editorProcesses.empty());
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  // WebKit draws the pages from the moment the print's own view has loaded its document.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        WebKitWebView* printing = printView();
+        return printing != nullptr && !webkit_web_view_is_loading(printing) &&
+               webkit_web_view_get_estimated_load_progress(printing) == 1.0;
+      },
+      std::chrono::seconds(60)));
+  ASSERT_NE(progressWindow(), nullptr);
+  // The pages are drawn in a process of their own, and the editor answers meanwhile.
+  const auto printingProcesses = webProcesses();
+  EXPECT_EQ(printingProcesses.size(), editorProcesses.size() + 1);
+  EXPECT_EQ(page("return document.querySelector('.item-name.active')?.textContent;"), name);
+  ASSERT_NE(printView(), nullptr) << "the print ended before the editor answered";
+  EXPECT_EQ(ended_, 0);
+
+  const auto pressed = std::chrono::steady_clock::now();
+  GetParam().press(progressWindow());
+  ASSERT_TRUE(runUntil([&] { return progressWindow() == nullptr && printView() == nullptr; }));
+  const double gone = secondsSince(pressed);
+  EXPECT_EQ(page("return 'answers';"), "answers");
+  const double answering = secondsSince(pressed);
+  std::cout << "Cancel (" << GetParam().name << ") to the \"Printing…\" window gone: " << gone
+            << " s; to the editor answering: " << answering << " s\n";
+  EXPECT_TRUE(runUntil([&] { return webProcesses() == editorProcesses; }))
+      << "the drawing process is still running";
+  ASSERT_EQ(ended_, 1);
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kCancelled});
+  EXPECT_FALSE(noDialog.answered) << noDialog.text << ": " << noDialog.secondaryText;
+  EXPECT_EQ(filesIn(downloadsFolder()), filesBefore);
+  if (GetParam().fileBefore) {
+    EXPECT_EQ(readText(pdf), earlier);
+  }
+
+  // The editor holds its program, and prints again.
+  EXPECT_EQ(page("return document.querySelector('.item-name.active')?.textContent;"), name);
+  const std::string small = "Print Test After Cancel";
+  openProgram(programDocument(small, 3), small);
+  const fs::path again = downloadsFolder() / "after-cancel.pdf";
+  fs::remove(again);
+  printInto(again);
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(runUntil([&] { return ended_ == 2; }, std::chrono::seconds(60)));
+  EXPECT_EQ(endings_.back(), PrintEnd::kPrinted);
+  ASSERT_EQ(pdfPages(again), 2);
+  EXPECT_NE(pdfPageText(again, 1).find(small), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrEscape, PrintCancel,
+                         ::testing::Values(CancelCase{"Cancel button", pressCancelButton, false},
+                                           CancelCase{"Escape", pressEscapeIn, true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& test) {
+                           return std::string(test.param.fileBefore ? "OverAnEarlierFile"
+                                                                    : "IntoANewFile") +
+                                  "By" +
+                                  (test.param.press == pressCancelButton ? "Button" : "Escape");
+                         });
+
 // Pixels of a PNG file, or null (a test failure). Freed with cairo_surface_destroy.
 cairo_surface_t* readPng(const fs::path& path) {
   cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());

@@ -1,0 +1,251 @@
+#include "host/print_view.h"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "host/page_rendering.h"
+#include "host/scheme_handler.h"
+
+namespace rungwerk::host {
+namespace {
+
+void showPrintFailure(GtkWindow* window, const std::string& reason) {
+  GtkWidget* message = gtk_message_dialog_new(
+      window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "The program was not printed");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", reason.c_str());
+  gtk_window_set_title(GTK_WINDOW(message), gtk_window_get_title(window));
+  gtk_dialog_run(GTK_DIALOG(message));
+  gtk_widget_destroy(message);
+}
+
+// The file a print to file writes, as it was before the print, so that a cancelled print takes
+// back what it wrote there and nothing else: the file chosen may have been there before, and a
+// print cancelled before its pages were done has not touched it yet.
+class OutputFile {
+ public:
+  explicit OutputFile(GtkPrintSettings* settings) {
+    const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+    if (uri == nullptr) return;
+    file_ = GObjectPtr<GFile>::adopt(g_file_new_for_uri(uri));
+    before_ = written();
+  }
+
+  void removeWhatThePrintWrote() const {
+    if (!file_) return;
+    const auto now = written();
+    if (now.has_value() && now != before_) g_file_delete(file_.get(), nullptr, nullptr);
+  }
+
+ private:
+  // Which file is there and when it was last written; absent while there is none. GTK writes a
+  // print to file into a new file that takes the old one's place once complete.
+  using Written = std::tuple<guint64, guint64, guint32>;
+  std::optional<Written> written() const {
+    const auto info = GObjectPtr<GFileInfo>::adopt(
+        g_file_query_info(file_.get(),
+                          G_FILE_ATTRIBUTE_UNIX_INODE "," G_FILE_ATTRIBUTE_TIME_MODIFIED
+                                                      "," G_FILE_ATTRIBUTE_TIME_MODIFIED_USEC,
+                          G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+    if (!info) return std::nullopt;
+    return Written{
+        g_file_info_get_attribute_uint64(info.get(), G_FILE_ATTRIBUTE_UNIX_INODE),
+        g_file_info_get_attribute_uint64(info.get(), G_FILE_ATTRIBUTE_TIME_MODIFIED),
+        g_file_info_get_attribute_uint32(info.get(), G_FILE_ATTRIBUTE_TIME_MODIFIED_USEC)};
+  }
+
+  GObjectPtr<GFile> file_;
+  std::optional<Written> before_;
+};
+
+// One print under way, from the loading of its document to its end. It owns itself: every end
+// (printed, failed, cancelled, the window closed) takes its view and windows down and frees it.
+class RunningPrint {
+ public:
+  RunningPrint(WebKitWebContext* context, GtkWindow* window, PrintRequest request,
+               std::function<void(PrintEnd)> ended)
+      : window_(window),
+        request_(std::move(request)),
+        output_(request_.settings.get()),
+        ended_(std::move(ended)),
+        view_(newPrintView(context)),
+        progress_(newProgressWindow()) {
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessEnded), this);
+    g_signal_connect_swapped(window_, "destroy", G_CALLBACK(onWindowGone), this);
+    const std::string address = std::string(kAppOrigin) + "/print";
+    webkit_web_view_load_html(view_, request_.document.c_str(), address.c_str());
+    // Held by the view from here on; no second copy of a document of megabytes.
+    request_.document = std::string();
+  }
+
+  RunningPrint(const RunningPrint&) = delete;
+  RunningPrint& operator=(const RunningPrint&) = delete;
+
+ private:
+  // Unrelated to any other view, so WebKit gives it a web process of its own. The document runs
+  // no scripts: it is markup and style rules only. The view sits in a window that is never
+  // shown: outside any window WebKit prints it without the page's rules for landscape paper.
+  static WebKitWebView* newPrintView(WebKitWebContext* context) {
+    const auto settings = GObjectPtr<WebKitSettings>::adopt(
+        webkit_settings_new_with_settings("enable-javascript", FALSE, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                              "settings", settings.get(), nullptr));
+    g_object_ref_sink(view);
+    drawPageWithoutGpu(view);
+    GtkWidget* holder = gtk_offscreen_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(holder), 800, 600);
+    gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(view));
+    gtk_widget_show_all(holder);
+    return view;
+  }
+
+  GtkWidget* newProgressWindow() {
+    GtkWidget* progress = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(progress, "print-progress");
+    auto* shown = GTK_WINDOW(progress);
+    gtk_window_set_title(shown, gtk_window_get_title(window_));
+    gtk_window_set_transient_for(shown, window_);
+    // Modal: the print dialog was, and the print is its answer.
+    gtk_window_set_modal(shown, TRUE);
+    gtk_window_set_deletable(shown, FALSE);
+    gtk_window_set_resizable(shown, FALSE);
+    gtk_window_set_type_hint(shown, GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_position(shown, GTK_WIN_POS_CENTER_ON_PARENT);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 18);
+    GtkWidget* label = gtk_label_new("Printing…");
+    gtk_widget_set_halign(label, GTK_ALIGN_START);
+    GtkWidget* bar = gtk_progress_bar_new();
+    gtk_widget_set_size_request(bar, 280, -1);
+    GtkWidget* cancel = gtk_button_new_with_mnemonic("_Cancel");
+    gtk_widget_set_halign(cancel, GTK_ALIGN_END);
+    gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), cancel, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(progress), box);
+    g_signal_connect_swapped(cancel, "clicked", G_CALLBACK(onCancel), this);
+    g_signal_connect(progress, "key-press-event", G_CALLBACK(onKey), this);
+
+    // WebKit tells nothing of the pages as it draws them: the bar only shows that it is at work.
+    pulse_ = g_timeout_add(
+        100,
+        +[](gpointer data) -> gboolean {
+          gtk_progress_bar_pulse(GTK_PROGRESS_BAR(data));
+          return G_SOURCE_CONTINUE;
+        },
+        bar);
+    gtk_widget_show_all(progress);
+    gtk_widget_grab_focus(cancel);
+    return progress;
+  }
+
+  static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<RunningPrint*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || self->operation_ || self->failure_) return;
+    self->operation_ = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view));
+    auto* operation = self->operation_.get();
+    webkit_print_operation_set_print_settings(operation, self->request_.settings.get());
+    webkit_print_operation_set_page_setup(operation, self->request_.pageSetup.get());
+    g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), self);
+    g_signal_connect_swapped(operation, "finished", G_CALLBACK(onPrintFinished), self);
+    webkit_print_operation_print(operation);
+  }
+
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                               gpointer data) {
+    auto* self = static_cast<RunningPrint*>(data);
+    self->failure_ = error->message;
+    self->end(PrintEnd::kFailed);
+    return TRUE;
+  }
+
+  static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    auto* self = static_cast<RunningPrint*>(data);
+    self->failure_ = "The process that drew the pages ended before they were done.";
+    self->end(PrintEnd::kFailed);
+  }
+
+  static void onPrintFailed(WebKitPrintOperation*, GError* error, gpointer data) {
+    static_cast<RunningPrint*>(data)->failure_ = error->message;
+  }
+
+  // "finished" follows "failed" too.
+  static void onPrintFinished(gpointer data) {
+    auto* self = static_cast<RunningPrint*>(data);
+    self->end(self->failure_ ? PrintEnd::kFailed : PrintEnd::kPrinted);
+  }
+
+  static void onCancel(gpointer data) {
+    static_cast<RunningPrint*>(data)->end(PrintEnd::kCancelled);
+  }
+
+  static gboolean onKey(GtkWidget*, GdkEventKey* key, gpointer data) {
+    if (key->keyval != GDK_KEY_Escape) return FALSE;
+    onCancel(data);
+    return TRUE;
+  }
+
+  // The main window is closing with the print under way: nothing is left to print for.
+  static void onWindowGone(gpointer data) {
+    auto* self = static_cast<RunningPrint*>(data);
+    self->window_ = nullptr;
+    self->end(PrintEnd::kCancelled);
+  }
+
+  void end(PrintEnd how) {
+    for (gpointer object : {static_cast<gpointer>(view_), static_cast<gpointer>(operation_.get()),
+                            static_cast<gpointer>(window_)}) {
+      if (object != nullptr) g_signal_handlers_disconnect_by_data(object, this);
+    }
+    // Stopped where it draws: WebKit's print has no cancel of its own.
+    if (how == PrintEnd::kCancelled) webkit_web_view_terminate_web_process(view_);
+    g_source_remove(pulse_);
+    gtk_widget_destroy(progress_);
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view_)));
+    g_object_unref(view_);
+    if (how == PrintEnd::kCancelled) {
+      output_.removeWhatThePrintWrote();
+      // Stopped while GTK was writing the drawn pages out (the last moment of a print), the
+      // operation still ends, and what it wrote goes then.
+      if (operation_) {
+        g_signal_connect_data(
+            operation_.get(), "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer output) {
+              static_cast<const OutputFile*>(output)->removeWhatThePrintWrote();
+            }),
+            new OutputFile(output_),
+            [](gpointer output, GClosure*) { delete static_cast<OutputFile*>(output); },
+            static_cast<GConnectFlags>(0));
+      }
+    }
+    if (how == PrintEnd::kFailed && window_ != nullptr) showPrintFailure(window_, *failure_);
+    const auto ended = std::move(ended_);
+    delete this;
+    if (ended) ended(how);
+  }
+
+  GtkWindow* window_;
+  PrintRequest request_;
+  OutputFile output_;
+  std::function<void(PrintEnd)> ended_;
+  WebKitWebView* view_;
+  guint pulse_ = 0;
+  GtkWidget* progress_;
+  GObjectPtr<WebKitPrintOperation> operation_;
+  std::optional<std::string> failure_;
+};
+
+}  // namespace
+
+void printInOwnView(WebKitWebContext* context, GtkWindow* window, PrintRequest request,
+                    std::function<void(PrintEnd)> ended) {
+  new RunningPrint(context, window, std::move(request), std::move(ended));
+}
+
+}  // namespace rungwerk::host
