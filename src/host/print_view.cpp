@@ -62,30 +62,47 @@ class OutputFile {
   std::optional<Written> before_;
 };
 
-// One print under way, from the loading of its document to its end. It owns itself: every end
-// (printed, failed, cancelled, the window closed) takes its view and windows down and frees it.
-class RunningPrint {
+}  // namespace
+
+// One print, from the loading of its document to its end. Once asked to print it owns itself:
+// every end (printed, failed, cancelled, the window closed) takes its view and windows down and
+// frees it.
+class PrintView {
  public:
-  RunningPrint(WebKitWebContext* context, GtkWindow* window, PrintRequest request,
-               std::function<void(PrintEnd)> ended)
-      : window_(window),
-        request_(std::move(request)),
-        output_(request_.settings.get()),
-        ended_(std::move(ended)),
-        view_(newPrintView(context)),
-        progress_(newProgressWindow()) {
+  PrintView(WebKitWebContext* context, const std::string& document) : view_(newPrintView(context)) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessEnded), this);
-    g_signal_connect_swapped(window_, "destroy", G_CALLBACK(onWindowGone), this);
     const std::string address = std::string(kAppOrigin) + "/print";
-    webkit_web_view_load_html(view_, request_.document.c_str(), address.c_str());
-    // Held by the view from here on; no second copy of a document of megabytes.
-    request_.document = std::string();
+    webkit_web_view_load_html(view_, document.c_str(), address.c_str());
   }
 
-  RunningPrint(const RunningPrint&) = delete;
-  RunningPrint& operator=(const RunningPrint&) = delete;
+  ~PrintView() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    // Also while it draws: WebKit's print has no cancel of its own.
+    webkit_web_view_terminate_web_process(view_);
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view_)));
+    g_object_unref(view_);
+  }
+
+  PrintView(const PrintView&) = delete;
+  PrintView& operator=(const PrintView&) = delete;
+
+  void start(GtkWindow* window, GObjectPtr<GtkPrintSettings> settings,
+             GObjectPtr<GtkPageSetup> pageSetup, std::function<void(PrintEnd)> ended) {
+    window_ = window;
+    settings_ = std::move(settings);
+    pageSetup_ = std::move(pageSetup);
+    output_.emplace(settings_.get());
+    ended_ = std::move(ended);
+    progress_ = newProgressWindow();
+    g_signal_connect_swapped(window_, "destroy", G_CALLBACK(onWindowGone), this);
+    if (failure_) {
+      end(PrintEnd::kFailed);
+    } else if (loaded_) {
+      beginDrawing();
+    }
+  }
 
  private:
   // Unrelated to any other view, so WebKit gives it a web process of its own. The document runs
@@ -104,6 +121,8 @@ class RunningPrint {
     gtk_widget_show_all(holder);
     return view;
   }
+
+  bool started() const { return progress_ != nullptr; }
 
   GtkWidget* newProgressWindow() {
     GtkWidget* progress = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -146,45 +165,48 @@ class RunningPrint {
     return progress;
   }
 
-  static void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    auto* self = static_cast<RunningPrint*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || self->operation_ || self->failure_) return;
-    self->operation_ = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view));
-    auto* operation = self->operation_.get();
-    webkit_print_operation_set_print_settings(operation, self->request_.settings.get());
-    webkit_print_operation_set_page_setup(operation, self->request_.pageSetup.get());
-    g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), self);
-    g_signal_connect_swapped(operation, "finished", G_CALLBACK(onPrintFinished), self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<PrintView*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || self->failure_) return;
+    self->loaded_ = true;
+    if (self->started()) self->beginDrawing();
+  }
+
+  void beginDrawing() {
+    operation_ = GObjectPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(view_));
+    auto* operation = operation_.get();
+    webkit_print_operation_set_print_settings(operation, settings_.get());
+    webkit_print_operation_set_page_setup(operation, pageSetup_.get());
+    g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), this);
+    g_signal_connect_swapped(operation, "finished", G_CALLBACK(onPrintFinished), this);
     webkit_print_operation_print(operation);
   }
 
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
                                gpointer data) {
-    auto* self = static_cast<RunningPrint*>(data);
+    auto* self = static_cast<PrintView*>(data);
     self->failure_ = error->message;
-    self->end(PrintEnd::kFailed);
+    if (self->started()) self->end(PrintEnd::kFailed);
     return TRUE;
   }
 
   static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    auto* self = static_cast<RunningPrint*>(data);
+    auto* self = static_cast<PrintView*>(data);
     self->failure_ = "The process that drew the pages ended before they were done.";
-    self->end(PrintEnd::kFailed);
+    if (self->started()) self->end(PrintEnd::kFailed);
   }
 
   static void onPrintFailed(WebKitPrintOperation*, GError* error, gpointer data) {
-    static_cast<RunningPrint*>(data)->failure_ = error->message;
+    static_cast<PrintView*>(data)->failure_ = error->message;
   }
 
   // "finished" follows "failed" too.
   static void onPrintFinished(gpointer data) {
-    auto* self = static_cast<RunningPrint*>(data);
+    auto* self = static_cast<PrintView*>(data);
     self->end(self->failure_ ? PrintEnd::kFailed : PrintEnd::kPrinted);
   }
 
-  static void onCancel(gpointer data) {
-    static_cast<RunningPrint*>(data)->end(PrintEnd::kCancelled);
-  }
+  static void onCancel(gpointer data) { static_cast<PrintView*>(data)->end(PrintEnd::kCancelled); }
 
   static gboolean onKey(GtkWidget*, GdkEventKey* key, gpointer data) {
     if (key->keyval != GDK_KEY_Escape) return FALSE;
@@ -194,58 +216,63 @@ class RunningPrint {
 
   // The main window is closing with the print under way: nothing is left to print for.
   static void onWindowGone(gpointer data) {
-    auto* self = static_cast<RunningPrint*>(data);
+    auto* self = static_cast<PrintView*>(data);
     self->window_ = nullptr;
     self->end(PrintEnd::kCancelled);
   }
 
   void end(PrintEnd how) {
-    for (gpointer object : {static_cast<gpointer>(view_), static_cast<gpointer>(operation_.get()),
-                            static_cast<gpointer>(window_)}) {
+    for (gpointer object :
+         {static_cast<gpointer>(operation_.get()), static_cast<gpointer>(window_)}) {
       if (object != nullptr) g_signal_handlers_disconnect_by_data(object, this);
     }
-    // Stopped where it draws: WebKit's print has no cancel of its own.
-    if (how == PrintEnd::kCancelled) webkit_web_view_terminate_web_process(view_);
     g_source_remove(pulse_);
     gtk_widget_destroy(progress_);
-    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view_)));
-    g_object_unref(view_);
-    if (how == PrintEnd::kCancelled) {
-      output_.removeWhatThePrintWrote();
-      // Stopped while GTK was writing the drawn pages out (the last moment of a print), the
-      // operation still ends, and what it wrote goes then.
-      if (operation_) {
-        g_signal_connect_data(
-            operation_.get(), "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer output) {
-              static_cast<const OutputFile*>(output)->removeWhatThePrintWrote();
-            }),
-            new OutputFile(output_),
-            [](gpointer output, GClosure*) { delete static_cast<OutputFile*>(output); },
-            static_cast<GConnectFlags>(0));
-      }
+    // Stopped while GTK was writing the drawn pages out (the last moment of a print), the
+    // operation still ends, and what it wrote goes then.
+    if (how == PrintEnd::kCancelled && operation_) {
+      g_signal_connect_data(
+          operation_.get(), "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer output) {
+            static_cast<const OutputFile*>(output)->removeWhatThePrintWrote();
+          }),
+          new OutputFile(*output_),
+          [](gpointer output, GClosure*) { delete static_cast<OutputFile*>(output); },
+          static_cast<GConnectFlags>(0));
     }
-    if (how == PrintEnd::kFailed && window_ != nullptr) showPrintFailure(window_, *failure_);
+    GtkWindow* const window = window_;
+    const std::string failure = failure_.value_or("");
+    const OutputFile output = *output_;
     const auto ended = std::move(ended_);
-    delete this;
+    delete this;  // the view and its process go
+    if (how == PrintEnd::kCancelled) output.removeWhatThePrintWrote();
+    if (how == PrintEnd::kFailed && window != nullptr) showPrintFailure(window, failure);
     if (ended) ended(how);
   }
 
-  GtkWindow* window_;
-  PrintRequest request_;
-  OutputFile output_;
-  std::function<void(PrintEnd)> ended_;
   WebKitWebView* view_;
-  guint pulse_ = 0;
-  GtkWidget* progress_;
-  GObjectPtr<WebKitPrintOperation> operation_;
+  bool loaded_ = false;
   std::optional<std::string> failure_;
+  // Once asked to print:
+  GtkWindow* window_ = nullptr;
+  GObjectPtr<GtkPrintSettings> settings_;
+  GObjectPtr<GtkPageSetup> pageSetup_;
+  std::optional<OutputFile> output_;
+  std::function<void(PrintEnd)> ended_;
+  guint pulse_ = 0;
+  GtkWidget* progress_ = nullptr;
+  GObjectPtr<WebKitPrintOperation> operation_;
 };
 
-}  // namespace
+void PrintViewDeleter::operator()(PrintView* print) const { delete print; }
 
-void printInOwnView(WebKitWebContext* context, GtkWindow* window, PrintRequest request,
-                    std::function<void(PrintEnd)> ended) {
-  new RunningPrint(context, window, std::move(request), std::move(ended));
+PreparedPrint preparePrint(WebKitWebContext* context, const std::string& document) {
+  return PreparedPrint(new PrintView(context, document));
+}
+
+void print(PreparedPrint prepared, GtkWindow* window, GObjectPtr<GtkPrintSettings> settings,
+           GObjectPtr<GtkPageSetup> pageSetup, std::function<void(PrintEnd)> ended) {
+  // From here on the print owns itself, until it ends.
+  prepared.release()->start(window, std::move(settings), std::move(pageSetup), std::move(ended));
 }
 
 }  // namespace rungwerk::host

@@ -67,6 +67,8 @@ gboolean onPrintMessage(WebKitUserContentManager*, JSCValue* value, WebKitScript
     return TRUE;
   }
   const GCharPtr document(jsc_value_to_string(value));
+  // Its process starts and the document loads while the dialog is open.
+  PreparedPrint prepared = preparePrint(webkit_web_view_get_context(view), document.get());
   auto* object = G_OBJECT(view);
   auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
   // The page goes on running meanwhile; the dialog's loop keeps the window painting.
@@ -81,9 +83,7 @@ gboolean onPrintMessage(WebKitUserContentManager*, JSCValue* value, WebKitScript
                          g_object_unref);
   g_object_set_data_full(object, kLastPageSetup, g_object_ref(choice->pageSetup.get()),
                          g_object_unref);
-  printInOwnView(
-      webkit_web_view_get_context(view), window,
-      PrintRequest{document.get(), std::move(choice->settings), std::move(choice->pageSetup)});
+  print(std::move(prepared), window, std::move(choice->settings), std::move(choice->pageSetup));
   return TRUE;
 }
 

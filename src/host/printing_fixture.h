@@ -172,14 +172,14 @@ class PrintingWindow : public ::testing::Test {
                                  self->target_.c_str());
           auto setup = GObjectPtr<GtkPageSetup>::adopt(newPrintedPageSetup());
           gtk_page_setup_set_orientation(setup.get(), self->orientation_);
-          printInOwnView(webkit_web_view_get_context(self->view()), self->window_->window(),
-                         PrintRequest{document.get(), std::move(settings), std::move(setup)},
-                         [self](PrintEnd how) {
-                           ++self->ended_;
-                           self->endings_.push_back(how);
-                           if (self->progressAtStart_ && progressWindow() == nullptr)
-                             ++self->endedWithProgress_;
-                         });
+          print(preparePrint(webkit_web_view_get_context(self->view()), document.get()),
+                self->window_->window(), std::move(settings), std::move(setup),
+                [self](PrintEnd how) {
+                  ++self->ended_;
+                  self->endings_.push_back(how);
+                  if (self->progressAtStart_ && progressWindow() == nullptr)
+                    ++self->endedWithProgress_;
+                });
           self->progressAtStart_ = progressWindow() != nullptr;
           return TRUE;
         }),

@@ -178,6 +178,7 @@ TEST_F(Printing, PrintOpensGtksPrintDialogAtA4PortraitAndCancelLeavesThePageAsIt
       },
       &seen);
   const std::string before = page("return document.body.innerHTML.length;");
+  const auto editorProcesses = webProcesses();
   EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
                  "return 'asked';"),
             "asked");
@@ -188,6 +189,9 @@ TEST_F(Printing, PrintOpensGtksPrintDialogAtA4PortraitAndCancelLeavesThePageAsIt
                  "button('✕ Close').click(); await until(() => button('📁 Programs'));"
                  "return document.body.innerHTML.length;"),
             before);
+  // The view the document was loading into while the dialog was open has gone with its process.
+  EXPECT_TRUE(
+      runUntil([&] { return printView() == nullptr && webProcesses() == editorProcesses; }));
   if (!seen.answered) g_source_remove(watcher);
 }
 
