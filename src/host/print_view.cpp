@@ -98,7 +98,7 @@ class PrintView {
     progress_ = newProgressWindow();
     g_signal_connect_swapped(window_, "destroy", G_CALLBACK(onWindowGone), this);
     if (failure_) {
-      end(PrintEnd::kFailed);
+      settle();
     } else if (loaded_) {
       beginDrawing();
     }
@@ -186,14 +186,14 @@ class PrintView {
                                gpointer data) {
     auto* self = static_cast<PrintView*>(data);
     self->failure_ = error->message;
-    if (self->started()) self->end(PrintEnd::kFailed);
+    if (self->started()) self->settle();
     return TRUE;
   }
 
   static void onProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
     auto* self = static_cast<PrintView*>(data);
     self->failure_ = "The process that drew the pages ended before they were done.";
-    if (self->started()) self->end(PrintEnd::kFailed);
+    if (self->started()) self->settle();
   }
 
   static void onPrintFailed(WebKitPrintOperation*, GError* error, gpointer data) {
@@ -201,9 +201,23 @@ class PrintView {
   }
 
   // "finished" follows "failed" too.
-  static void onPrintFinished(gpointer data) {
-    auto* self = static_cast<PrintView*>(data);
-    self->end(self->failure_ ? PrintEnd::kFailed : PrintEnd::kPrinted);
+  static void onPrintFinished(gpointer data) { static_cast<PrintView*>(data)->settle(); }
+
+  // Ends the print once WebKit has said all it has to say of it. Never inside one of the view's
+  // signals: the end takes the view down. And not at once when the print has finished: WebKit
+  // also finishes a print whose drawing process died, as if it had printed, and only then says
+  // that the process died.
+  void settle() {
+    if (settling_ != 0) return;
+    settling_ = g_idle_add_full(
+        G_PRIORITY_LOW,
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<PrintView*>(data);
+          self->settling_ = 0;
+          self->end(self->failure_ ? PrintEnd::kFailed : PrintEnd::kPrinted);
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
   }
 
   static void onCancel(gpointer data) { static_cast<PrintView*>(data)->end(PrintEnd::kCancelled); }
@@ -227,6 +241,7 @@ class PrintView {
       if (object != nullptr) g_signal_handlers_disconnect_by_data(object, this);
     }
     g_source_remove(pulse_);
+    if (settling_ != 0) g_source_remove(settling_);
     gtk_widget_destroy(progress_);
     // Stopped while GTK was writing the drawn pages out (the last moment of a print), the
     // operation still ends, and what it wrote goes then.
@@ -259,6 +274,7 @@ class PrintView {
   std::optional<OutputFile> output_;
   std::function<void(PrintEnd)> ended_;
   guint pulse_ = 0;
+  guint settling_ = 0;
   GtkWidget* progress_ = nullptr;
   GObjectPtr<WebKitPrintOperation> operation_;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +221,27 @@ void pressEscapeIn(GtkWidget* progress) { testing::pressEscape(GTK_WINDOW(progre
 
 class PrintCancel : public Printing, public ::testing::WithParamInterface<CancelCase> {};
 
+// The one web process running beside the editor's: the one that draws the print.
+int drawingProcess(const std::vector<int>& editorProcesses) {
+  std::vector<int> others;
+  for (const int process : Printing::webProcesses()) {
+    if (std::find(editorProcesses.begin(), editorProcesses.end(), process) == editorProcesses.end())
+      others.push_back(process);
+  }
+  return others.size() == 1 ? others[0] : 0;
+}
+
+// WebKit draws the pages from the moment the print's own view has loaded its document.
+bool untilDrawing() {
+  return runUntil(
+      [] {
+        WebKitWebView* printing = Printing::printView();
+        return printing != nullptr && !webkit_web_view_is_loading(printing) &&
+               webkit_web_view_get_estimated_load_progress(printing) == 1.0;
+      },
+      std::chrono::seconds(60));
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -246,18 +268,10 @@ TEST_P(PrintCancel, StopsTheDrawingAtOnceWritesNothingAndTheEditorGoesOn) {
   EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
                  "return 'printing';"),
             "printing");
-  // WebKit draws the pages from the moment the print's own view has loaded its document.
-  ASSERT_TRUE(runUntil(
-      [&] {
-        WebKitWebView* printing = printView();
-        return printing != nullptr && !webkit_web_view_is_loading(printing) &&
-               webkit_web_view_get_estimated_load_progress(printing) == 1.0;
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(untilDrawing());
   ASSERT_NE(progressWindow(), nullptr);
   // The pages are drawn in a process of their own, and the editor answers meanwhile.
-  const auto printingProcesses = webProcesses();
-  EXPECT_EQ(printingProcesses.size(), editorProcesses.size() + 1);
+  EXPECT_NE(drawingProcess(editorProcesses), 0);
   EXPECT_EQ(page("return document.querySelector('.item-name.active')?.textContent;"), name);
   ASSERT_NE(printView(), nullptr) << "the print ended before the editor answered";
   EXPECT_EQ(ended_, 0);
@@ -306,6 +320,59 @@ INSTANTIATE_TEST_SUITE_P(ByButtonOrEscape, PrintCancel,
                                   (test.param.press == pressCancelButton ? "Button" : "Escape");
                          });
 
+TEST_F(Printing, ADrawingProcessThatDiesSaysSoAndTheEditorGoesOn) {
+  const std::string name = "Print Test Lost Process";
+  openProgram(programDocument(name, 1000), name);
+  const fs::path pdf = downloadsFolder() / "lost.pdf";
+  fs::remove(pdf);
+  printInto(pdf);
+  testing::MessageAnswer answer{GTK_RESPONSE_OK};
+  const auto editorProcesses = webProcesses();
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(untilDrawing());
+  const int drawing = drawingProcess(editorProcesses);
+  ASSERT_NE(drawing, 0);
+  ASSERT_EQ(kill(drawing, SIGKILL), 0);
+
+  ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(30)));
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kFailed});
+  EXPECT_TRUE(answer.answered);
+  EXPECT_EQ(answer.text, "The program was not printed");
+  EXPECT_FALSE(answer.secondaryText.empty());
+  EXPECT_EQ(progressWindow(), nullptr);
+  EXPECT_EQ(printView(), nullptr);
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(page("return document.querySelector('.item-name.active')?.textContent;"), name);
+}
+
+TEST_F(Printing, ClosingTheWindowWhileItPrintsStopsThePrint) {
+  const std::string name = "Print Test Closed";
+  openProgram(programDocument(name, 1000), name);
+  const fs::path pdf = downloadsFolder() / "closed.pdf";
+  fs::remove(pdf);
+  printInto(pdf);
+  const auto editorProcesses = webProcesses();
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(untilDrawing());
+  const int drawing = drawingProcess(editorProcesses);
+  ASSERT_NE(drawing, 0);
+  gtk_widget_destroy(GTK_WIDGET(window_->window()));
+  window_.reset();
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kCancelled});
+  EXPECT_EQ(progressWindow(), nullptr);
+  EXPECT_EQ(printView(), nullptr);
+  // Nothing of the print runs on: no process, and no PDF written later.
+  EXPECT_TRUE(runUntil([&] {
+    const auto running = webProcesses();
+    return std::find(running.begin(), running.end(), drawing) == running.end();
+  }));
+  EXPECT_FALSE(fs::exists(pdf));
+}
+
 // Pixels of a PNG file, or null (a test failure). Freed with cairo_surface_destroy.
 cairo_surface_t* readPng(const fs::path& path) {
   cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
@@ -339,7 +406,13 @@ TEST_F(Printing, TheSvgIsSelfContainedAndLibrsvgDrawsItAsTheScreenDoes) {
   }
   EXPECT_NE(text.find("font-family="), std::string::npos);
 
-  // The drawing's place and size on screen, and the screen itself.
+  // The drawing's place and size on screen, and the screen itself, with the program list that
+  // "Export Picture…" was chosen from closed: it would cover part of the drawing, the more the
+  // longer the list.
+  EXPECT_EQ(page("button('✕ Close')?.click(); await until(() => button('📁 Programs'));"
+                 "await new Promise((resolve) => requestAnimationFrame(resolve));"
+                 "return 'closed';"),
+            "closed");
   const std::string box = page(
       "const r = document.querySelector('.canvas-container svg').getBoundingClientRect();"
       "return `${Math.round(r.x)} ${Math.round(r.y)} ${Math.round(r.width)} "
