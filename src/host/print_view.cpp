@@ -130,7 +130,7 @@ class PrintView {
     auto* shown = GTK_WINDOW(progress);
     gtk_window_set_title(shown, gtk_window_get_title(window_));
     gtk_window_set_transient_for(shown, window_);
-    // Modal: the print dialog was, and the print is its answer.
+    // Modal, as the print dialog before it: one print at a time, in front until it is over.
     gtk_window_set_modal(shown, TRUE);
     gtk_window_set_deletable(shown, FALSE);
     gtk_window_set_resizable(shown, FALSE);
