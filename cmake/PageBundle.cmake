@@ -3,22 +3,23 @@ find_program(NPX npx REQUIRED)
 set(RUNGWERK_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(RUNGWERK_DIST_STAMP ${CMAKE_BINARY_DIR}/dist.stamp)
 
-file(GLOB_RECURSE RUNGWERK_PAGE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/*.ts ${PROJECT_SOURCE_DIR}/src/*.tsx ${PROJECT_SOURCE_DIR}/src/*.css)
-list(FILTER RUNGWERK_PAGE_SOURCES EXCLUDE REGEX "\\.(test|e2e)\\.tsx?$")
+set(RUNGWERK_DIST_DEPFILE ${CMAKE_BINARY_DIR}/dist.d)
 
+# The step writes a depfile of every source file that the type check and Vite read, so that a
+# build with nothing changed neither bundles again nor lists the source folders to find out.
 add_custom_command(
   OUTPUT ${RUNGWERK_DIST_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${RUNGWERK_DIST_DIR}
   COMMAND ${CMAKE_COMMAND} -E env RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}
-          ${NPX} --no-install tsc --noEmit -p ${PROJECT_SOURCE_DIR}/tsconfig.json
-  COMMAND ${CMAKE_COMMAND} -E env RUNGWERK_CORE_MODULE=${RUNGWERK_CORE_MODULE}
-          ${NPX} --no-install vite build --logLevel warn --outDir ${RUNGWERK_DIST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E touch ${RUNGWERK_DIST_STAMP}
+          ${NODE} ${PROJECT_SOURCE_DIR}/tools/build_inputs/bundle_page.js
+          ${RUNGWERK_DIST_DIR} ${RUNGWERK_DIST_DEPFILE} ${RUNGWERK_DIST_STAMP}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-  DEPENDS ${RUNGWERK_PAGE_SOURCES} ${RUNGWERK_CORE_MODULE} core_wasm
+  DEPENDS ${RUNGWERK_CORE_MODULE} core_wasm
+          ${PROJECT_SOURCE_DIR}/tools/build_inputs/bundle_page.js
+          ${PROJECT_SOURCE_DIR}/tools/build_inputs/depfile.js
           ${PROJECT_SOURCE_DIR}/index.html ${PROJECT_SOURCE_DIR}/vite.config.ts
           ${PROJECT_SOURCE_DIR}/package-lock.json
+  DEPFILE ${RUNGWERK_DIST_DEPFILE}
   COMMENT "Bundling the page with Vite"
   VERBATIM)
 add_custom_target(page_bundle ALL DEPENDS ${RUNGWERK_DIST_STAMP})
@@ -56,4 +57,12 @@ if(RUNGWERK_BUILD_TESTS)
     ENVIRONMENT "${TRACE_FRAME_BENCH_ENV};RUNGWERK_BENCH_ROUNDS=0.2"
     TIMEOUT 900
     RUN_SERIAL ON)
+endif()
+
+if(RUNGWERK_BUILD_TESTS)
+  # The depfiles of the page bundle and of the WebAssembly build: in a copy of the source tree,
+  # each kind of source change runs what it must, and nothing else runs.
+  add_test(NAME build_reruns_what_changed
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/build_inputs/rebuild_test.sh)
+  set_tests_properties(build_reruns_what_changed PROPERTIES TIMEOUT 3600)
 endif()

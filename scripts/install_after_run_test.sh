@@ -43,7 +43,8 @@ export HOME=$work/home
 mkdir "$HOME"
 
 # 1. A first configure that failed (here on a contradictory option) leaves a cache of another
-# generator and no build files. cmake --build is a stand-in that records the call and stops.
+# generator and no build files. cmake --build and a build by Ninja are stand-ins that record the
+# call and stop (the configure's own calls of ninja, on other folders, go through).
 failed=$work/failed
 copy_source "$failed"
 if (cd "$failed" && cmake -S . -B build-app -DRUNGWERK_BUILD_WASM=OFF >/dev/null 2>&1); then
@@ -56,13 +57,16 @@ mkdir "$shims"
 cmake=$(command -v cmake)
 printf '#!/bin/sh\nif [ "$1" = --build ]; then echo "cmake $*" >>%s; exit 1; fi\nexec %s "$@"\n' \
   "$work/calls" "$cmake" >"$shims/cmake"
-chmod 755 "$shims/cmake"
+ninja=$(command -v ninja)
+printf '#!/bin/sh\nif [ "$1 $2" = "-C build-app" ]; then echo "ninja $*" >>%s; exit 1; fi\nexec %s "$@"\n' \
+  "$work/calls" "$ninja" >"$shims/ninja"
+chmod 755 "$shims/cmake" "$shims/ninja"
 if PATH=$shims:$PATH "$failed/scripts/run.sh" >"$work/failed.out" 2>&1; then
   fail "the run command went on past the stand-in build"
 fi
 [[ -f $failed/build-app/build.ninja || -f $failed/build-app/Makefile ]] ||
   fail "the run command did not configure again: $(cat "$work/failed.out")"
-grep -qx 'cmake --build build-app --target app .*' "$work/calls" ||
+grep -qxE 'cmake --build build-app --target app .*|ninja -C build-app app' "$work/calls" ||
   fail "the run command did not build target app: $(cat "$work/calls" 2>&1)"
 
 # 2. The run command on the given build: it must build what installing needs, and start the app.
@@ -84,10 +88,11 @@ start_run_command() {  # output file; returns once the command has become the ap
 }
 start_run_command "$work/first.out"
 start_run_command "$work/second.out"
-# Make prints "Built target" for each target it only checked, Ninja "no work to do"; anything
-# else that a build tool prints is work done (or a warning such as an unavailable job server).
+# Make prints "Built target" for each target it only checked, Ninja "no work to do" (after the
+# folder it entered); anything else that a build tool prints is work done (or a warning such as an
+# unavailable job server).
 work_done=$(grep -E '^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]|^-- |^g?make|^ninja:' "$work/second.out" |
-  grep -vE 'Built target|no work to do' || true)
+  grep -vE 'Built target|no work to do|Entering directory' || true)
 [[ -z $work_done ]] || fail "the second start with nothing changed did work:"$'\n'"$work_done"
 
 # 3. The README's lines, as written, from the source tree's folder.

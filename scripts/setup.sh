@@ -4,7 +4,11 @@
 #   scripts/setup.sh          what building and running the app needs
 #   scripts/setup.sh --tests  that, and what the tests need
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's folder by the shell alone, not by dirname: this runs before every start of the app.
+case $0 in
+  */*) cd "${0%/*}/.." ;;
+  *) cd .. ;;
+esac
 
 packages=(
   build-essential cmake pkg-config libfmt-dev
@@ -23,15 +27,20 @@ if [[ ${1:-} == --tests ]]; then
   )
 fi
 # Node.js and every package were found before, and neither node nor dpkg's database has changed
-# since: nothing to check again. (This runs before every start of the app.)
+# since: nothing to check again. This runs before every start of the app, so the check starts no
+# process: the stamp holds the packages and node's path, its modification time is that of dpkg's
+# database, and a second stamp's is node's.
 checked_stamp=node_modules/.setup-checked
-checked_state() {
-  local node_path
-  node_path=$(command -v node || true)
-  echo "${packages[*]} $(stat -c '%n %Y' /var/lib/dpkg/status ${node_path:+"$node_path"} 2>/dev/null || true)"
-}
-checked=$(checked_state)
-if [[ ! -f $checked_stamp || $(<"$checked_stamp") != "$checked" ]]; then
+node_stamp=node_modules/.setup-checked-node
+# Both exist and were modified at the same moment.
+same_time() { [[ -e $1 && -e $2 && ! $1 -nt $2 && ! $1 -ot $2 ]]; }
+node_path=
+if hash node 2>/dev/null; then node_path=${BASH_CMDS[node]}; fi
+checked="${packages[*]} $node_path"
+checked_before=
+{ read -r checked_before <"$checked_stamp"; } 2>/dev/null || true
+if [[ -z $node_path || $checked_before != "$checked" ]] ||
+  ! same_time "$checked_stamp" /var/lib/dpkg/status || ! same_time "$node_stamp" "$node_path"; then
   # Vite 7 and Vitest 3 in package-lock.json need Node.js 20.19 or later (their "engines").
   node_needed=20.19.0
   if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
@@ -77,15 +86,26 @@ if [[ ! -f $checked_stamp || $(<"$checked_stamp") != "$checked" ]]; then
 fi
 
 # npm ci deletes and downloads node_modules again: only when it no longer matches the lockfile.
+# The lockfile is read only when it was modified since (the stamp takes its modification time).
 stamp=node_modules/.package-lock.sha256
-lock_hash=$(sha256sum package-lock.json)
-lock_hash=${lock_hash%% *}
-if [[ ! -f $stamp || $(<"$stamp") != "$lock_hash" ]]; then
-  npm ci --no-audit --no-fund --loglevel=error
+if ! same_time "$stamp" package-lock.json; then
+  lock_hash=$(sha256sum package-lock.json)
+  lock_hash=${lock_hash%% *}
+  hash_before=
+  { read -r hash_before <"$stamp"; } 2>/dev/null || true
+  if [[ $hash_before != "$lock_hash" ]]; then
+    npm ci --no-audit --no-fund --loglevel=error
+  fi
   echo "$lock_hash" >"$stamp"
+  touch -r package-lock.json "$stamp"
 fi
-# Once everything is in place; an install above changed dpkg's database, so the state is read again.
-# A user who may not write node_modules (installed by another) simply checks again next time.
-if [[ ! -f $checked_stamp || $(<"$checked_stamp") != "$checked" ]]; then
-  { checked_state >"$checked_stamp"; } 2>/dev/null || true
+# Once everything is in place, with the times of what was checked; an install above changed dpkg's
+# database, so its time is taken now. A user who may not write node_modules (installed by another)
+# simply checks again next time.
+if [[ $checked_before != "$checked" ]] ||
+  ! same_time "$checked_stamp" /var/lib/dpkg/status || ! same_time "$node_stamp" "$node_path"; then
+  {
+    echo "$checked" >"$checked_stamp" && touch -r /var/lib/dpkg/status "$checked_stamp" &&
+      touch "$node_stamp" && touch -r "$node_path" "$node_stamp"
+  } 2>/dev/null || true
 fi

@@ -1,5 +1,5 @@
 // The PLCopen XML exchange for the page, registered as an area of its own. The page turns XML
-// text into the compact tree (exchange/xml_compact.h) with the browser's parser; the export
+// text into the compact tree (exchange/xml_compact.h) with its streaming parser; the export
 // writes XML text here. Everything here is the core's rules. Each function answers {"error": why}
 // when it refuses, otherwise what is listed beside it (JSON text, or an object for the export).
 #include <emscripten/bind.h>
@@ -24,11 +24,13 @@ std::string errorText(const std::string& message) {
   return out + "}";
 }
 
-// {"approximations": the line for the user, "bytes": the file as UTF-8}, or {"error": why}. The
-// file of many megabytes crosses as its pieces copied once out of the module's memory into one
-// array, ready for the page's Blob: never joined here first, decoded into page text nor encoded
-// back for the download.
-emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime) {
+// {"approximations": the line for the user, "file": what `toFile` made of the file's pieces}, or
+// {"error": why}. The file of many megabytes crosses as views of its pieces in the module's
+// memory, handed to `toFile` (the page makes its Blob of them, the one copy the download needs)
+// while the pieces are alive: never joined here first, copied into page memory, decoded into page
+// text nor encoded back.
+emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime,
+                              const emscripten::val& toFile) {
   emscripten::val answer = emscripten::val::object();
   auto read = rungwerk::model::readProgramDocument(document);
   if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
@@ -37,16 +39,13 @@ emscripten::val plcopenExport(const std::string& document, const std::string& cr
   }
   const auto exported = rungwerk::exchange::exportPlcopenPieces(
       std::get<rungwerk::model::LadderProgram>(read), creationDateTime);
-  const std::size_t size = exported.head.size() + exported.body.size() + exported.tail.size();
-  emscripten::val bytes = emscripten::val::global("Uint8Array").new_(size);
-  std::size_t offset = 0;
-  for (const std::string* piece : {&exported.head, &exported.body, &exported.tail}) {
-    const auto* data = reinterpret_cast<const unsigned char*>(piece->data());
-    bytes.call<void>("set", emscripten::typed_memory_view(piece->size(), data), offset);
-    offset += piece->size();
+  emscripten::val pieces = emscripten::val::array();
+  for (const std::string& piece : exported.pieces) {
+    const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
+    pieces.call<void>("push", emscripten::val(emscripten::typed_memory_view(piece.size(), data)));
   }
   answer.set("approximations", exported.approximations);
-  answer.set("bytes", bytes);
+  answer.set("file", toFile(pieces));
   return answer;
 }
 

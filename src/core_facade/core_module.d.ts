@@ -147,13 +147,18 @@ declare module 'rungwerk-core-module' {
     /** The module's linear memory, as emscripten exposes it. */
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;
-    /** The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): the export answers the file's bytes, the others JSON text. */
-    plcopenExport(
+    /**
+     * The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): the export hands views of
+     * the file's pieces in the module's memory to `toFile` and answers what it made of them; the
+     * others take the compact tree's bytes and answer JSON text.
+     */
+    plcopenExport<File>(
       document: string,
       creationDateTime: string,
-    ): { readonly approximations: string; readonly bytes: Uint8Array<ArrayBuffer> } | { readonly error: string };
-    plcopenPous(tree: string, now: number): string;
-    plcopenImport(tree: string, pouName: string, now: number): string;
+      toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
+    ): { readonly approximations: string; readonly file: File } | { readonly error: string };
+    plcopenPous(tree: Uint8Array, now: number): string;
+    plcopenImport(tree: Uint8Array, pouName: string, now: number): string;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
   }
   /** What the page hands the module as it starts: its WebAssembly, compiled in place. */

@@ -1,8 +1,8 @@
 import type { RawCoreModule } from 'rungwerk-core-module';
 
-// The core's PLCopen XML rules, typed. A file to import crosses as its compact tree (a flat JSON
-// array that the page's parser makes, see src/exchange/xml_compact.h and src/shell/plcopen); an
-// export comes back as the bytes of the XML file, written by the core.
+// The core's PLCopen XML rules, typed. A file to import crosses as its compact tree (the bytes
+// that the page's parser makes, see src/exchange/xml_compact.h and src/shell/plcopen); an export
+// comes back as the XML file, written by the core, in a Blob made straight from its memory.
 
 /** One POU of a project as the import offers it. */
 export interface PouEntry {
@@ -14,7 +14,7 @@ export interface PouEntry {
 
 export interface PlcopenExportResult {
   /** The XML document as UTF-8, as the file holds it. */
-  readonly bytes: Uint8Array<ArrayBuffer>;
+  readonly file: Blob;
   /** What other tools will see approximated, or "". */
   readonly approximations: string;
 }
@@ -36,8 +36,8 @@ export interface PouListing {
 
 export interface PlcopenExchange {
   export(document: string, creationDateTime: string): PlcopenExportResult | Refusal;
-  pous(tree: string, now: number): PouListing | Refusal;
-  importPou(tree: string, pouName: string, now: number): PlcopenImportResult | Refusal;
+  pous(tree: Uint8Array, now: number): PouListing | Refusal;
+  importPou(tree: Uint8Array, pouName: string, now: number): PlcopenImportResult | Refusal;
 }
 
 export function isRefusal(value: unknown): value is Refusal {
@@ -48,7 +48,8 @@ export function plcopenExchangeOf(
   raw: Pick<RawCoreModule, 'plcopenExport' | 'plcopenPous' | 'plcopenImport'>,
 ): PlcopenExchange {
   return {
-    export: (document, creationDateTime) => raw.plcopenExport(document, creationDateTime),
+    export: (document, creationDateTime) =>
+      raw.plcopenExport(document, creationDateTime, (pieces) => new Blob(pieces, { type: 'application/xml' })),
     pous: (tree, now) => JSON.parse(raw.plcopenPous(tree, now)) as PouListing | Refusal,
     importPou: (tree, pouName, now) =>
       JSON.parse(raw.plcopenImport(tree, pouName, now)) as PlcopenImportResult | Refusal,

@@ -52,65 +52,60 @@ bool isIdentifier(std::string_view name) {
   return true;
 }
 
-XmlElement position(double x, double y) {
-  XmlElement element = plcopenElement("position");
-  element.set("x", model::formatNumber(x)).set("y", model::formatNumber(y));
-  return element;
-}
+constexpr std::string_view kNs = kPlcopenNamespace;
 
-XmlElement textElement(std::string name, std::string text) {
-  XmlElement element = plcopenElement(std::move(name));
-  element.text = std::move(text);
-  return element;
-}
-
-XmlElement xhtmlParagraph(std::string text) {
-  XmlElement paragraph;
-  paragraph.name = "p";
-  paragraph.ns = std::string(kXhtmlNamespace);
-  paragraph.text = std::move(text);
-  return paragraph;
-}
-
-XmlElement addData(std::string_view name, std::string_view payloadName, std::string payload) {
-  XmlElement content;
-  content.name = std::string(payloadName);
-  content.ns = std::string(kRungwerkNamespace);
-  content.text = std::move(payload);
-  XmlElement data = plcopenElement("data");
-  data.set("name", std::string(name)).set("handleUnknown", "preserve").add(std::move(content));
-  XmlElement holder = plcopenElement("addData");
-  holder.add(std::move(data));
-  return holder;
-}
-
-XmlElement typeElement(const std::string& elementary, const std::string& derived) {
-  XmlElement type = plcopenElement("type");
-  if (!derived.empty()) {
-    XmlElement reference = plcopenElement("derived");
-    reference.set("name", derived);
-    type.add(std::move(reference));
-  } else {
-    type.add(plcopenElement(elementary));
+// A number as the file writes it, for the positions and sizes that are whole numbers nearly
+// always: without the general formatting's cost.
+std::string numberText(double value) {
+  if (value >= 0 && value < 1e15 && value == static_cast<double>(static_cast<long long>(value))) {
+    return std::to_string(static_cast<long long>(value));
   }
-  return type;
+  return model::formatNumber(value);
+}
+
+void writePosition(XmlTextWriter& out, double x, double y) {
+  out.open("position", kNs).attribute("x", numberText(x)).attribute("y", numberText(y)).close();
+}
+
+void writeXhtmlParagraph(XmlTextWriter& out, std::string_view text) {
+  out.leaf("p", kXhtmlNamespace, text);
+}
+
+void writeAddData(XmlTextWriter& out, std::string_view name, std::string_view payloadName,
+                  std::string_view payload) {
+  out.open("addData", kNs)
+      .open("data", kNs)
+      .attribute("name", name)
+      .attribute("handleUnknown", "preserve")
+      .leaf(payloadName, kRungwerkNamespace, payload)
+      .close()
+      .close();
+}
+
+void writeType(XmlTextWriter& out, std::string_view elementary, std::string_view derived) {
+  out.open("type", kNs);
+  if (!derived.empty()) {
+    out.open("derived", kNs).attribute("name", derived).close();
+  } else {
+    out.empty(elementary, kNs);
+  }
+  out.close();
 }
 
 // One connection from a producer's output (`parameter` names a block's output pin).
 struct Link {
   std::uint64_t id = 0;
-  std::string parameter;
+  std::string_view parameter;  // one of the pin names, constants
 };
 
-XmlElement connectionPointIn(const std::vector<Link>& links) {
-  XmlElement point = plcopenElement("connectionPointIn");
+void writeConnectionPointIn(XmlTextWriter& out, const std::vector<Link>& links) {
+  out.open("connectionPointIn", kNs);
   for (const Link& link : links) {
-    XmlElement connection = plcopenElement("connection");
-    connection.set("refLocalId", std::to_string(link.id));
-    if (!link.parameter.empty()) connection.set("formalParameter", link.parameter);
-    point.add(std::move(connection));
+    out.open("connection", kNs).attribute("refLocalId", std::to_string(link.id));
+    if (!link.parameter.empty()) out.attribute("formalParameter", link.parameter);
+    out.close();
   }
-  return point;
+  out.close();
 }
 
 // Every address and instance the drawing names, with the name it gets in the POU.
@@ -181,19 +176,13 @@ struct Variables {
 struct RungDrawing {
   Variables& variables;
   std::uint64_t& nextId;
-  std::string& body;  // the LD body's objects as text, written as each is drawn
+  XmlTextWriter& body;  // the LD body's objects as text, written as each is drawn
   bool integerMode;
 
   static constexpr double kCell = 60;
   static constexpr double kRow = 60;
 
-  // Where the objects stand in the document: project, types, pous, pou, body, LD, object.
-  static constexpr int kObjectDepth = 6;
-
   std::uint64_t newId() { return nextId++; }
-
-  // Objects go to text as soon as they are drawn, so a large program never lives as one tree.
-  void emit(const XmlElement& object) { appendXml(body, object, kObjectDepth, kPlcopenNamespace); }
 
   // Width and height (in cells and rows) that a series takes.
   static std::pair<int, int> measure(const Array& series) {
@@ -253,24 +242,27 @@ struct RungDrawing {
   std::vector<Link> contactOrCoil(const Object& element, const std::string& type,
                                   const std::vector<Link>& inputs, double x, double y) {
     const std::uint64_t id = newId();
-    XmlElement object = plcopenElement(type);
-    object.set("localId", std::to_string(id)).set("height", "20").set("width", "21");
-    if (type == "contact") {
-      if (field(element, "contactType") == "NC") object.set("negated", "true");
+    const bool contact = type == "contact";
+    body.open(contact ? "contact" : "coil", kNs)
+        .attribute("localId", std::to_string(id))
+        .attribute("height", "20")
+        .attribute("width", "21");
+    if (contact) {
+      if (field(element, "contactType") == "NC") body.attribute("negated", "true");
       const std::string edge = field(element, "edgeType");
-      if (edge == "RISING") object.set("edge", "rising");
-      if (edge == "FALLING") object.set("edge", "falling");
+      if (edge == "RISING") body.attribute("edge", "rising");
+      if (edge == "FALLING") body.attribute("edge", "falling");
     } else {
       const std::string coil = field(element, "coilType");
-      if (coil == "SET") object.set("storage", "set");
-      if (coil == "RESET") object.set("storage", "reset");
+      if (coil == "SET") body.attribute("storage", "set");
+      if (coil == "RESET") body.attribute("storage", "reset");
     }
-    const int use = type == "contact" ? Variables::Read : Variables::CoilWrite;
-    object.add(position(x + 20, y + 10))
-        .add(connectionPointIn(inputs))
-        .add(plcopenElement("connectionPointOut"))
-        .add(textElement("variable", variables.address(field(element, "address"), use)));
-    emit(object);
+    const int use = contact ? Variables::Read : Variables::CoilWrite;
+    writePosition(body, x + 20, y + 10);
+    writeConnectionPointIn(body, inputs);
+    body.empty("connectionPointOut", kNs)
+        .leaf("variable", kNs, variables.address(field(element, "address"), use))
+        .close();
     return {Link{id, ""}};
   }
 
@@ -284,11 +276,11 @@ struct RungDrawing {
   std::vector<Link> block(const Object& element, const std::string& kind,
                           const std::vector<Link>& inputs, double x, double y) {
     std::vector<Pin> pins;
-    std::vector<std::string> outputs;
+    std::vector<std::string_view> outputs;
     std::string typeName;
     std::string instanceName;
-    std::string powerOut;
-    std::string dataOut;  // the output pin written to `outputAddress` or `destination`
+    std::string_view powerOut;
+    std::string_view dataOut;  // the output pin written to `outputAddress` or `destination`
     std::string dataTarget;
     const auto nameOf = [&](const std::string& address, int use) {
       return variables.address(address, use);
@@ -367,84 +359,115 @@ struct RungDrawing {
     }
 
     const std::uint64_t id = newId();
-    XmlElement block = plcopenElement("block");
-    const double height = 20.0 * static_cast<double>(std::max(pins.size(), outputs.size()) + 1);
-    block.set("localId", std::to_string(id))
-        .set("width", "80")
-        .set("height", model::formatNumber(height));
-    block.set("typeName", typeName);
-    if (!instanceName.empty()) block.set("instanceName", instanceName);
-    block.add(position(x + 2 * kCell, y));
-    XmlElement inputVariables = plcopenElement("inputVariables");
+    // The literals and variables the pins read stand before the block, in the pins' order.
     double pinY = y + 20;
+    std::vector<std::vector<Link>> feeds;
     for (Pin& pin : pins) {
       std::vector<Link> feed = std::move(pin.power);
       if (!pin.expression.empty()) {
         const std::uint64_t source = newId();
-        XmlElement in = plcopenElement("inVariable");
-        in.set("localId", std::to_string(source)).set("height", "20").set("width", "80");
-        in.add(position(x + 20, pinY))
-            .add(plcopenElement("connectionPointOut"))
-            .add(textElement("expression", pin.expression));
-        emit(in);
+        body.open("inVariable", kNs)
+            .attribute("localId", std::to_string(source))
+            .attribute("height", "20")
+            .attribute("width", "80");
+        writePosition(body, x + 20, pinY);
+        body.empty("connectionPointOut", kNs).leaf("expression", kNs, pin.expression).close();
         feed = {Link{source, ""}};
       }
-      XmlElement variable = plcopenElement("variable");
-      variable.set("formalParameter", pin.name).add(connectionPointIn(feed));
-      inputVariables.add(std::move(variable));
+      feeds.push_back(std::move(feed));
       pinY += 20;
     }
-    XmlElement outputVariables = plcopenElement("outputVariables");
-    for (const std::string& output : outputs) {
-      XmlElement variable = plcopenElement("variable");
-      variable.set("formalParameter", output).add(plcopenElement("connectionPointOut"));
-      outputVariables.add(std::move(variable));
+    const double height = 20.0 * static_cast<double>(std::max(pins.size(), outputs.size()) + 1);
+    body.open("block", kNs)
+        .attribute("localId", std::to_string(id))
+        .attribute("width", "80")
+        .attribute("height", numberText(height))
+        .attribute("typeName", typeName);
+    if (!instanceName.empty()) body.attribute("instanceName", instanceName);
+    writePosition(body, x + 2 * kCell, y);
+    body.open("inputVariables", kNs);
+    for (std::size_t index = 0; index < pins.size(); ++index) {
+      body.open("variable", kNs).attribute("formalParameter", pins[index].name);
+      writeConnectionPointIn(body, feeds[index]);
+      body.close();
     }
-    block.add(std::move(inputVariables))
-        .add(plcopenElement("inOutVariables"))
-        .add(std::move(outputVariables));
-    emit(block);
+    body.close().empty("inOutVariables", kNs).open("outputVariables", kNs);
+    for (const std::string_view output : outputs) {
+      body.open("variable", kNs)
+          .attribute("formalParameter", output)
+          .empty("connectionPointOut", kNs)
+          .close();
+    }
+    body.close().close();
     if (!dataOut.empty()) {
-      XmlElement out = plcopenElement("outVariable");
-      out.set("localId", std::to_string(newId())).set("height", "20").set("width", "80");
-      out.add(position(x + 2 * kCell + 100, y + height))
-          .add(connectionPointIn({Link{id, dataOut}}))
-          .add(textElement("expression", dataTarget));
-      emit(out);
+      body.open("outVariable", kNs)
+          .attribute("localId", std::to_string(newId()))
+          .attribute("height", "20")
+          .attribute("width", "80");
+      writePosition(body, x + 2 * kCell + 100, y + height);
+      writeConnectionPointIn(body, {Link{id, dataOut}});
+      body.leaf("expression", kNs, dataTarget).close();
     }
     return {Link{id, powerOut}};
   }
 };
 
-XmlElement variableList(const std::string& listName) { return plcopenElement(listName); }
-
-XmlElement variableElement(const std::string& name, const std::optional<std::string>& location,
-                           XmlElement type, std::string_view dataName, std::string_view payloadName,
-                           const std::string& payload, const std::string& description) {
-  XmlElement variable = plcopenElement("variable");
-  variable.set("name", name);
-  if (location) variable.set("address", *location);
-  variable.add(std::move(type));
-  variable.add(addData(dataName, payloadName, payload));
+// An address's variable: its name, its IEC location where it has one, its type, the address
+// itself for Rungwerk and its description.
+void writeVariable(XmlTextWriter& out, const std::string& name,
+                   const std::optional<std::string>& location, std::string_view type,
+                   std::string_view address, const std::string& description) {
+  out.open("variable", kNs).attribute("name", name);
+  if (location) out.attribute("address", *location);
+  writeType(out, type, "");
+  writeAddData(out, kAddressData, "address", address);
   if (!description.empty()) {
-    XmlElement documentation = plcopenElement("documentation");
-    documentation.add(xhtmlParagraph(description));
-    variable.add(std::move(documentation));
+    out.open("documentation", kNs);
+    writeXhtmlParagraph(out, description);
+    out.close();
   }
-  return variable;
+  out.close();
 }
+
+// Text that a writer appends to, cut into pieces of about a megabyte between elements.
+class PieceText {
+ public:
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+  std::string& current() { return current_; }
+
+  // Starts a new piece when this one is full; only between elements.
+  void cutIfFull() {
+    if (current_.size() < kPieceBytes) return;
+    pieces_.push_back(std::move(current_));
+    current_ = std::string();
+    current_.reserve(kPieceBytes + kPieceBytes / 2);
+  }
+
+  // Moves every piece, in order, to the end of `out`.
+  void appendTo(std::vector<std::string>& out) {
+    for (std::string& piece : pieces_) out.push_back(std::move(piece));
+    if (!current_.empty()) out.push_back(std::move(current_));
+    pieces_.clear();
+    current_.clear();
+  }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::string current_;
+};
 
 }  // namespace
 
 PlcopenExport exportPlcopen(const model::LadderProgram& program,
                             std::string_view creationDateTime) {
-  PlcopenExportPieces pieces = exportPlcopenPieces(program, creationDateTime);
-  // Joined in the body's own buffer, which the drawing left room in: a second buffer of its size
-  // would cost as much again in fresh memory.
-  pieces.body.reserve(pieces.head.size() + pieces.body.size() + pieces.tail.size());
-  pieces.body.insert(0, pieces.head);
-  pieces.body += pieces.tail;
-  return {std::move(pieces.body), std::move(pieces.approximations)};
+  PlcopenExportPieces exported = exportPlcopenPieces(program, creationDateTime);
+  std::size_t size = 0;
+  for (const std::string& piece : exported.pieces) size += piece.size();
+  std::string text;
+  text.reserve(size);
+  for (const std::string& piece : exported.pieces) text += piece;
+  return {std::move(text), std::move(exported.approximations)};
 }
 
 PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
@@ -458,9 +481,12 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
     variables.symbols[symbol.address] = {symbol.name, symbol.description};
   }
   Approximations approximations;
-  std::string objects;
+  PieceText objects;
+  // Where the objects stand in the document: project, types, pous, pou, body, LD, object.
+  constexpr int kObjectDepth = 6;
+  XmlTextWriter body(objects.current(), kObjectDepth, kNs);
   std::uint64_t nextId = 1;
-  RungDrawing drawing{variables, nextId, objects, program.integerMode().value_or(false)};
+  RungDrawing drawing{variables, nextId, body, program.integerMode().value_or(false)};
 
   std::multimap<std::size_t, const RungComment*> commentsByRung;
   for (const RungComment& comment : extras.comments) commentsByRung.emplace(comment.rung, &comment);
@@ -469,40 +495,41 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
   std::size_t rungIndex = 0;
   const auto rungs = program.rungs().value_or(model::RungList{});
   for (const model::Rung& rung : rungs) {
-    // A large program's body is tens of megabytes: doubling the buffer as it fills would copy
-    // it over and over, so it grows once to what the rungs so far foretell for all of them.
-    if (rungIndex > 0 && objects.size() > objects.capacity() / 8 * 7) {
-      const std::size_t foretold = objects.size() / rungIndex * rungs.size() / 8 * 9;
-      objects.reserve(std::max(foretold, objects.capacity() / 2 * 3));
-    }
+    objects.cutIfFull();
     const auto [firstComment, endComment] = commentsByRung.equal_range(rungIndex);
     for (auto entry = firstComment; entry != endComment; ++entry) {
       const RungComment& comment = *entry->second;
-      XmlElement object = plcopenElement("comment");
-      object.set("localId", std::to_string(nextId++)).set("height", "40").set("width", "600");
-      XmlElement content = plcopenElement("content");
-      content.add(xhtmlParagraph(comment.text));
-      object.add(position(0, rungTop)).add(std::move(content));
-      drawing.emit(object);
+      body.open("comment", kNs)
+          .attribute("localId", std::to_string(nextId++))
+          .attribute("height", "40")
+          .attribute("width", "600");
+      writePosition(body, 0, rungTop);
+      body.open("content", kNs);
+      writeXhtmlParagraph(body, comment.text);
+      body.close().close();
       rungTop += RungDrawing::kRow;
     }
     const Array form = standardSeries(rung.series().value_or(model::Series{}), &approximations);
     const auto [width, height] = RungDrawing::measure(form);
     const std::uint64_t railId = nextId++;
-    XmlElement rail = plcopenElement("leftPowerRail");
-    rail.set("localId", std::to_string(railId)).set("height", "40").set("width", "3");
-    XmlElement railOut = plcopenElement("connectionPointOut");
-    railOut.set("formalParameter", "");
-    rail.add(position(0, rungTop)).add(std::move(railOut));
-    rail.add(
-        addData(kRungData, "rung", model::writeJson(rung.toValue(), model::JsonLayout::Compact)));
-    drawing.emit(rail);
+    body.open("leftPowerRail", kNs)
+        .attribute("localId", std::to_string(railId))
+        .attribute("height", "40")
+        .attribute("width", "3");
+    writePosition(body, 0, rungTop);
+    body.open("connectionPointOut", kNs).attribute("formalParameter", "").close();
+    writeAddData(body, kRungData, "rung",
+                 model::writeJson(rung.toValue(), model::JsonLayout::Compact));
+    body.close();
     const std::vector<Link> ends =
         drawing.series(form, {Link{railId, ""}}, RungDrawing::kCell, rungTop);
-    XmlElement right = plcopenElement("rightPowerRail");
-    right.set("localId", std::to_string(nextId++)).set("height", "40").set("width", "3");
-    right.add(position(RungDrawing::kCell * (width + 2), rungTop)).add(connectionPointIn(ends));
-    drawing.emit(right);
+    body.open("rightPowerRail", kNs)
+        .attribute("localId", std::to_string(nextId++))
+        .attribute("height", "40")
+        .attribute("width", "3");
+    writePosition(body, RungDrawing::kCell * (width + 2), rungTop);
+    writeConnectionPointIn(body, ends);
+    body.close();
     rungTop += RungDrawing::kRow * height + RungDrawing::kRow;
     ++rungIndex;
   }
@@ -510,106 +537,99 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
   // Symbols of addresses that no rung uses still travel, as variables nothing reads.
   for (const ProgramSymbol& symbol : extras.symbols) variables.address(symbol.address, 0);
 
+  // The document in its order, the LD body's objects already text: what comes before them goes
+  // to `text`, what follows them to `tail`.
+  // Every rung writes its rails, so the body holds objects exactly when there are rungs.
+  const bool noObjects = rungs.empty();
+  PieceText text;
+  text.current() = kXmlDeclaration;
+  XmlTextWriter out(text.current());
+  out.open("project", kNs);
+  out.open("fileHeader", kNs)
+      .attribute("companyName", "Rungwerk")
+      .attribute("productName", "Rungwerk")
+      .attribute("productVersion", model::coreVersion())
+      .attribute("creationDateTime", creationDateTime)
+      .close();
+  out.open("contentHeader", kNs).attribute("name", programName).open("coordinateInfo", kNs);
+  for (const char* language : {"fbd", "ld", "sfc"}) {
+    out.open(language, kNs).open("scaling", kNs).attribute("x", "1").attribute("y", "1").close();
+    out.close();
+  }
+  out.close().close();
+  out.open("types", kNs).empty("dataTypes", kNs).open("pous", kNs);
+  out.open("pou", kNs).attribute("name", pouName).attribute("pouType", "program");
+
   // The interface: inputs for what the program only reads, outputs for what coils write, locals
   // for the rest and for the block instances.
-  XmlElement inputs = variableList("inputVars");
-  XmlElement outputs = variableList("outputVars");
-  XmlElement locals = variableList("localVars");
-  for (const std::string& address : variables.addressOrder) {
-    const Variables::Entry& entry = variables.addresses.at(address);
-    const bool numeric = (entry.uses & Variables::Numeric) != 0;
-    const std::string type = numeric ? drawing.dataType() : "BOOL";
-    XmlElement variable = variableElement(entry.name, locationOf(address), typeElement(type, ""),
-                                          kAddressData, "address", address, entry.description);
-    if ((entry.uses & Variables::CoilWrite) != 0) {
-      outputs.add(std::move(variable));
-    } else if ((entry.uses & (Variables::DataWrite | Variables::CoilWrite)) == 0) {
-      inputs.add(std::move(variable));
-    } else {
-      locals.add(std::move(variable));
+  enum class List { Inputs, Outputs, Locals };
+  const auto listOf = [](const Variables::Entry& entry) {
+    if ((entry.uses & Variables::CoilWrite) != 0) return List::Outputs;
+    if ((entry.uses & Variables::DataWrite) == 0) return List::Inputs;
+    return List::Locals;
+  };
+  bool anyList[3] = {false, false, !variables.instances.empty()};
+  for (const auto& [address, entry] : variables.addresses) {
+    anyList[static_cast<int>(listOf(entry))] = true;
+  }
+  const std::string dataType = drawing.dataType();
+  const auto openList = [&](List list, std::string_view name) {
+    if (!anyList[static_cast<int>(list)]) return false;
+    out.open(name, kNs);
+    for (const std::string& address : variables.addressOrder) {
+      const Variables::Entry& entry = variables.addresses.at(address);
+      if (listOf(entry) != list) continue;
+      const bool numeric = (entry.uses & Variables::Numeric) != 0;
+      writeVariable(out, entry.name, locationOf(address), numeric ? dataType : "BOOL", address,
+                    entry.description);
+      text.cutIfFull();
     }
-  }
-  for (const Variables::Instance& instance : variables.instances) {
-    XmlElement variable = plcopenElement("variable");
-    variable.set("name", instance.name).add(typeElement("", instance.type));
-    if (!instance.instanceId.empty()) {
-      variable.add(addData(kInstanceData, "instance", instance.instanceId));
+    return true;
+  };
+  out.open("interface", kNs);
+  if (openList(List::Inputs, "inputVars")) out.close();
+  if (openList(List::Outputs, "outputVars")) out.close();
+  if (openList(List::Locals, "localVars")) {
+    for (const Variables::Instance& instance : variables.instances) {
+      out.open("variable", kNs).attribute("name", instance.name);
+      writeType(out, "", instance.type);
+      if (!instance.instanceId.empty()) {
+        writeAddData(out, kInstanceData, "instance", instance.instanceId);
+      }
+      out.close();
+      text.cutIfFull();
     }
-    locals.add(std::move(variable));
+    out.close();
   }
-  XmlElement interface = plcopenElement("interface");
-  for (XmlElement* list : {&inputs, &outputs, &locals}) {
-    if (!list->children.empty()) interface.add(std::move(*list));
-  }
+  out.close();
 
-  XmlElement pou = plcopenElement("pou");
-  pou.set("name", pouName).set("pouType", "program");
-  const XmlElement programData = addData(
-      kProgramData, "program",
-      model::writeJson(program.withRungs(model::RungList{}).toValue(), model::JsonLayout::Compact));
-
-  XmlElement project = plcopenElement("project");
-  XmlElement fileHeader = plcopenElement("fileHeader");
-  fileHeader.set("companyName", "Rungwerk")
-      .set("productName", "Rungwerk")
-      .set("productVersion", model::coreVersion())
-      .set("creationDateTime", std::string(creationDateTime));
-  XmlElement contentHeader = plcopenElement("contentHeader");
-  contentHeader.set("name", programName);
-  XmlElement coordinateInfo = plcopenElement("coordinateInfo");
-  for (const char* language : {"fbd", "ld", "sfc"}) {
-    XmlElement scaling = plcopenElement("scaling");
-    scaling.set("x", "1").set("y", "1");
-    XmlElement holder = plcopenElement(language);
-    holder.add(std::move(scaling));
-    coordinateInfo.add(std::move(holder));
-  }
-  contentHeader.add(std::move(coordinateInfo));
-
-  XmlElement instance = plcopenElement("pouInstance");
-  instance.set("name", "instance0").set("typeName", pouName);
-  XmlElement task = plcopenElement("task");
-  task.set("name", "MainTask")
-      .set("interval", durationLiteral(program.cycleTime().value_or(100)))
-      .set("priority", "0");
-  task.add(std::move(instance));
-  XmlElement resource = plcopenElement("resource");
-  resource.set("name", "Resource0").add(std::move(task));
-  XmlElement configuration = plcopenElement("configuration");
-  configuration.set("name", "Config0").add(std::move(resource));
-  XmlElement configurations = plcopenElement("configurations");
-  configurations.add(std::move(configuration));
-  XmlElement instances = plcopenElement("instances");
-  instances.add(std::move(configurations));
-
-  // The document in its order, the LD body's objects already text: what comes before and after
-  // them is written apart.
-  const std::string_view ns = kPlcopenNamespace;
-  std::string text(kXmlDeclaration);
-  appendStartTag(text, project, 0, "");
-  appendXml(text, fileHeader, 1, ns);
-  appendXml(text, contentHeader, 1, ns);
-  appendStartTag(text, plcopenElement("types"), 1, ns);
-  appendXml(text, plcopenElement("dataTypes"), 2, ns);
-  appendStartTag(text, plcopenElement("pous"), 2, ns);
-  appendStartTag(text, pou, 3, ns);
-  appendXml(text, interface, 4, ns);
-  appendStartTag(text, plcopenElement("body"), 4, ns);
   std::string tail;
-  if (objects.empty()) {
-    appendXml(text, plcopenElement("LD"), 5, ns);
+  out.open("body", kNs);
+  if (noObjects) {
+    out.empty("LD", kNs).writeTo(tail);
   } else {
-    appendStartTag(text, plcopenElement("LD"), 5, ns);
-    appendEndTag(tail, "LD", 5);
+    out.open("LD", kNs).childrenWrittenApart().writeTo(tail).close();
   }
-  appendEndTag(tail, "body", 4);
-  appendXml(tail, programData, 4, ns);
-  appendEndTag(tail, "pou", 3);
-  appendEndTag(tail, "pous", 2);
-  appendEndTag(tail, "types", 1);
-  appendXml(tail, instances, 1, ns);
-  appendEndTag(tail, "project", 0);
-  return {std::move(text), std::move(objects), std::move(tail), approximations.summary()};
+  out.close();
+  writeAddData(
+      out, kProgramData, "program",
+      model::writeJson(program.withRungs(model::RungList{}).toValue(), model::JsonLayout::Compact));
+  out.close().close().close();  // pou, pous, types
+  out.open("instances", kNs).open("configurations", kNs);
+  out.open("configuration", kNs).attribute("name", "Config0");
+  out.open("resource", kNs).attribute("name", "Resource0");
+  out.open("task", kNs)
+      .attribute("name", "MainTask")
+      .attribute("interval", durationLiteral(program.cycleTime().value_or(100)))
+      .attribute("priority", "0");
+  out.open("pouInstance", kNs).attribute("name", "instance0").attribute("typeName", pouName);
+  out.close().close().close().close().close().close();  // pouInstance up to instances
+  out.close();                                          // project
+  PlcopenExportPieces exported{{}, approximations.summary()};
+  text.appendTo(exported.pieces);
+  objects.appendTo(exported.pieces);
+  exported.pieces.push_back(std::move(tail));
+  return exported;
 }
 
 }  // namespace rungwerk::exchange

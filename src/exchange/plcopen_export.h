@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/exchange_extras.h"
 #include "exchange/xml_tree.h"
@@ -32,13 +33,11 @@ struct PlcopenExport {
 // "2026-12-15T20:00:00Z").
 PlcopenExport exportPlcopen(const model::LadderProgram& program, std::string_view creationDateTime);
 
-// The same document in three pieces in their order: what comes before the LD body's objects, the
-// objects, and what follows them. A large program's text is tens of megabytes, so whoever writes
-// it out joins the pieces once, where it goes, rather than copying it into one string first.
+// The same document as pieces of about a megabyte in their order. A large program's text is
+// tens of megabytes: written in pieces, it is never copied to grow, and whoever writes it out
+// takes the pieces where they go (a file, the page's Blob) rather than joining them first.
 struct PlcopenExportPieces {
-  std::string head;
-  std::string body;
-  std::string tail;
+  std::vector<std::string> pieces;
   std::string approximations;
 };
 PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,

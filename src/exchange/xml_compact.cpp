@@ -1,106 +1,123 @@
 #include "exchange/xml_compact.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
-
-#include "model/json_reader.h"
-#include "model/json_writer.h"
 
 namespace rungwerk::exchange {
 
 namespace {
 
+void appendItem(std::string& out, std::string_view item) {
+  out += item;
+  out += '\0';
+}
+
 void appendElement(std::string& out, const XmlElement& element, const std::string& parentNs) {
-  using model::appendJsonString;
-  out += ',';
-  appendJsonString(out, element.name);
-  out += ',';
-  if (element.ns == parentNs) {
-    out += "null";
-  } else {
-    appendJsonString(out, element.ns);
-  }
-  out += ',' + std::to_string(element.attributes.size());
+  appendItem(out, element.name);
+  appendItem(out, element.ns == parentNs ? kSameNamespace : std::string_view(element.ns));
+  appendItem(out, std::to_string(element.attributes.size()));
   for (const XmlAttribute& attribute : element.attributes) {
-    out += ',';
-    appendJsonString(out, attribute.name);
-    out += ',';
-    appendJsonString(out, attribute.value);
+    appendItem(out, attribute.name);
+    appendItem(out, attribute.value);
   }
-  out += ',';
-  appendJsonString(out, element.text);
-  out += ',' + std::to_string(element.children.size());
+  appendItem(out, element.text);
+  appendItem(out, std::to_string(element.children.size()));
   for (const XmlElement& child : element.children) appendElement(out, child, element.ns);
 }
+
+// The items one after the other.
+class Items {
+ public:
+  explicit Items(std::string_view text) : text_(text) {}
+
+  std::optional<std::string_view> next() {
+    if (at_ >= text_.size()) return std::nullopt;
+    const void* end = std::memchr(text_.data() + at_, '\0', text_.size() - at_);
+    if (end == nullptr) return std::nullopt;
+    const std::size_t stop = static_cast<std::size_t>(static_cast<const char*>(end) - text_.data());
+    const std::string_view item = text_.substr(at_, stop - at_);
+    at_ = stop + 1;
+    ++read_;
+    return item;
+  }
+
+  // A count: decimal digits only, and never more than the bytes left could hold.
+  std::optional<std::size_t> count() {
+    const auto item = next();
+    if (!item || item->empty() || item->size() > 9) return std::nullopt;
+    std::size_t value = 0;
+    for (const char c : *item) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (value > text_.size() - at_) return std::nullopt;
+    return value;
+  }
+
+  bool done() const { return at_ == text_.size(); }
+  std::size_t read() const { return read_; }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t read_ = 0;
+};
 
 }  // namespace
 
 std::string writeCompactXml(const XmlElement& root) {
-  std::string out = "[";
+  std::string out;
   appendElement(out, root, "");
-  out.erase(1, 1);  // the first element's leading comma
-  out += ']';
   return out;
 }
 
 std::variant<XmlElement, std::string> readCompactXml(std::string_view text,
                                                      const XmlLimits& limits) {
   if (text.size() > limits.maxTextBytes) return std::string("the tree is too large");
-  auto parsed = model::readJson(text);
-  if (const auto* error = std::get_if<model::DocumentError>(&parsed)) return error->message;
-  const model::Array* items = std::get<model::Value>(parsed).asArray();
-  if (items == nullptr) return std::string("the tree is not a list");
-  std::size_t next = 0;
-  const auto take = [&]() -> const model::Value* {
-    return next < items->size() ? &(*items)[next++] : nullptr;
-  };
+  Items items(text);
   const auto takeString = [&](std::string& into) {
-    const model::Value* item = take();
-    if (item == nullptr || !item->asString()) return false;
-    into = std::string(*item->asString());
-    return into.size() <= limits.maxAttributeBytes;
-  };
-  const auto takeCount = [&](std::size_t& into) {
-    const model::Value* item = take();
-    const auto number = item == nullptr ? std::nullopt : item->asNumber();
-    if (!number || *number < 0 || *number > static_cast<double>(items->size())) return false;
-    into = static_cast<std::size_t>(*number);
-    return static_cast<double>(into) == *number;
+    const auto item = items.next();
+    if (!item || item->size() > limits.maxAttributeBytes) return false;
+    into.assign(item->data(), item->size());
+    return true;
   };
   // Each open element and how many of its children are still to come.
   struct Open {
     XmlElement element;
-    std::size_t remaining;
+    std::size_t remaining = 0;
   };
   std::vector<Open> open;
   std::size_t elements = 0;
   std::optional<XmlElement> root;
-  const std::string broken = "the tree is broken at item ";
+  const auto broken = [&] { return "the tree is broken at item " + std::to_string(items.read()); };
   while (!root) {
     Open current;
-    const model::Value* ns = nullptr;
-    if (!takeString(current.element.name) || (ns = take()) == nullptr) {
-      return broken + std::to_string(next);
-    }
-    if (ns->isNull()) {
-      current.element.ns = open.empty() ? std::string() : open.back().element.ns;
-    } else if (const auto uri = ns->asString()) {
-      current.element.ns = std::string(*uri);
+    if (!takeString(current.element.name)) return broken();
+    const auto ns = items.next();
+    if (!ns) return broken();
+    if (*ns == kSameNamespace) {
+      if (!open.empty()) current.element.ns = open.back().element.ns;
     } else {
-      return broken + std::to_string(next);
+      current.element.ns.assign(ns->data(), ns->size());
     }
-    std::size_t attributes = 0;
-    if (!takeCount(attributes)) return broken + std::to_string(next);
-    for (std::size_t index = 0; index < attributes; ++index) {
+    const auto attributes = items.count();
+    if (!attributes) return broken();
+    // Room for what a count announces, within reason: a hostile count is only read as far as the
+    // items that really follow it.
+    current.element.attributes.reserve(std::min<std::size_t>(*attributes, 64));
+    for (std::size_t index = 0; index < *attributes; ++index) {
       XmlAttribute attribute;
-      if (!takeString(attribute.name) || !takeString(attribute.value)) {
-        return broken + std::to_string(next);
-      }
+      if (!takeString(attribute.name) || !takeString(attribute.value)) return broken();
       current.element.attributes.push_back(std::move(attribute));
     }
-    if (!takeString(current.element.text) || !takeCount(current.remaining)) {
-      return broken + std::to_string(next);
-    }
+    if (!takeString(current.element.text)) return broken();
+    const auto children = items.count();
+    if (!children) return broken();
+    current.remaining = *children;
+    current.element.children.reserve(std::min<std::size_t>(*children, 4096));
     if (++elements > limits.maxElements) return std::string("the tree holds too many elements");
     if (static_cast<int>(open.size()) + 1 > limits.maxDepth) {
       return "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels";
@@ -118,7 +135,7 @@ std::variant<XmlElement, std::string> readCompactXml(std::string_view text,
       }
     }
   }
-  if (next != items->size()) return std::string("the tree has items after its root");
+  if (!items.done()) return std::string("the tree has items after its root");
   return std::move(*root);
 }
 

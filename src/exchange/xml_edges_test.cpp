@@ -2,8 +2,11 @@
 // hands over. Hostile input is refused with a message, never followed.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "exchange/xml_compact.h"
 #include "exchange/xml_text.h"
@@ -99,41 +102,56 @@ TEST(XmlEdges, WrittenTextReadsBackAsTheSameTree) {
   }
 }
 
+// The compact form's items, each ended by NUL.
+std::string items(std::initializer_list<std::string_view> list) {
+  std::string out;
+  for (const std::string_view item : list) {
+    out += item;
+    out += '\0';
+  }
+  return out;
+}
+
 TEST(XmlEdges, CompactFormIsCheckedAsItIsRead) {
   struct Case {
     std::string what;
     std::string text;
     std::string message;
   };
-  std::string deep = "[";
-  for (int level = 0; level < 100; ++level)
-    deep += std::string(level ? "," : "") + R"("a",null,0,"",1)";
-  deep += R"(,"a",null,0,"",0])";
+  const std::string same(kSameNamespace);
+  std::string deep;
+  for (int level = 0; level < 100; ++level) deep += items({"a", same, "0", "", "1"});
+  deep += items({"a", same, "0", "", "0"});
   const Case cases[] = {
-      {"not JSON", "[", "line 1"},
-      {"not a list", "{}", "not a list"},
-      {"short", R"(["a",null])", "broken"},
-      {"count beyond the items", R"(["a",null,0,"",5])", "broken"},
-      {"attribute not text", R"(["a",null,1,"b",2,"",0])", "broken"},
-      {"negative count", R"(["a",null,-1,"",0])", "broken"},
-      {"items after the root", R"(["a",null,0,"",0,"b"])", "after its root"},
+      {"empty", "", "broken at item 0"},
+      {"an item without its end", items({"a", same, "0", ""}) + "0", "broken"},
+      {"short", items({"a", same}), "broken"},
+      {"count beyond the items", items({"a", same, "0", "", "5"}), "broken"},
+      {"count not decimal", items({"a", same, "x", "", "0"}), "broken"},
+      {"negative count", items({"a", same, "-1", "", "0"}), "broken"},
+      {"huge count", items({"a", same, "0", "", "999999999"}), "broken"},
+      {"count too long", items({"a", same, "0000000000", "", "0"}), "broken"},
+      {"attribute missing", items({"a", same, "1", "b"}), "broken"},
+      {"items after the root", items({"a", same, "0", "", "0", "b"}), "after its root"},
       {"deep nesting", deep, "nested deeper than 64 levels"},
-      {"megabyte text", R"(["a",null,0,")" + std::string(2 << 20, 'x') + R"(",0])", "broken"},
+      {"megabyte text", items({"a", same, "0", std::string(2 << 20, 'x'), "0"}), "broken"},
   };
   for (const Case& item : cases) {
     SCOPED_TRACE(item.what);
     const std::string message = refusal(readCompactXml(item.text));
     EXPECT_NE(message.find(item.message), std::string::npos) << message;
   }
-  auto tree =
-      readCompactXml(R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
+  const std::string text = items({"project", "urn:x", "1", "a", "1", "", "2", "b", same, "0",
+                                  "text", "0", "c", "", "0", "", "0"});
+  auto tree = readCompactXml(text);
   ASSERT_TRUE(std::holds_alternative<XmlElement>(tree)) << refusal(tree);
   const XmlElement& root = std::get<XmlElement>(tree);
+  EXPECT_EQ(root.ns, "urn:x");
+  EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"a", "1"}}));
   EXPECT_EQ(root.children[0].ns, "urn:x");
   EXPECT_EQ(root.children[0].text, "text");
   EXPECT_EQ(root.children[1].ns, "");
-  EXPECT_EQ(writeCompactXml(root),
-            R"(["project","urn:x",1,"a","1","",2,"b",null,0,"text",0,"c","",0,"",0])");
+  EXPECT_EQ(writeCompactXml(root), text);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 namespace rungwerk::exchange {
 
-// XML text to the neutral tree, natively (pugixml); the page does the same with the browser's
-// DOMParser, and both write text with exchange/xml_writer.h. The rules never see text.
+// XML text to the neutral tree, natively (pugixml); the page does the same with its streaming
+// parser (saxes) through the compact form, and text is written by exchange/xml_writer.h. The
+// rules never see text.
 //
 // The text must be one well-formed document within `limits`; a document type
 // declaration is refused (no DTD, no entity of its own, nothing external is ever read), and

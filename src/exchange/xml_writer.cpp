@@ -56,67 +56,105 @@ void appendEscaped(std::string& out, std::string_view text, Escaping escaping) {
   flush(text.size());
 }
 
-void indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
-
-// `<name xmlns="…" a="…"` without the closing bracket.
-void appendOpening(std::string& out, const XmlElement& element, int depth,
-                   std::string_view parentNs) {
-  indent(out, depth);
-  out += '<';
-  out += element.name;
-  if (element.ns != parentNs) {
-    out += " xmlns=\"";
-    appendEscaped(out, element.ns, Escaping::Attribute);
-    out += '"';
-  }
-  for (const XmlAttribute& attribute : element.attributes) {
-    out += ' ';
-    out += attribute.name;
-    out += "=\"";
-    appendEscaped(out, attribute.value, Escaping::Attribute);
-    out += '"';
-  }
-}
+void indent(std::string& out, std::size_t depth) { out.append(depth * 2, ' '); }
 
 }  // namespace
 
-void appendStartTag(std::string& out, const XmlElement& element, int depth,
-                    std::string_view parentNs) {
-  appendOpening(out, element, depth, parentNs);
-  out += '>';
-  appendEscaped(out, element.text, Escaping::Text);
-  out += '\n';
+XmlTextWriter::XmlTextWriter(std::string& out, int depth, std::string_view parentNs)
+    : out_(&out), depth_(depth), parentNs_(parentNs) {}
+
+void XmlTextWriter::enterChild() {
+  if (open_.empty()) return;
+  Open& parent = open_.back();
+  if (parent.state == State::StartTag) *out_ += ">\n";
+  if (parent.state == State::Text) *out_ += '\n';
+  parent.state = State::Children;
 }
 
-void appendEndTag(std::string& out, std::string_view name, int depth) {
-  indent(out, depth);
-  out += "</";
-  out += name;
-  out += ">\n";
-}
-
-void appendXml(std::string& out, const XmlElement& element, int depth, std::string_view parentNs) {
-  if (element.children.empty()) {
-    appendOpening(out, element, depth, parentNs);
-    if (element.text.empty()) {
-      out += " />\n";
-      return;
-    }
-    out += '>';
-    appendEscaped(out, element.text, Escaping::Text);
-    out += "</";
-    out += element.name;
-    out += ">\n";
-    return;
+XmlTextWriter& XmlTextWriter::open(std::string_view name, std::string_view ns) {
+  enterChild();
+  const std::string_view parentNs = open_.empty() ? parentNs_ : open_.back().ns;
+  indent(*out_, static_cast<std::size_t>(depth_) + open_.size());
+  *out_ += '<';
+  *out_ += name;
+  if (ns != parentNs) {
+    *out_ += " xmlns=\"";
+    appendEscaped(*out_, ns, Escaping::Attribute);
+    *out_ += '"';
   }
-  appendStartTag(out, element, depth, parentNs);
-  for (const XmlElement& child : element.children) appendXml(out, child, depth + 1, element.ns);
-  appendEndTag(out, element.name, depth);
+  open_.push_back({name, ns, State::StartTag});
+  return *this;
+}
+
+XmlTextWriter& XmlTextWriter::attribute(std::string_view name, std::string_view value) {
+  *out_ += ' ';
+  *out_ += name;
+  *out_ += "=\"";
+  appendEscaped(*out_, value, Escaping::Attribute);
+  *out_ += '"';
+  return *this;
+}
+
+XmlTextWriter& XmlTextWriter::text(std::string_view value) {
+  if (value.empty()) return *this;
+  Open& element = open_.back();
+  if (element.state == State::StartTag) *out_ += '>';
+  element.state = State::Text;
+  appendEscaped(*out_, value, Escaping::Text);
+  return *this;
+}
+
+XmlTextWriter& XmlTextWriter::close() {
+  const Open element = open_.back();
+  open_.pop_back();
+  switch (element.state) {
+    case State::StartTag:
+      *out_ += " />\n";
+      return *this;
+    case State::Children:
+      indent(*out_, static_cast<std::size_t>(depth_) + open_.size());
+      break;
+    case State::Text:
+      break;
+  }
+  *out_ += "</";
+  *out_ += element.name;
+  *out_ += ">\n";
+  return *this;
+}
+
+XmlTextWriter& XmlTextWriter::empty(std::string_view name, std::string_view ns) {
+  return open(name, ns).close();
+}
+
+XmlTextWriter& XmlTextWriter::leaf(std::string_view name, std::string_view ns,
+                                   std::string_view value) {
+  return open(name, ns).text(value).close();
+}
+
+XmlTextWriter& XmlTextWriter::element(const XmlElement& element) {
+  open(element.name, element.ns);
+  for (const XmlAttribute& attribute : element.attributes) {
+    this->attribute(attribute.name, attribute.value);
+  }
+  text(element.text);
+  for (const XmlElement& child : element.children) this->element(child);
+  return close();
+}
+
+XmlTextWriter& XmlTextWriter::childrenWrittenApart() {
+  enterChild();
+  return *this;
+}
+
+XmlTextWriter& XmlTextWriter::writeTo(std::string& out) {
+  out_ = &out;
+  return *this;
 }
 
 std::string writeXmlText(const XmlElement& root) {
   std::string out(kXmlDeclaration);
-  appendXml(out, root, 0, "");
+  XmlTextWriter(out).element(root);
   return out;
 }
 

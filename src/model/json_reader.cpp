@@ -36,12 +36,17 @@ std::string quotedForMessage(std::string_view name) {
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
+// How far the value being read is along the path of streamed lists: the number of its steps
+// matched, or kOffPath.
+constexpr std::ptrdiff_t kOffPath = -1;
+
 class JsonParser {
  public:
-  explicit JsonParser(std::string_view text) : text_(text) {}
+  JsonParser(std::string_view text, const StreamedItems* streamed)
+      : text_(text), streamed_(streamed) {}
 
   std::variant<Value, SyntaxError> parseDocument() {
-    Value value = parseValue(0);
+    Value value = parseValue(0, streamed_ ? 0 : kOffPath);
     if (!error_) {
       skipWhiteSpace();
       if (offset_ != text_.size()) fail("unexpected text after the document");
@@ -66,7 +71,27 @@ class JsonParser {
     }
   }
 
-  Value parseValue(int depth) {
+  // The step of the path after a value that is `matched` steps along it; null past its end.
+  const JsonPathStep* nextStep(std::ptrdiff_t matched) const {
+    if (matched == kOffPath || static_cast<std::size_t>(matched) >= streamed_->path.size()) {
+      return nullptr;
+    }
+    return &streamed_->path[static_cast<std::size_t>(matched)];
+  }
+  // The route of a member or an item of a value that is `matched` steps along the path.
+  std::ptrdiff_t routeOfMember(std::ptrdiff_t matched, std::string_view name) const {
+    const JsonPathStep* step = nextStep(matched);
+    return step && *step && **step == name ? matched + 1 : kOffPath;
+  }
+  std::ptrdiff_t routeOfItem(std::ptrdiff_t matched) const {
+    const JsonPathStep* step = nextStep(matched);
+    return step && !*step ? matched + 1 : kOffPath;
+  }
+  bool streamsItems(std::ptrdiff_t matched) const {
+    return matched != kOffPath && static_cast<std::size_t>(matched) == streamed_->path.size();
+  }
+
+  Value parseValue(int depth, std::ptrdiff_t route) {
     skipWhiteSpace();
     if (atEnd()) {
       fail("expected a value");
@@ -74,9 +99,9 @@ class JsonParser {
     }
     switch (peek()) {
       case '{':
-        return parseObject(depth + 1);
+        return parseObject(depth + 1, route);
       case '[':
-        return parseArray(depth + 1);
+        return parseArray(depth + 1, route);
       case '"':
         return Value(parseString());
       case 't':
@@ -110,7 +135,7 @@ class JsonParser {
     return !failed();
   }
 
-  Value parseArray(int depth) {
+  Value parseArray(int depth, std::ptrdiff_t route) {
     if (!enter(depth)) return Value();
     ++offset_;  // [
     skipWhiteSpace();
@@ -118,11 +143,20 @@ class JsonParser {
       ++offset_;
       return Value(Array());
     }
+    const bool streams = streamsItems(route);
+    const std::ptrdiff_t itemRoute = routeOfItem(route);
     const std::size_t base = itemStack_.size();
+    if (streams && streamed_->open) streamed_->open(indices_, countItemsAhead());
+    if (streams || itemRoute != kOffPath) indices_.push_back(0);
     while (true) {
-      Value item = parseValue(depth);
+      Value item = parseValue(depth, itemRoute);
       if (failed()) return Value();
-      itemStack_.push_back(std::move(item));
+      if (streams) {
+        streamed_->take(indices_, item);
+      } else {
+        itemStack_.push_back(std::move(item));
+      }
+      if (streams || itemRoute != kOffPath) ++indices_.back();
       skipWhiteSpace();
       if (!atEnd() && peek() == ',') {
         ++offset_;
@@ -130,6 +164,7 @@ class JsonParser {
       }
       if (!atEnd() && peek() == ']') {
         ++offset_;
+        if (streams || itemRoute != kOffPath) indices_.pop_back();
         return Value(takeFrom(itemStack_, base));
       }
       fail("expected ',' or ']'");
@@ -137,7 +172,7 @@ class JsonParser {
     }
   }
 
-  Value parseObject(int depth) {
+  Value parseObject(int depth, std::ptrdiff_t route) {
     if (!enter(depth)) return Value();
     ++offset_;  // {
     skipWhiteSpace();
@@ -167,7 +202,7 @@ class JsonParser {
         return Value();
       }
       ++offset_;
-      Value value = parseValue(depth);
+      Value value = parseValue(depth, routeOfMember(route, name));
       if (failed()) return Value();
       memberStack_.push_back(Member{std::move(name), std::move(value)});
       skipWhiteSpace();
@@ -182,6 +217,38 @@ class JsonParser {
       fail("expected ',' or '}'");
       return Value();
     }
+  }
+
+  // The items of the list that starts here (after its '[', at a value), counted by skimming its
+  // text for commas outside strings and nested lists and objects. Several times faster than
+  // reading the items, and checks nothing: reading them does.
+  std::size_t countItemsAhead() const {
+    std::size_t items = 1;
+    int depth = 0;
+    for (std::size_t at = offset_; at < text_.size(); ++at) {
+      switch (text_[at]) {
+        case '"':
+          for (++at; at < text_.size() && text_[at] != '"'; ++at) {
+            if (text_[at] == '\\') ++at;
+          }
+          break;
+        case '[':
+        case '{':
+          ++depth;
+          break;
+        case ']':
+        case '}':
+          if (depth == 0) return items;
+          --depth;
+          break;
+        case ',':
+          if (depth == 0) ++items;
+          break;
+        default:
+          break;
+      }
+    }
+    return items;
   }
 
   // The entries from `base` on, moved out into a vector of their own size.
@@ -371,6 +438,9 @@ class JsonParser {
   }
 
   std::string_view text_;
+  const StreamedItems* streamed_;  // nothing streamed when null
+  // The index of each list item the path passes through, innermost last, while reading on it.
+  std::vector<std::size_t> indices_;
   std::size_t offset_ = 0;
   std::optional<SyntaxError> error_;
   // The members and items of the objects and lists being read, innermost last: each is copied out
@@ -395,16 +465,26 @@ std::string locate(std::string_view text, std::size_t offset) {
 
 }  // namespace
 
-std::variant<Value, DocumentError> readJson(std::string_view text) {
+namespace {
+
+std::variant<Value, DocumentError> read(std::string_view text, const StreamedItems* streamed) {
   if (text.size() > kMaxDocumentBytes) {
     return DocumentError{"the document is larger than " + std::to_string(kMaxDocumentBytes) +
                          " bytes"};
   }
-  auto parsed = JsonParser(text).parseDocument();
+  auto parsed = JsonParser(text, streamed).parseDocument();
   if (auto* error = std::get_if<SyntaxError>(&parsed)) {
     return DocumentError{locate(text, error->offset) + ": " + error->what};
   }
   return std::get<Value>(std::move(parsed));
+}
+
+}  // namespace
+
+std::variant<Value, DocumentError> readJson(std::string_view text) { return read(text, nullptr); }
+
+std::variant<Value, DocumentError> readJson(std::string_view text, const StreamedItems& streamed) {
+  return read(text, &streamed);
 }
 
 }  // namespace rungwerk::model

@@ -88,6 +88,83 @@ TEST(JsonReaderTest, RejectsWithLineColumnAndReason) {
   }
 }
 
+// Each item handed over, written with where it was ("0.1:{...}"), and each list opened with its
+// count ahead ("0 opens 2").
+struct Handed {
+  std::vector<std::string> items;
+  static std::string where(std::span<const std::size_t> at) {
+    std::string text;
+    for (const std::size_t index : at) text += (text.empty() ? "" : ".") + std::to_string(index);
+    return text;
+  }
+  StreamedItems streamed(std::span<const JsonPathStep> path) {
+    return {path,
+            [this](std::span<const std::size_t> at, const Value& item) {
+              items.push_back(where(at) + ":" + writeJson(item, JsonLayout::Compact));
+            },
+            [this](std::span<const std::size_t> at, std::size_t count) {
+              items.push_back(where(at) + " opens " + std::to_string(count));
+            }};
+  }
+};
+
+TEST(JsonReaderTest, HandsOverTheItemsOfListsOnThePathInsteadOfKeepingThem) {
+  constexpr JsonPathStep kPath[] = {"tests", std::nullopt, "steps"};
+  struct Case {
+    std::string_view what;
+    std::string_view text;
+    std::vector<std::string> handed;
+    std::string_view kept;  // the value read, written compactly
+  };
+  const Case cases[] = {
+      {"every item of every list on the path, with where it was",
+       R"({"tests": [{"steps": [1, {"a": [2]}]}, {"name": "b"}, {"steps": [[3]]}], "x": 0})",
+       {"0 opens 2", "0.0:1", "0.1:{\"a\":[2]}", "2 opens 1", "2.0:[3]"},
+       R"({"tests":[{"steps":[]},{"name":"b"},{"steps":[]}],"x":0})"},
+      {"commas and brackets in strings and nested values are not counted as items",
+       R"({"tests": [{"steps": ["a,]}", "\\\",[", {"b": ",", "c": [1, 2]}, [3, {}]]}]})",
+       {"0 opens 4", "0.0:\"a,]}\"", "0.1:\"\\\\\\\",[\"", "0.2:{\"b\":\",\",\"c\":[1,2]}",
+        "0.3:[3,{}]"},
+       R"({"tests":[{"steps":[]}]})"},
+      {"the same keys off the path are kept",
+       R"({"steps": [1], "tests": {"steps": [2]}, "r": [{"tests": [{"steps": [3]}]}]})",
+       {},
+       R"({"steps":[1],"tests":{"steps":[2]},"r":[{"tests":[{"steps":[3]}]}]})"},
+      {"a value on the path that is not a list is kept",
+       R"({"tests": [{"steps": {"a": 1}}, 5]})",
+       {},
+       R"({"tests":[{"steps":{"a":1}},5]})"},
+      {"an empty list hands over nothing",
+       R"({"tests": [{"steps": []}]})",
+       {},
+       R"({"tests":[{"steps":[]}]})"},
+  };
+  for (const Case& test : cases) {
+    Handed handed;
+    auto read = readJson(test.text, handed.streamed(kPath));
+    ASSERT_TRUE(std::holds_alternative<Value>(read)) << test.what;
+    EXPECT_EQ(handed.items, test.handed) << test.what;
+    EXPECT_EQ(writeJson(std::get<Value>(read), JsonLayout::Compact), test.kept) << test.what;
+  }
+}
+
+TEST(JsonReaderTest, StreamingRefusesWhatReadingWholeRefusesWithTheSameMessage) {
+  const std::span<const JsonPathStep> document;  // the items of a list that is the document
+  for (const Rejected& rejected : kRejected) {
+    Handed handed;
+    auto read = readJson(rejected.text, handed.streamed(document));
+    ASSERT_TRUE(std::holds_alternative<DocumentError>(read)) << rejected.text;
+    EXPECT_EQ(std::get<DocumentError>(read).message, rejected.message) << rejected.text;
+  }
+  // Items handed over before a fault do not make the document read.
+  Handed handed;
+  auto read = readJson("[1, 2, {\"a\": 1, \"a\": 2}]", handed.streamed(document));
+  EXPECT_EQ(handed.items, (std::vector<std::string>{" opens 3", "0:1", "1:2"}));
+  ASSERT_TRUE(std::holds_alternative<DocumentError>(read));
+  EXPECT_EQ(std::get<DocumentError>(read).message,
+            "line 1, column 17: the key \"a\" appears twice");
+}
+
 TEST(JsonReaderTest, FindsRepeatedKeysInLargeObjects) {
   std::string text = "{";
   for (int index = 0; index < 100; ++index) text += "\"k" + std::to_string(index) + "\": 0, ";

@@ -177,7 +177,9 @@ std::string quoted(std::string_view name) {
 // use. Depth is bounded by the reader's nesting limit.
 class ProgramChecker {
  public:
-  std::optional<DocumentError> checkProgram(const Value& document) {
+  // `streamed`, where given, holds the tests' steps, which the document's value then lacks.
+  std::optional<DocumentError> checkProgram(const Value& document,
+                                            const StreamedTests* streamed = nullptr) {
     const Object* program = document.asObject();
     if (!program) return fault("program", "expected an object");
     if (auto error = checkFields(*program, kProgramRules, "program")) return error;
@@ -193,7 +195,9 @@ class ProgramChecker {
     if (const Value* symbols = program->find("symbols")) {
       if (auto error = checkSymbols(*symbols)) return error;
     }
-    if (const Value* tests = program->find("tests")) return checkProgramTests(*tests, "tests");
+    if (const Value* tests = program->find("tests")) {
+      return streamed ? streamed->check(*tests, "tests") : checkProgramTests(*tests, "tests");
+    }
     return std::nullopt;
   }
 
@@ -319,6 +323,24 @@ std::variant<LadderProgram, DocumentError> readProgramDocument(std::string_view 
   const Value& document = std::get<Value>(parsed);
   if (auto error = ProgramChecker().checkProgram(document)) return std::move(*error);
   return LadderProgram(document.sharedObject());
+}
+
+std::variant<ProgramAndTests, DocumentError> readProgramAndTests(std::string_view text) {
+  StreamedTests streamed;
+  const StreamedItems eachStep{
+      StreamedTests::stepsPath(),
+      [&](std::span<const std::size_t> at, const Value& step) {
+        streamed.take(at[0], at[1], step);
+      },
+      [&](std::span<const std::size_t> at, std::size_t steps) { streamed.open(at[0], steps); }};
+  auto parsed = readJson(text, eachStep);
+  if (auto* error = std::get_if<DocumentError>(&parsed)) return std::move(*error);
+  const Value& document = std::get<Value>(parsed);
+  if (auto error = ProgramChecker().checkProgram(document, &streamed)) return std::move(*error);
+  const LadderProgram program(document.sharedObject());
+  const Value* tests = program.field("tests");
+  if (!tests) return ProgramAndTests{program, {}};
+  return ProgramAndTests{program.withoutField("tests"), std::move(streamed).tests(*tests)};
 }
 
 }  // namespace rungwerk::model

@@ -6,6 +6,7 @@
 
 #include "model/document_error.h"
 #include "model/ladder_program.h"
+#include "model/program_test.h"
 
 namespace rungwerk::model {
 
@@ -34,5 +35,16 @@ std::string writeProgramDocument(const LadderProgram& program);
 // A program that was read has every structural field (`rungs`, `series`, `paths`, `type`) with the
 // right type. Writing it gives back the same text for every document this writer produced.
 std::variant<LadderProgram, DocumentError> readProgramDocument(std::string_view text);
+
+// A program document read to run its tests (`rungwerk-check`): the program without its `tests`
+// key, and its tests. The same document, the same faults with the same messages, and the same
+// program and tests as `readProgramDocument` followed by `programTests`, but each step is
+// checked and converted as it is read and never held as a value: a long test's steps are most of
+// a document's values, and a fresh process pays for every page they would touch.
+struct ProgramAndTests {
+  LadderProgram program;
+  std::vector<ProgramTest> tests;
+};
+std::variant<ProgramAndTests, DocumentError> readProgramAndTests(std::string_view text);
 
 }  // namespace rungwerk::model

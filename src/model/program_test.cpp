@@ -43,54 +43,59 @@ bool fits(const Value& value, ValueShape shape) {
   return false;
 }
 
-// The step's action key, if it has exactly one; the fault otherwise.
-std::optional<DocumentError> checkStep(const Value& value, const std::string& where,
-                                       std::int64_t previousScan, std::int64_t& scan) {
+// Why the step cannot be a test's step after one at `previousScan`, said of the step; its scan
+// when it can.
+std::optional<std::string> stepFault(const Value& value, std::int64_t previousScan,
+                                     std::int64_t& scan) {
   const Object* step = value.asObject();
-  if (!step) return fault(where, "expected an object");
+  if (!step) return "expected an object";
   std::optional<StepAction> action;
   for (const Member& member : step->members()) {
     if (member.name == "scan" || member.name == "value") continue;
     const auto known = actionOfKey(member.name);
-    if (!known) return fault(where, quoted(member.name) + " is not a key of a step");
+    if (!known) return quoted(member.name) + " is not a key of a step";
     if (action) {
-      return fault(where,
-                   quoted(member.name) + " is a second action after " + quoted(actionKey(*action)));
+      return quoted(member.name) + " is a second action after " + quoted(actionKey(*action));
     }
     action = known;
   }
-  if (!action) return fault(where, "the step has no action such as \"setInput\"");
+  if (!action) return "the step has no action such as \"setInput\"";
   const Value* scanValue = step->find("scan");
-  if (!scanValue) return fault(where, "\"scan\" is missing");
+  if (!scanValue) return "\"scan\" is missing";
   const auto number = scanValue->asNumber();
-  if (!number) return fault(where, "\"scan\" is not a number");
-  if (*number < 0) return fault(where, "\"scan\" is negative");
-  if (std::floor(*number) != *number) return fault(where, "\"scan\" is not a whole number");
+  if (!number) return "\"scan\" is not a number";
+  if (*number < 0) return "\"scan\" is negative";
+  if (std::floor(*number) != *number) return "\"scan\" is not a whole number";
   if (*number > static_cast<double>(kMaxTestScan)) {
-    return fault(where, "\"scan\" is beyond " + std::to_string(kMaxTestScan));
+    return "\"scan\" is beyond " + std::to_string(kMaxTestScan);
   }
   scan = static_cast<std::int64_t>(*number);
   if (isSet(*action) && scan < 1) {
-    return fault(where, "a set needs \"scan\" 1 or later (it is applied before that scan)");
+    return "a set needs \"scan\" 1 or later (it is applied before that scan)";
   }
-  if (scan < previousScan) {
-    return fault(where, "\"scan\" is below the scan of the step before it");
-  }
+  if (scan < previousScan) return "\"scan\" is below the scan of the step before it";
   if (!step->find(actionKey(*action))->asString()) {
-    return fault(where, quoted(actionKey(*action)) + " is not a string");
+    return quoted(actionKey(*action)) + " is not a string";
   }
   const Value* expected = step->find("value");
-  if (!expected) return fault(where, "\"value\" is missing");
+  if (!expected) return "\"value\" is missing";
   const ValueShape shape = valueShapeOf(*action);
   if (!fits(*expected, shape)) {
-    return fault(where, "\"value\" " + std::string(describe(shape)) + " (" +
-                            quoted(actionKey(*action)) + " cannot hold it)");
+    return "\"value\" " + std::string(describe(shape)) + " (" + quoted(actionKey(*action)) +
+           " cannot hold it)";
   }
   return std::nullopt;
 }
 
-std::optional<DocumentError> checkTest(const Value& value, const std::string& where,
-                                       std::set<std::string, std::less<>>& names) {
+std::string stepWhere(const std::string& testWhere, std::size_t index) {
+  return testWhere + ".steps[" + std::to_string(index) + "]";
+}
+
+// The checks of a test that do not look into its steps: its keys and its name. Its list of steps
+// when they pass.
+std::variant<const Array*, DocumentError> checkTestHead(const Value& value,
+                                                        const std::string& where,
+                                                        std::set<std::string, std::less<>>& names) {
   const Object* test = value.asObject();
   if (!test) return fault(where, "expected an object");
   for (const Member& member : test->members()) {
@@ -110,14 +115,22 @@ std::optional<DocumentError> checkTest(const Value& value, const std::string& wh
   if (!steps) return fault(where, "\"steps\" is missing");
   const Array* items = steps->asArray();
   if (!items) return fault(where, "\"steps\" is not a list");
-  std::int64_t previousScan = 0;
+  return items;
+}
+
+// The tests checked in order, each first by its head and then by `checkSteps(index, steps,
+// where)`, whose fault ends the check.
+template <class CheckSteps>
+std::optional<DocumentError> checkTests(const Value& tests, std::string_view where,
+                                        const CheckSteps& checkSteps) {
+  const Array* items = tests.asArray();
+  if (!items) return fault(where, "expected a list of tests");
+  std::set<std::string, std::less<>> names;
   for (std::size_t index = 0; index < items->size(); ++index) {
-    std::int64_t scan = 0;
-    if (auto error = checkStep((*items)[index], where + ".steps[" + std::to_string(index) + "]",
-                               previousScan, scan)) {
-      return error;
-    }
-    previousScan = scan;
+    const std::string at = std::string(where) + "[" + std::to_string(index) + "]";
+    auto head = checkTestHead((*items)[index], at, names);
+    if (auto* error = std::get_if<DocumentError>(&head)) return std::move(*error);
+    if (auto error = checkSteps(index, *std::get<const Array*>(head), at)) return error;
   }
   return std::nullopt;
 }
@@ -198,14 +211,68 @@ ValueShape valueShapeOf(StepAction action) {
 }
 
 std::optional<DocumentError> checkProgramTests(const Value& tests, std::string_view where) {
-  const Array* items = tests.asArray();
-  if (!items) return fault(where, "expected a list of tests");
-  std::set<std::string, std::less<>> names;
-  for (std::size_t index = 0; index < items->size(); ++index) {
-    const std::string at = std::string(where) + "[" + std::to_string(index) + "]";
-    if (auto error = checkTest((*items)[index], at, names)) return error;
+  return checkTests(
+      tests, where,
+      [](std::size_t, const Array& steps, const std::string& at) -> std::optional<DocumentError> {
+        std::int64_t previousScan = 0;
+        for (std::size_t index = 0; index < steps.size(); ++index) {
+          std::int64_t scan = 0;
+          if (auto what = stepFault(steps[index], previousScan, scan)) {
+            return fault(stepWhere(at, index), *what);
+          }
+          previousScan = scan;
+        }
+        return std::nullopt;
+      });
+}
+
+std::span<const JsonPathStep> StreamedTests::stepsPath() {
+  static constexpr JsonPathStep kPath[] = {"tests", std::nullopt, "steps"};
+  return kPath;
+}
+
+void StreamedTests::open(std::size_t test, std::size_t steps) {
+  if (test >= taken_.size()) taken_.resize(test + 1);
+  taken_[test].steps.reserve(steps);
+}
+
+void StreamedTests::take(std::size_t test, std::size_t index, const Value& step) {
+  if (test >= taken_.size()) taken_.resize(test + 1);
+  Taken& taken = taken_[test];
+  if (taken.fault) return;
+  std::int64_t scan = 0;
+  if (auto what = stepFault(step, taken.lastScan, scan)) {
+    taken.fault = Fault{index, std::move(*what)};
+    return;
   }
-  return std::nullopt;
+  taken.lastScan = scan;
+  if (auto converted = stepOf(step)) taken.steps.push_back(std::move(*converted));
+}
+
+std::optional<DocumentError> StreamedTests::check(const Value& tests,
+                                                  std::string_view where) const {
+  return checkTests(
+      tests, where,
+      [&](std::size_t test, const Array&, const std::string& at) -> std::optional<DocumentError> {
+        if (test >= taken_.size() || !taken_[test].fault) return std::nullopt;
+        const Fault& first = *taken_[test].fault;
+        return fault(stepWhere(at, first.index), first.what);
+      });
+}
+
+std::vector<ProgramTest> StreamedTests::tests(const Value& tests) && {
+  std::vector<ProgramTest> result;
+  const Array* items = tests.asArray();
+  if (!items) return result;
+  for (std::size_t index = 0; index < items->size(); ++index) {
+    const Object* test = (*items)[index].asObject();
+    const Value* name = test ? test->find("name") : nullptr;
+    if (!name || !name->asString()) break;
+    ProgramTest read{std::string(*name->asString()), {}};
+    if (index < taken_.size()) read.steps = std::move(taken_[index].steps);
+    result.push_back(std::move(read));
+  }
+  return result;
 }
 
 std::vector<ProgramTest> programTests(const LadderProgram& program) {

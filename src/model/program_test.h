@@ -22,12 +22,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/data_value.h"
 #include "model/document_error.h"
+#include "model/json_reader.h"
 #include "model/ladder_program.h"
 #include "model/value.h"
 
@@ -88,6 +90,40 @@ struct ProgramTest {
 // `value`; a scan that is not a whole number from 0 to `kMaxTestScan` (a set needs 1 or more: it
 // is applied before a scan); steps whose scans go down; a value of a type the action cannot hold.
 std::optional<DocumentError> checkProgramTests(const Value& tests, std::string_view where);
+
+// A program's tests taken step by step as the document's reader hands the steps over
+// (`readJson` with `StreamedItems` on `stepsPath()`), for a reader that never holds a long test's
+// steps as values: each step is checked and converted as it comes, the same way
+// `checkProgramTests` checks and `programTests` converts it, and then let go.
+class StreamedTests {
+ public:
+  // Where the steps are in a program document: `tests[*].steps`.
+  static std::span<const JsonPathStep> stepsPath();
+
+  // Test `test` has this many steps (counted ahead, so room for them is made once).
+  void open(std::size_t test, std::size_t steps);
+  // The step at `index` of test `test`, in document order.
+  void take(std::size_t test, std::size_t index, const Value& step);
+
+  // `checkProgramTests` of the `tests` key as read (its lists of steps handed over, so empty),
+  // with the steps taken: the same fault, with the same message.
+  std::optional<DocumentError> check(const Value& tests, std::string_view where) const;
+
+  // The tests of a `tests` key that passed `check`, their steps moved out of this.
+  std::vector<ProgramTest> tests(const Value& tests) &&;
+
+ private:
+  struct Fault {
+    std::size_t index;  // of the step
+    std::string what;
+  };
+  struct Taken {
+    std::vector<TestStep> steps;
+    std::int64_t lastScan = 0;
+    std::optional<Fault> fault;  // the first; later steps are not looked at
+  };
+  std::vector<Taken> taken_;
+};
 
 // The tests of a program that passed `checkProgramTests` (a program from `readProgramDocument`);
 // none when it has no `tests` key. A program built by hand with a malformed key gives the tests

@@ -30,6 +30,13 @@ std::string errorOf(std::string_view text) {
   return "(read without error)";
 }
 
+// The fault as the check command's reader, which takes the steps as they come, says it.
+std::string streamedErrorOf(std::string_view text) {
+  auto read = readProgramAndTests(text);
+  if (auto* error = std::get_if<DocumentError>(&read)) return error->message;
+  return "(read without error)";
+}
+
 TEST(ProgramTestDocumentTest, GoldenDocumentWithTestsReadsAndWritesBackByteForByte) {
   const std::string text = goldenText("seal_in_with_tests.json");
   auto read = readProgramDocument(text);
@@ -145,6 +152,7 @@ TEST(ProgramTestDocumentTest, RefusesMalformedTestsWithThePathOfTheFault) {
   };
   for (const BadTests& bad : cases) {
     EXPECT_EQ(errorOf(programWithTests(bad.tests)), bad.message) << bad.what;
+    EXPECT_EQ(streamedErrorOf(programWithTests(bad.tests)), bad.message) << bad.what;
   }
 }
 
@@ -167,6 +175,68 @@ TEST(ProgramTestDocumentTest, AcceptsEveryActionAndTestsWithoutSteps) {
     EXPECT_EQ(tests[0].steps[index].action, kStepActions[index]);
   }
   EXPECT_TRUE(tests[1].steps.empty());
+}
+
+// The check command reads a document taking each step as it is read; the editor reads the whole
+// document and then its tests. Both must see the same program, the same tests and the same first
+// fault, wherever in the document the fault and the tests stand.
+TEST(ProgramTestDocumentTest, ReadingStepsAsTheyComeAgreesWithReadingTheWholeDocument) {
+  const std::string step = R"({"scan": 1, "setInput": "I:0/0", "value": true})";
+  const std::string badStep = R"({"scan": 1, "setInput": "I:0/0"})";
+  const std::string rung =
+      R"({"id": "r", "enabled": true, "series": [{"type": "x", "steps": [1, 2]}]})";
+  const std::string documents[] = {
+      goldenText("seal_in_with_tests.json"),
+      goldenText("branch_demo.json"),
+      // Keys in an order of their own, tests before the rungs, an element with a list of its own
+      // named "steps", and a test without steps.
+      R"({"tests": [{"steps": [{"value": 2.5, "setMemory": "N7:0", "scan": 1}, )" + step +
+          R"(], "name": "b"}, {"name": "c", "steps": []}], "name": "P", "cycleTime": 10, )"
+          R"("rungs": [)" +
+          rung + "]}",
+      // A bad step, and a fault that precedes it: a later syntax error, a bad rung after the
+      // tests, an unknown key of its test after the steps, the first test's own bad step.
+      programWithTests("[{\"name\": \"a\", \"steps\": [" + badStep + "]}]"),
+      programWithTests("[{\"name\": \"a\", \"steps\": [" + badStep + "]}], \"x\": }"),
+      R"({"tests": [{"name": "a", "steps": [)" + badStep +
+          R"(]}], "name": "P", "cycleTime": 1, "rungs": [{"id": "r", "series": []}]})",
+      programWithTests("[{\"name\": \"a\", \"steps\": [" + badStep + "], \"skip\": 1}]"),
+      programWithTests("[{\"name\": \"a\", \"steps\": [" + step + ", " + badStep +
+                       "]}, {\"steps\": [" + badStep + "]}]"),
+      programWithTests("[{\"name\": \"a\", \"steps\": [" + step + "]}, {\"steps\": [" + badStep +
+                       "]}]"),
+      programWithTests("[{\"name\": \"a\", \"steps\": [" + step +
+                       "]}, {\"name\": \"a\", "
+                       "\"steps\": [" +
+                       badStep + "]}]"),
+      programWithTests("[{\"name\": \"a\", \"steps\": [" + step + "], \"steps\": []}]"),
+  };
+  for (const std::string& text : documents) {
+    auto whole = readProgramDocument(text);
+    auto streamed = readProgramAndTests(text);
+    ASSERT_EQ(whole.index(), streamed.index()) << text;
+    if (auto* error = std::get_if<DocumentError>(&whole)) {
+      EXPECT_EQ(std::get<DocumentError>(streamed).message, error->message) << text;
+      continue;
+    }
+    const LadderProgram& program = std::get<LadderProgram>(whole);
+    const ProgramAndTests& read = std::get<ProgramAndTests>(streamed);
+    EXPECT_EQ(read.tests, programTests(program)) << text;
+    EXPECT_EQ(read.program, program.withoutField("tests")) << text;
+    EXPECT_FALSE(read.program.has("tests"));
+  }
+  // The cases above reach each branch: some read, some fail at the step, some before it.
+  EXPECT_EQ(streamedErrorOf(documents[3]), "tests[0].steps[0]: \"value\" is missing");
+  EXPECT_EQ(streamedErrorOf(documents[2]), "(read without error)");
+  EXPECT_EQ(std::get<ProgramAndTests>(readProgramAndTests(documents[2])).tests[0].steps[0],
+            (TestStep{1, StepAction::SetMemory, "N7:0", DataValue(2.5)}));
+  EXPECT_NE(streamedErrorOf(documents[4]).find("line 1"), std::string::npos);
+  EXPECT_EQ(streamedErrorOf(documents[5]), "rungs[0]: \"enabled\" is missing");
+  EXPECT_EQ(streamedErrorOf(documents[6]), "tests[0]: \"skip\" is not a key of a test");
+  EXPECT_EQ(streamedErrorOf(documents[7]), "tests[0].steps[1]: \"value\" is missing");
+  EXPECT_EQ(streamedErrorOf(documents[8]), "tests[1]: \"name\" is missing");
+  EXPECT_EQ(streamedErrorOf(documents[9]), "tests[1]: \"name\" \"a\" is taken by an earlier test");
+  EXPECT_NE(streamedErrorOf(documents[10]).find("appears twice"), std::string::npos);
 }
 
 }  // namespace

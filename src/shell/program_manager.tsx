@@ -75,7 +75,7 @@ export function ProgramManager({
   // What the last PLCopen export approximated or the last import left out.
   const [exchangeNote, setExchangeNote] = useState<string | undefined>(undefined);
   const [pouChoice, setPouChoice] = useState<
-    { readonly fileName: string; readonly tree: string; readonly pous: readonly PouEntry[] } | undefined
+    { readonly fileName: string; readonly tree: Uint8Array; readonly pous: readonly PouEntry[] } | undefined
   >(undefined);
   const container = useRef<HTMLDivElement>(null);
 
@@ -182,7 +182,7 @@ export function ProgramManager({
     setNewOpen(false);
   };
 
-  const importPou = (fileName: string, tree: string, pouName: string) => {
+  const importPou = (fileName: string, tree: Uint8Array, pouName: string) => {
     if (exchange === undefined) return;
     setPouChoice(undefined);
     openImported(fileName, exchange.importPou(tree, pouName, Date.now()));
@@ -250,7 +250,7 @@ export function ProgramManager({
     if (program === undefined || exchange === undefined) return;
     const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
     if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
-    const download = plcopenDownload(program.name, exported.bytes);
+    const download = plcopenDownload(program.name, exported.file);
     offerDownload(download);
     releaseDownload(download);
     setExchangeNote(exported.approximations === '' ? undefined : exported.approximations);

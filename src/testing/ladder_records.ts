@@ -25,3 +25,20 @@ export function sealInRung(id = 'rung-seal'): Rung {
 export function programOf(rungs: readonly Rung[]): LadderProgram {
   return { name: 'Test', cycleTime: 100, rungs };
 }
+
+/** A rung whose output Q:n/0 reads its own contact (NC): it flips every scan, the densest lane there is. */
+export function flipRung(n: number): Rung {
+  return rungOf([nc(`Q:${n}/0`), coil(`Q:${n}/0`)], `flip-${n}`);
+}
+
+/** A rung of on-delay timer Tn of `preset` that restarts itself (its done bit B:n/0 opens its NC contact). */
+export function restartingTimerRung(n: number, preset: number): Rung {
+  return rungOf(
+    [
+      nc(`B:${n}/0`),
+      { type: 'timer', timerType: 'TON', instanceId: `T${n}`, preset, accumulated: 0 },
+      coil(`B:${n}/0`),
+    ],
+    `timer-${n}`,
+  );
+}

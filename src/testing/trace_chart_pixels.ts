@@ -75,3 +75,10 @@ export async function traceLaneChanges(page: Page, label: string): Promise<numbe
   while (drawn.length > 0 && drawn.at(-1) === null) drawn.pop();
   return drawn.flatMap((level, index) => (index > 0 && level !== drawn[index - 1] ? [first + index] : []));
 }
+
+/** How many scans the chart shows now, from its `data-first` and `data-last`. */
+export function scansInView(page: Page): Promise<number> {
+  return page
+    .getByRole('img', { name: 'Trace chart' })
+    .evaluate((chart) => Number(chart.dataset.last) - Number(chart.dataset.first) + 1);
+}

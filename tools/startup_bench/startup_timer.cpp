@@ -273,7 +273,8 @@ void report(const std::vector<std::string>& programs,
   }
   for (std::size_t p = 1; p < programs.size(); ++p) {
     for (const auto& [name, field] :
-         {std::pair{"drawn", &Timing::drawn}, std::pair{"processor", &Timing::cpu}}) {
+         {std::pair{"mapped", &Timing::mapped}, std::pair{"drawn", &Timing::drawn},
+          std::pair{"processor", &Timing::cpu}}) {
       std::vector<double> ratios;
       for (std::size_t r = 0; r < rounds; ++r) {
         ratios.push_back(timings[p][r].*field / (timings[0][r].*field));

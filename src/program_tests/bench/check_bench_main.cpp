@@ -3,7 +3,8 @@
 // 1. Time per scan of a 100,000-scan test on a 1,000-rung program: the engine's own scan loop
 //    (the engine benchmark's program and loop, with the same input changes) against the runner
 //    in process and against `rungwerk-check` as a process (reading the document included), and
-//    what the command spends before its first scan, timed in a process of its own.
+//    what the command spends before its first scan, timed in a process of its own. Each ratio
+//    is taken within a round, and every round's is printed with their median.
 // 2. Start-up, process start to exit (processor time of the process): `true`, `rungwerk-check` on
 // "Branch Demo" with one test,
 //    and the engine benchmark's start (`engine_bench --benchmark_list_tests`, which loads and
@@ -53,8 +54,9 @@ double cpuSeconds() {
 double secondsSince(double begin) { return cpuSeconds() - begin; }
 
 // Runs a command to its exit, its output discarded; its processor time (user and system) in
-// seconds, or a negative number when it did not end with the expected status.
-double timedRun(std::vector<std::string> args, int expectedStatus = 0) {
+// seconds, or a negative number when it did not end with the expected status. `pageFaults`,
+// where given, receives the pages it faulted in: a count that no load on the machine changes.
+double timedRun(std::vector<std::string> args, int expectedStatus = 0, long* pageFaults = nullptr) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -71,6 +73,7 @@ double timedRun(std::vector<std::string> args, int expectedStatus = 0) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
   };
   const double took = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  if (pageFaults) *pageFaults = usage.ru_minflt + usage.ru_majflt;
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) return -1;
   return took;
@@ -147,63 +150,104 @@ int main(int argc, char** argv) {
   const auto document = dir / "program_tests_bench_1000_rungs.json";
   writeFile(document, model::writeProgramDocument(model::withProgramTests(program, {test})));
 
-  // Rounds in turn, the best of each: the machine is shared, and the first round warms it.
-  constexpr int kRounds = 3;
-  double runnerSeconds = 1e9, commandSeconds = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    if (round > 0) engineSeconds = std::min(engineSeconds, engineLoop(nullptr));
-    const double begin = cpuSeconds();
+  // Rounds in turn: in each, the engine's loop, the runner, the command, and the command stopped
+  // after reading, one after another, so that a round's ratios compare runs made under the same
+  // load. The machine is shared: every round's ratio is printed, and the figure is their median,
+  // with the best and the worst beside it.
+  constexpr int kRounds = 5;
+  struct Round {
+    double engine, runner, command, read, warmRead;
+    long readPageFaults;
+  };
+  std::vector<Round> rounds;
+  std::ifstream file(document, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (int index = 0; index < kRounds; ++index) {
+    Round round{};
+    round.engine = index == 0 ? engineSeconds : engineLoop(nullptr);
+    double begin = cpuSeconds();
     const program_tests::TestOutcome outcome = program_tests::runProgramTest(program, test);
-    runnerSeconds = std::min(runnerSeconds, secondsSince(begin));
+    round.runner = secondsSince(begin);
     if (outcome.verdict != program_tests::Verdict::Passed || outcome.scans != kScans) {
       std::fprintf(stderr, "the runner did not pass the test the engine produced\n");
       return 1;
     }
-    const double command = timedRun({check, document.string()});
-    if (command < 0) {
+    round.command = timedRun({check, document.string()});
+    if (round.command < 0) {
       std::fprintf(stderr, "rungwerk-check did not pass the test\n");
       return 1;
     }
-    commandSeconds = std::min(commandSeconds, command);
-  }
-
-  // What the command does besides scanning: start, read the document and pick its tests. Timed
-  // as the command pays for it, in a process of its own: read in this process, on a heap that
-  // earlier rounds left warm, a document of megabytes costs a fraction of what it costs a fresh
-  // process, which must fault in every page it touches. A test name no program has makes the
-  // command read everything and stop (status 2) before any scan.
-  double readSeconds = 1e9, warmReadSeconds = 1e9;
-  std::ifstream file(document, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  for (int round = 0; round < kRounds; ++round) {
-    const double read = timedRun({check, document.string(), "--test", "no such test"}, 2);
-    if (read < 0) {
+    // What the command does besides scanning: start, read the document and pick its tests.
+    // Timed as the command pays for it, in a process of its own: read in this process, on a
+    // heap that earlier rounds left warm, a document of megabytes costs a fraction of what it
+    // costs a fresh process, which must fault in every page it touches. A test name no program
+    // has makes the command read everything and stop (status 2) before any scan.
+    round.read =
+        timedRun({check, document.string(), "--test", "no such test"}, 2, &round.readPageFaults);
+    if (round.read < 0) {
       std::fprintf(stderr, "rungwerk-check did not stop after reading\n");
       return 1;
     }
-    readSeconds = std::min(readSeconds, read);
-    const double begin = cpuSeconds();
-    auto parsed = model::readProgramDocument(text);
-    const auto tests = model::programTests(std::get<model::LadderProgram>(parsed));
-    warmReadSeconds = std::min(warmReadSeconds, secondsSince(begin));
-    if (tests.size() != 1) return 1;
+    begin = cpuSeconds();
+    auto parsed = model::readProgramAndTests(text);
+    round.warmRead = secondsSince(begin);
+    if (std::get<model::ProgramAndTests>(parsed).tests.size() != 1) return 1;
+    rounds.push_back(round);
   }
 
+  const auto each = [&](auto of) {
+    std::vector<double> values;
+    for (const Round& round : rounds) values.push_back(of(round));
+    return values;
+  };
+  const auto summary = [](const std::vector<double>& values, const char* format) {
+    std::string line;
+    char number[32];
+    for (const double value : values) {
+      std::snprintf(number, sizeof number, format, value);
+      line += (line.empty() ? "" : " ") + std::string(number);
+    }
+    std::snprintf(number, sizeof number, format, median(values));
+    line += "  median " + std::string(number);
+    std::snprintf(number, sizeof number, format, *std::min_element(values.begin(), values.end()));
+    line += ", best " + std::string(number);
+    std::snprintf(number, sizeof number, format, *std::max_element(values.begin(), values.end()));
+    line += ", worst " + std::string(number);
+    return line;
+  };
   const double perScan = 1e6 / static_cast<double>(kScans);
-  std::printf("100,000-scan test on %d rungs (%zu steps), processor time, best of %d:\n", kRungs,
-              test.steps.size(), kRounds);
-  std::printf("  engine scan loop      %8.2f us/scan\n", engineSeconds * perScan);
-  std::printf("  runner in process     %8.2f us/scan  ratio %.3f\n", runnerSeconds * perScan,
-              runnerSeconds / engineSeconds);
-  std::printf("  rungwerk-check        %8.2f us/scan  ratio %.3f (process, document of %.1f MiB)\n",
-              commandSeconds * perScan, commandSeconds / engineSeconds,
-              static_cast<double>(std::filesystem::file_size(document)) / (1 << 20));
   std::printf(
-      "  of which start and reading the document (process stopped before scanning): "
-      "%.1f ms (%.2f us/scan; in a warm process %.1f ms)\n",
-      readSeconds * 1e3, readSeconds * perScan, warmReadSeconds * 1e3);
-  std::printf("  rungwerk-check without start and reading: ratio %.3f\n",
-              (commandSeconds - readSeconds) / engineSeconds);
+      "100,000-scan test on %d rungs (%zu steps, document of %.1f MiB), processor time, "
+      "%d rounds:\n",
+      kRungs, test.steps.size(),
+      static_cast<double>(std::filesystem::file_size(document)) / (1 << 20), kRounds);
+  std::printf("  engine scan loop, us/scan       %s\n",
+              summary(each([&](const Round& r) { return r.engine * perScan; }), "%.2f").c_str());
+  std::printf("  runner in process, us/scan      %s\n",
+              summary(each([&](const Round& r) { return r.runner * perScan; }), "%.2f").c_str());
+  std::printf("  rungwerk-check process, us/scan %s\n",
+              summary(each([&](const Round& r) { return r.command * perScan; }), "%.2f").c_str());
+  std::printf("  runner / engine                 %s\n",
+              summary(each([](const Round& r) { return r.runner / r.engine; }), "%.3f").c_str());
+  std::printf("  rungwerk-check / engine         %s\n",
+              summary(each([](const Round& r) { return r.command / r.engine; }), "%.3f").c_str());
+  std::printf(
+      "  start and reading the document (process stopped before scanning), ms\n"
+      "                                  %s\n",
+      summary(each([](const Round& r) { return r.read * 1e3; }), "%.1f").c_str());
+  std::printf(
+      "  its pages faulted in             %s\n",
+      summary(each([](const Round& r) { return static_cast<double>(r.readPageFaults); }), "%.0f")
+          .c_str());
+  std::printf(
+      "  the same reading in this warm process, ms\n"
+      "                                  %s\n",
+      summary(each([](const Round& r) { return r.warmRead * 1e3; }), "%.1f").c_str());
+  std::printf(
+      "  rungwerk-check without start and reading / engine\n"
+      "                                  %s\n",
+      summary(each([](const Round& r) { return (r.command - r.read) / r.engine; }), "%.3f")
+          .c_str());
 
   // Start-up on "Branch Demo" with one test.
   const model::ProgramTest demoTest{"rung 1 drives Q:0/0",

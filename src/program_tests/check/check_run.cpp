@@ -8,38 +8,14 @@
 #include <fstream>
 #include <set>
 
-#include "model/json_reader.h"
 #include "model/number_text.h"
 #include "model/program_document.h"
+#include "program_tests/check/document_text.h"
 #include "program_tests/step_addresses.h"
 
 namespace rungwerk::program_tests {
 
 namespace {
-
-// Read in blocks into text sized once from the file's length: a document of a long test runs to
-// megabytes, and a fresh process pays for every page it touches, so the text is neither grown by
-// doubling nor copied out of a string stream. Only a regular file tells its length (a directory
-// may claim gigabytes); anything else that opens, such as a pipe, reads whole as it comes.
-std::optional<std::string> readFile(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return std::nullopt;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text;
-  if (std::filesystem::is_regular_file(path, error)) {
-    const std::uintmax_t length = std::filesystem::file_size(path, error);
-    if (!error)
-      text.reserve(
-          static_cast<std::size_t>(std::min<std::uintmax_t>(length, model::kMaxDocumentBytes + 1)));
-  }
-  std::array<char, 1 << 16> block{};
-  while (file.read(block.data(), block.size()) || file.gcount() > 0) {
-    text.append(block.data(), static_cast<std::size_t>(file.gcount()));
-  }
-  if (file.bad()) return std::nullopt;
-  return text;
-}
 
 // Text for XML content and attribute values. Characters XML 1.0 cannot carry at all (control
 // characters other than tab, line feed and carriage return) become U+FFFD.
@@ -111,15 +87,16 @@ std::variant<std::vector<CheckedProgram>, std::string> prepareCheck(const CheckO
   std::vector<CheckedProgram> programs;
   bool testFound = false;
   for (const std::string& path : options.programs) {
-    auto text = readFile(path);
+    auto text = readDocumentText(path);
     if (!text) return path + ": cannot be read";
-    auto read = model::readProgramDocument(*text);
-    text.reset();  // its memory serves the tests' steps
+    auto read = model::readProgramAndTests(*text);
+    text.reset();
     if (auto* error = std::get_if<model::DocumentError>(&read)) {
       return path + ": " + error->message;
     }
-    CheckedProgram checked{path, std::get<model::LadderProgram>(read), {}};
-    for (model::ProgramTest& test : model::programTests(checked.program)) {
+    auto& [program, tests] = std::get<model::ProgramAndTests>(read);
+    CheckedProgram checked{path, std::move(program), {}};
+    for (model::ProgramTest& test : tests) {
       if (options.test && test.name != *options.test) continue;
       if (auto problem = stepProblem(checked.program, test)) {
         return path + ": test \"" + test.name + "\": " + *problem;

@@ -1,6 +1,4 @@
 // rungwerk-check: runs the tests stored in program documents, headless (the core only).
-#include <malloc.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string_view>
@@ -17,10 +15,6 @@ int exitWith(CheckStatus status) { return static_cast<int>(status); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Blocks up to 32 MiB (a long test's document text, the growing lists of its reading) come
-  // from the heap, so that once freed they serve what is allocated next: a block the system maps
-  // for itself goes back when freed, and a fresh process pays for each page it touches again.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   namespace checks = rungwerk::program_tests;
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const auto parsed = checks::parseCheckArguments(args);

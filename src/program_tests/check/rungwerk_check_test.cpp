@@ -55,9 +55,11 @@ class RungwerkCheckTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the installed-to-be executable with these arguments, in the test's directory.
-  ProcessRun check(const std::string& args) const {
-    const std::string command = "cd '" + dir_.string() + "' && '" RUNGWERK_CHECK_EXECUTABLE "' " +
-                                args + " >out.txt 2>err.txt";
+  // `input`, where given, is a shell command whose output is the executable's standard input.
+  ProcessRun check(const std::string& args, const std::string& input = "") const {
+    const std::string command = "cd '" + dir_.string() + "' && " +
+                                (input.empty() ? "" : input + " | ") +
+                                "'" RUNGWERK_CHECK_EXECUTABLE "' " + args + " >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, fileText(dir_ / "out.txt"),
             fileText(dir_ / "err.txt")};
@@ -80,6 +82,18 @@ TEST_F(RungwerkCheckTest, PassingTestsPrintALineEachAndASummaryAndExitZero) {
   EXPECT_EQ(one.out,
             "PASS  seal_in.json: Two pulses count to done (3 scans)\n"
             "1 test: 1 passed, 0 failed\n");
+}
+
+// A regular file is mapped; anything else is read as it comes, and reads the same.
+TEST_F(RungwerkCheckTest, ADocumentFromAPipeReadsAsFromAFile) {
+  const ProcessRun run = check("/dev/stdin --test 'Start seals in'", "cat seal_in.json");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "PASS  /dev/stdin: Start seals in (5 scans)\n"
+            "1 test: 1 passed, 0 failed\n");
+  const ProcessRun cut = check("/dev/stdin", "head -c 100 seal_in.json");
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.err, "rungwerk-check: /dev/stdin: line 7, column 14: unterminated string\n");
 }
 
 TEST_F(RungwerkCheckTest, ABrokenRungFailsItsTestNamingTheFirstMismatch) {
@@ -110,6 +124,7 @@ TEST_F(RungwerkCheckTest, BadInputExitsTwoAndRunsNothing) {
                                               R"("scan": 1.5,
           "setInput")"));
   writeFile(dir_ / "not_json.json", "{\"name\": ");
+  writeFile(dir_ / "empty.json", "");
   fs::create_directory(dir_ / "folder.json");
   writeFile(dir_ / "unused.json",
             replaced(golden_, R"("setInput": "I:0/1")", R"("setInput": "I:7/7")"));
@@ -121,6 +136,8 @@ TEST_F(RungwerkCheckTest, BadInputExitsTwoAndRunsNothing) {
       {"a file that is not there", "seal_in.json missing.json",
        "rungwerk-check: missing.json: cannot be read\n"},
       {"a directory", "folder.json", "rungwerk-check: folder.json: cannot be read\n"},
+      {"an empty file", "empty.json",
+       "rungwerk-check: empty.json: line 1, column 1: expected a value\n"},
       {"text that is not JSON", "not_json.json",
        "rungwerk-check: not_json.json: line 1, column 10: expected a value\n"},
       {"a malformed test", "seal_in.json malformed.json",

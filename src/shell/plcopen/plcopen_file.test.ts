@@ -13,15 +13,16 @@ describe('the PLCopen XML file', () => {
     expect(plcopenFileName(name)).toBe(fileName);
   });
 
-  test('the download carries the bytes as they are, as XML', async () => {
+  test("the download carries the file as the core made it, under the export rule's name", async () => {
     const bytes = new TextEncoder().encode('<a b="Müller &amp; 1"/>\n');
+    const file = new Blob([bytes.subarray(0, 5), bytes.subarray(5)], { type: 'application/xml' });
     const blobs: Blob[] = [];
-    const download = plcopenDownload('A', bytes, (blob) => {
+    const download = plcopenDownload('A', file, (blob) => {
       blobs.push(blob);
       return 'blob:page/1';
     });
     expect(download).toEqual({ address: 'blob:page/1', fileName: 'a.xml' });
-    expect(blobs[0]?.type).toBe('application/xml');
+    expect(blobs).toEqual([file]);
     expect(new Uint8Array(await blobs[0]!.arrayBuffer())).toEqual(bytes);
   });
 

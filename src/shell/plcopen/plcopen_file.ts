@@ -9,19 +9,16 @@ export function plcopenFileName(programName: string): string {
 }
 
 /**
- * The download of the core's bytes as they are, from a blob: address of the page's own: a file of
+ * The download of the core's file as it is, from a blob: address of the page's own: a file of
  * tens of megabytes as a data: address would take the browser seconds to percent-encode and as
  * many to read back. The address holds the bytes until `releaseDownload`.
  */
 export function plcopenDownload(
   programName: string,
-  bytes: Uint8Array<ArrayBuffer>,
+  file: Blob,
   addressOf: (blob: Blob) => string = (blob) => URL.createObjectURL(blob),
 ): ExportDownload {
-  return {
-    address: addressOf(new Blob([bytes], { type: 'application/xml' })),
-    fileName: plcopenFileName(programName),
-  };
+  return { address: addressOf(file), fileName: plcopenFileName(programName) };
 }
 
 /**

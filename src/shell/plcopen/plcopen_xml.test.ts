@@ -1,7 +1,15 @@
 import { describe, expect, test } from 'vitest';
-import { xmlTextToTree } from './plcopen_xml';
+import { sameNamespace as same, xmlTextToTree, type CompactReading } from './plcopen_xml';
 
 const plcopen = 'http://www.plcopen.org/xml/tc6_0201';
+
+/** The compact tree's items, each of which must end with a NUL. */
+function itemsOf(reading: CompactReading): string[] | undefined {
+  if (!('tree' in reading)) return undefined;
+  const text = new TextDecoder('utf-8', { fatal: true }).decode(reading.tree);
+  expect(text.endsWith('\0')).toBe(true);
+  return text.slice(0, -1).split('\0');
+}
 
 describe('XML text to the compact tree', () => {
   test('elements in document order: namespaces resolved, attributes in order, own text, child counts', () => {
@@ -9,44 +17,22 @@ describe('XML text to the compact tree', () => {
       `<?xml version="1.0"?>\n<p:project xmlns:p="${plcopen}" b="2" a="&lt;1&gt;">\n` +
         `  <p:x>t &amp; <![CDATA[<c>]]><!-- gone -->u</p:x>\n  <y xmlns="urn:y" k="a&#10;b"/>\n</p:project>`,
     );
-    expect('tree' in reading && JSON.parse(reading.tree)).toEqual(
+    expect(itemsOf(reading)).toEqual(
       // prettier-ignore
-      ['project', plcopen, 2, 'b', '2', 'a', '<1>', '', 2,
-        'x', null, 0, 't & <c>u', 0,
-        'y', 'urn:y', 1, 'k', 'a\nb', '', 0],
+      ['project', plcopen, '2', 'b', '2', 'a', '<1>', '', '2',
+        'x', same, '0', 't & <c>u', '0',
+        'y', 'urn:y', '1', 'k', 'a\nb', '', '0'],
     );
   });
 
   test('the layout between many children is no text, however long', () => {
     const reading = xmlTextToTree(`<a>${'\n  <b/>'.repeat(200_000)}\n</a>`);
-    expect('tree' in reading && (JSON.parse(reading.tree) as unknown[]).slice(0, 10)).toEqual([
-      'a',
-      null,
-      0,
-      '',
-      200_000,
-      'b',
-      null,
-      0,
-      '',
-      0,
-    ]);
+    expect(itemsOf(reading)?.slice(0, 10)).toEqual(['a', same, '0', '', '200000', 'b', same, '0', '', '0']);
   });
 
   test('text between child elements is layout; the text of a leaf is kept as it is', () => {
     const reading = xmlTextToTree('<a>  lead <b>  kept  </b> tail </a>');
-    expect('tree' in reading && JSON.parse(reading.tree)).toEqual([
-      'a',
-      null,
-      0,
-      'lead  tail',
-      1,
-      'b',
-      null,
-      0,
-      '  kept  ',
-      0,
-    ]);
+    expect(itemsOf(reading)).toEqual(['a', same, '0', 'lead  tail', '1', 'b', same, '0', '  kept  ', '0']);
   });
 
   test.each([

@@ -2,12 +2,15 @@ import { SaxesParser } from 'saxes';
 
 // XML text to the core's compact tree, with saxes, a conforming XML parser that streams: a file of
 // tens of thousands of rungs is a hundred megabytes of XML, and a document tree of it would take
-// the browser gigabytes (the page dies before it is built). The compact form: per element in
-// document order, its local name, its namespace (null: the parent's), the attribute count, each
-// attribute's name and value, its own text, the child count; its children follow. The parser
-// keeps its open elements in a list, so hostile nesting cannot exhaust the stack, and the walk
-// stops at the same bounds as the core. A document type declaration is refused and no entity but
-// XML's own is known, so nothing is ever read from outside the text.
+// the browser gigabytes (the page dies before it is built). The compact form (see
+// src/exchange/xml_compact.h): per element in document order, its local name, its namespace
+// (sameNamespace: the parent's), the attribute count, each attribute's name and value, its own
+// text, the child count; its children follow. The items are UTF-8, each ended by a NUL, which XML
+// text cannot hold: the list is joined and encoded once, and the core reads it as it is, with no
+// general format to parse in between. The parser keeps its open elements in a list, so hostile
+// nesting cannot exhaust the stack, and the walk stops at the same bounds as the core. A document
+// type declaration is refused and no entity but XML's own is known, so nothing is ever read from
+// outside the text.
 
 export interface XmlLimits {
   readonly maxTextBytes: number;
@@ -24,7 +27,10 @@ export const xmlLimits: XmlLimits = {
   maxAttributeBytes: 1024 * 1024,
 };
 
-export type CompactReading = { readonly tree: string } | { readonly error: string };
+export type CompactReading = { readonly tree: Uint8Array<ArrayBuffer> } | { readonly error: string };
+
+/** The namespace item of an element in its parent's namespace. */
+export const sameNamespace = '\u0001';
 
 /** A reason to stop reading, thrown out of the parser's handlers. */
 class Refused extends Error {}
@@ -38,12 +44,12 @@ interface OpenElement {
   children: number;
 }
 
-/** Parses XML text into the compact tree's JSON text, or says why it cannot. */
+/** Parses XML text into the compact tree's bytes, or says why it cannot. */
 export function xmlTextToTree(text: string, limits = xmlLimits): CompactReading {
   if (text.length > limits.maxTextBytes) {
     return { error: `the file is larger than ${limits.maxTextBytes / (1024 * 1024)} MiB` };
   }
-  const items: unknown[] = [];
+  const items: (string | number)[] = [];
   const open: OpenElement[] = [];
   let elements = 0;
   const parser = new SaxesParser({ xmlns: true, position: true });
@@ -58,7 +64,7 @@ export function xmlTextToTree(text: string, limits = xmlLimits): CompactReading 
     if (parent !== undefined) parent.children += 1;
     const ns = tag.uri ?? '';
     const parentNs = parent?.ns ?? '';
-    items.push(tag.local, ns === parentNs ? null : ns);
+    items.push(tag.local, ns === parentNs ? sameNamespace : ns);
     const countSlot = items.length;
     items.push(0);
     let count = 0;
@@ -98,5 +104,6 @@ export function xmlTextToTree(text: string, limits = xmlLimits): CompactReading 
     if (failure instanceof Refused) return { error: failure.message };
     return { error: `not XML: ${(failure instanceof Error ? failure.message : String(failure)).slice(0, 200)}` };
   }
-  return { tree: JSON.stringify(items) };
+  items.push('');
+  return { tree: new TextEncoder().encode(items.join('\0')) };
 }

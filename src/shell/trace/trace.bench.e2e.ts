@@ -3,6 +3,8 @@ import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { percentile, takeOverIntervalsAndTimeTicks } from '../../testing/page_intervals';
 import { serveBuiltPage } from '../../testing/page_server';
+import { flipRung, restartingTimerRung } from '../../testing/ladder_records';
+import { scansInView } from '../../testing/trace_chart_pixels';
 
 // Figures, not pass or fail: the time from a scan's notification to the frame drawn again while
 // running at a 10 ms cycle, style and layout included, without a trace (the baseline, measured
@@ -23,23 +25,8 @@ const ticks = Math.max(5, Math.round(60 * Math.min(1, Number(process.env.RUNGWER
 // 16 outputs that flip every scan (the densest lanes there are) and 8 on-delay timers that run
 // and restart, for their times and done bits.
 const rungs = [
-  ...Array.from({ length: 16 }, (_, n) => ({
-    id: `flip-${n}`,
-    enabled: true,
-    series: [
-      { type: 'contact', contactType: 'NC', address: `Q:${n}/0` },
-      { type: 'coil', coilType: 'OTE', address: `Q:${n}/0` },
-    ],
-  })),
-  ...Array.from({ length: 8 }, (_, n) => ({
-    id: `timer-${n}`,
-    enabled: true,
-    series: [
-      { type: 'contact', contactType: 'NC', address: `B:${n}/0` },
-      { type: 'timer', timerType: 'TON', instanceId: `T${n}`, preset: 50 + n * 30, accumulated: 0 },
-      { type: 'coil', coilType: 'OTE', address: `B:${n}/0` },
-    ],
-  })),
+  ...Array.from({ length: 16 }, (_, n) => flipRung(n)),
+  ...Array.from({ length: 8 }, (_, n) => restartingTimerRung(n, 50 + n * 30)),
 ];
 
 beforeAll(async () => {
@@ -52,6 +39,12 @@ beforeAll(async () => {
 interface Figures {
   /** The renderer's main thread, processor time per scan: what the frame costs whatever else runs. */
   readonly cpu: number;
+  /** Of which in animation-frame callbacks, processor time per scan. */
+  readonly frames: number;
+  /** The animation-frame callbacks' wall-clock time per scan. */
+  readonly framesWall: number;
+  /** The main thread's garbage collections, wall-clock time per scan. */
+  readonly collections: number;
   readonly low: number;
   readonly median: number;
 }
@@ -67,10 +60,38 @@ interface TraceEvent {
   readonly args?: { readonly name?: string };
 }
 
-/** The processor time of the page's main thread over the events of a trace, in milliseconds. */
-function mainThreadTime(events: readonly TraceEvent[]): number {
+function mainThread(events: readonly TraceEvent[]): TraceEvent {
   const main = events.find((event) => event.name === 'thread_name' && event.args?.name === 'CrRendererMain');
   if (main === undefined) throw new Error('no renderer main thread in the browser trace');
+  return main;
+}
+
+/**
+ * The time of the animation-frame callbacks on the page's main thread, in milliseconds: the
+ * chart's paint, which only the trace adds (the bench's own callback only waits), read alone so
+ * that it is not lost in the noise of the rest of the frame on a busy machine; and the time of the
+ * thread's garbage collections.
+ */
+function frameParts(events: readonly TraceEvent[]): { cpu: number; wall: number; collections: number } {
+  const main = mainThread(events);
+  const frames = events
+    .filter((event) => event.pid === main.pid && event.tid === main.tid && event.ph === 'X')
+    .filter((event) => event.name === 'FireAnimationFrame');
+  const collections = events
+    .filter((event) => event.pid === main.pid && event.tid === main.tid && event.ph === 'X')
+    .filter((event) => event.name === 'MajorGC' || event.name === 'MinorGC');
+  // The wall-clock time counts too: a collection that the helper threads do while this one waits
+  // (as after a large allocation) costs the frame time but no processor time of this thread.
+  return {
+    cpu: frames.reduce((sum, event) => sum + (event.tdur ?? 0), 0) / 1000,
+    wall: frames.reduce((sum, event) => sum + (event.dur ?? 0), 0) / 1000,
+    collections: collections.reduce((sum, event) => sum + (event.dur ?? 0), 0) / 1000,
+  };
+}
+
+/** The processor time of the page's main thread over the events of a trace, in milliseconds. */
+function mainThreadTime(events: readonly TraceEvent[]): number {
+  const main = mainThread(events);
   // Top-level tasks only: everything the thread does runs inside one; one inside another counts once.
   const tasks = events
     .filter((event) => event.pid === main.pid && event.tid === main.tid && event.ph === 'X')
@@ -94,13 +115,18 @@ async function measure(what: string, count: number): Promise<Figures> {
   const times = (await page.evaluate((n) => window.timeTicks(n), count)).sort((a, b) => a - b);
   const events = (JSON.parse((await session.browser.stopTracing()).toString()) as { traceEvents: TraceEvent[] })
     .traceEvents;
+  const parts = frameParts(events);
   const figures = {
     cpu: mainThreadTime(events) / count,
+    frames: parts.cpu / count,
+    framesWall: parts.wall / count,
+    collections: parts.collections / count,
     low: percentile(times, 0.1),
     median: percentile(times, 0.5),
   };
   console.log(
-    `${what}: main thread ${figures.cpu.toFixed(2)} ms of processor time a scan; notification to laid-out frame ` +
+    `${what}: main thread ${figures.cpu.toFixed(2)} ms of processor time a scan ` +
+      `(${figures.frames.toFixed(2)} ms in animation frames, which take ${figures.framesWall.toFixed(2)} ms of wall-clock time; ${figures.collections.toFixed(2)} ms collecting garbage); notification to laid-out frame ` +
       `low decile ${figures.low.toFixed(2)} ms, median ${figures.median.toFixed(2)} ms, p95 ${percentile(times, 0.95).toFixed(2)} ms (${count} scans)`,
   );
   return figures;
@@ -115,7 +141,8 @@ function added(what: string, traced: Figures, before: Figures, after: Figures): 
   console.log(
     `${what}: the chart adds ${(traced.cpu - base.cpu).toFixed(2)} ms of main-thread processor time a scan ` +
       `(ratio ${(traced.cpu / base.cpu).toFixed(2)} against no trace); ` +
-      `${(traced.low - base.low).toFixed(2)} ms at the low decile of the wall-clock time (ratio ${(traced.low / base.low).toFixed(2)})`,
+      `${(traced.low - base.low).toFixed(2)} ms at the low decile of the wall-clock time (ratio ${(traced.low / base.low).toFixed(2)}); ` +
+      `its paint (the animation frames) ${traced.frames.toFixed(2)} ms of processor time a scan, ${traced.framesWall.toFixed(2)} ms of wall-clock time`,
   );
 }
 
@@ -154,9 +181,7 @@ describe('a scan with the trace shown', () => {
     // Zoomed out with the keys until all 100,000 scans are in view.
     await page.locator('.trace-chart').focus();
     for (let i = 0; i < 10; i++) await page.keyboard.press('-');
-    const span = await page
-      .getByRole('img', { name: 'Trace chart' })
-      .evaluate((chart) => Number(chart.dataset.last) - Number(chart.dataset.first) + 1);
+    const span = await scansInView(page);
     const whole = await measure(`trace zoomed out (${span} scans in view)`, ticks);
     await page.screenshot({ path: '/tmp/rungwerk-trace-dense-whole.png' });
 

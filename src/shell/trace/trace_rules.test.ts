@@ -3,6 +3,7 @@ import type { TraceWindow } from '../../core_facade/trace';
 import {
   changeScans,
   cursorReading,
+  drawStepPath,
   cursorSpan,
   labelledChanges,
   laneBoxes,
@@ -11,7 +12,6 @@ import {
   scanX,
   scrollViewport,
   signalLabel,
-  stepPath,
   traceCsv,
   visibleRange,
   windowPlan,
@@ -19,6 +19,23 @@ import {
   type HeldScans,
   type TraceViewport,
 } from './trace_rules';
+
+/** A signal's step line as `drawStepPath` draws it, written down as the data of an SVG path. */
+function stepPath(
+  window: TraceWindow,
+  signal: number,
+  plan: { step: number; firstScan: number },
+  x: (scan: number) => number,
+  y: (value: number) => number,
+): string {
+  const parts: string[] = [];
+  drawStepPath(window, signal, plan, x, y, {
+    move: (atX, atY) => parts.push(`M${atX} ${atY}`),
+    horizontal: (atX) => parts.push(`H${atX}`),
+    vertical: (atY) => parts.push(`V${atY}`),
+  });
+  return parts.join('');
+}
 
 /** A window of one scan a bucket from per-signal values. */
 const windowOf = (columns: readonly (readonly number[])[], step = 1): TraceWindow => {

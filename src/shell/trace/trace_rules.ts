@@ -195,23 +195,6 @@ export function drawStepPath(
   closeBox();
 }
 
-/** A signal's step line (see `drawStepPath`) as the data of an SVG path. */
-export function stepPath(
-  window: TraceWindow,
-  signal: number,
-  plan: { step: number; firstScan: number },
-  x: (scan: number) => number,
-  y: (value: number) => number,
-): string {
-  const parts: string[] = [];
-  drawStepPath(window, signal, plan, x, y, {
-    move: (atX, atY) => parts.push(`M${atX} ${atY}`),
-    horizontal: (atX) => parts.push(`H${atX}`),
-    vertical: (atY) => parts.push(`V${atY}`),
-  });
-  return parts.join('');
-}
-
 const round = (n: number) => Math.round(n * 10) / 10;
 
 /** The scans at which a signal's value changed, from a window read one scan a bucket. */

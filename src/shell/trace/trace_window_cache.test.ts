@@ -157,4 +157,38 @@ describe('a cached window read', () => {
     }
     expect(core.engine.trace.info().firstScan).toBeGreaterThan(1);
   });
+
+  it('equals the full read zoomed out to the whole wrapped ring, scan by scan through a bucket', () => {
+    // Each scan drops the oldest held scan, so the first bucket is cut short but for one scan in
+    // `step`, when it starts aligned and complete; the scan after, it has lost that scan again.
+    // A time that grows on every scan: each bucket's least value is its oldest scan's.
+    core.engine.loadProgram({
+      name: 'Ramp',
+      cycleTime: 10,
+      rungs: [
+        {
+          id: 'ramp',
+          enabled: true,
+          series: [
+            { type: 'contact', contactType: 'NC', address: 'B:0/0' },
+            { type: 'timer', timerType: 'TON', instanceId: 'T2', preset: 10_000_000, accumulated: 0 },
+          ],
+        },
+      ],
+    });
+    core.engine.trace.add({ source: 'timerAccumulated', key: 'T2' });
+    const cache = new TraceWindowCache();
+    const capacity = core.engine.trace.info().capacity;
+    const view = { follow: true, lastScan: 0, span: capacity };
+    step(capacity + 5);
+    const { plan } = bothReads(cache, core.engine.trace, view, 150);
+    let aligned = 0;
+    for (let scan = 0; scan < plan.step + 3; scan += 1) {
+      step(1);
+      const { cached, full, plan } = bothReads(cache, core.engine.trace, view, 150);
+      expect(cached).toEqual(full);
+      if (plan.firstScan % plan.step === 0) aligned += 1;
+    }
+    expect(aligned).toBeGreaterThan(0);
+  });
 });
