@@ -69,12 +69,12 @@ class OutputFile {
 // frees it.
 class PrintView {
  public:
-  PrintView(WebKitWebContext* context, const std::string& document) : view_(newPrintView(context)) {
-    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  PrintView(WebKitWebContext* context, const std::string& address) : view_(newPrintView(context)) {
+    g_signal_connect(view_, "print", G_CALLBACK(onPageAsksToPrint), this);
+    g_signal_connect(view_, "close", G_CALLBACK(onPageClosed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessEnded), this);
-    const std::string address = std::string(kAppOrigin) + "/print";
-    webkit_web_view_load_html(view_, document.c_str(), address.c_str());
+    webkit_web_view_load_uri(view_, address.c_str());
   }
 
   ~PrintView() {
@@ -99,20 +99,19 @@ class PrintView {
     g_signal_connect_swapped(window_, "destroy", G_CALLBACK(onWindowGone), this);
     if (failure_) {
       settle();
-    } else if (loaded_) {
-      beginDrawing();
+    } else if (asked_) {
+      drawSoon();
     }
   }
 
  private:
-  // Unrelated to any other view, so WebKit gives it a web process of its own. The document runs
-  // no scripts: it is markup and style rules only. The view sits in a window that is never
-  // shown: outside any window WebKit prints it without the page's rules for landscape paper.
+  // Unrelated to any other view, so WebKit gives it a web process of its own; on the editor's
+  // web context, so its page reads the storage the editor's page wrote. The view sits in a
+  // window that is never shown: outside any window WebKit prints it without the page's rules for
+  // landscape paper.
   static WebKitWebView* newPrintView(WebKitWebContext* context) {
-    const auto settings = GObjectPtr<WebKitSettings>::adopt(
-        webkit_settings_new_with_settings("enable-javascript", FALSE, nullptr));
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "settings", settings.get(), nullptr));
+    auto* view =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
     g_object_ref_sink(view);
     drawPageWithoutGpu(view);
     GtkWidget* holder = gtk_offscreen_window_new();
@@ -165,11 +164,38 @@ class PrintView {
     return progress;
   }
 
-  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  // The page has found its job and shown its printed pages. Its own window.print() prints nothing:
+  // the print is drawn with the settings from the dialog, once it has been answered.
+  static gboolean onPageAsksToPrint(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
     auto* self = static_cast<PrintView*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || self->failure_) return;
-    self->loaded_ = true;
-    if (self->started()) self->beginDrawing();
+    if (self->asked_ || self->failure_) return TRUE;
+    self->asked_ = true;
+    if (self->started()) self->drawSoon();
+    return TRUE;
+  }
+
+  // Not while the page is still in its window.print(): its process waits there for this signal
+  // to be answered, and it dies when asked to draw pages meanwhile.
+  void drawSoon() {
+    drawing_ = g_idle_add(
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<PrintView*>(data);
+          self->drawing_ = 0;
+          self->beginDrawing();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
+  // A print view closes itself only when it has nothing to print; its title says why.
+  static void onPageClosed(WebKitWebView* view, gpointer data) {
+    auto* self = static_cast<PrintView*>(data);
+    if (self->asked_ || self->failure_) return;
+    const char* title = webkit_web_view_get_title(view);
+    self->failure_ = title != nullptr && *title != '\0'
+                         ? std::string(title)
+                         : std::string("The view that prints ended before it printed.");
+    if (self->started()) self->settle();
   }
 
   void beginDrawing() {
@@ -242,6 +268,7 @@ class PrintView {
     }
     g_source_remove(pulse_);
     if (settling_ != 0) g_source_remove(settling_);
+    if (drawing_ != 0) g_source_remove(drawing_);
     gtk_widget_destroy(progress_);
     // Stopped while GTK was writing the drawn pages out (the last moment of a print), the
     // operation still ends, and what it wrote goes then.
@@ -265,7 +292,7 @@ class PrintView {
   }
 
   WebKitWebView* view_;
-  bool loaded_ = false;
+  bool asked_ = false;
   std::optional<std::string> failure_;
   // Once asked to print:
   GtkWindow* window_ = nullptr;
@@ -275,14 +302,26 @@ class PrintView {
   std::function<void(PrintEnd)> ended_;
   guint pulse_ = 0;
   guint settling_ = 0;
+  guint drawing_ = 0;
   GtkWidget* progress_ = nullptr;
   GObjectPtr<WebKitPrintOperation> operation_;
 };
 
 void PrintViewDeleter::operator()(PrintView* print) const { delete print; }
 
-PreparedPrint preparePrint(WebKitWebContext* context, const std::string& document) {
-  return PreparedPrint(new PrintView(context, document));
+std::string printViewAddress(const char* editorAddress, gint64 requestedMs) {
+  std::string address = editorAddress != nullptr ? editorAddress : "";
+  address = address.substr(0, address.find_first_of("?#"));
+  if (address.empty()) address = std::string(kAppOrigin) + "/index.html";
+  return address + "?print=" + std::to_string(requestedMs);
+}
+
+PreparedPrint preparePrint(WebKitWebView* editor) {
+  // The page takes only a job stored before this moment (the request's time, on the clock the
+  // page reads too), so a job left from an earlier print never prints in this one's place.
+  const gint64 requested = g_get_real_time() / 1000;
+  return PreparedPrint(new PrintView(webkit_web_view_get_context(editor),
+                                     printViewAddress(webkit_web_view_get_uri(editor), requested)));
 }
 
 void print(PreparedPrint prepared, GtkWindow* window, GObjectPtr<GtkPrintSettings> settings,

@@ -59,31 +59,33 @@ std::optional<PrintChoice> askHowToPrint(GtkWindow* window, GtkPrintSettings* la
   return choice;
 }
 
-gboolean onPrintMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                        gpointer data) {
+// Once the page's window.print() has returned: the page goes on meanwhile, free to take down the
+// printed pages it drew for a browser's print, while the dialog's loop keeps the window painting.
+gboolean askAndPrint(gpointer data) {
   auto* view = WEBKIT_WEB_VIEW(data);
-  if (!jsc_value_is_string(value)) {
-    webkit_script_message_reply_return_error_message(reply, "A print takes its document as text");
-    return TRUE;
-  }
-  const GCharPtr document(jsc_value_to_string(value));
-  // Its process starts and the document loads while the dialog is open.
-  PreparedPrint prepared = preparePrint(webkit_web_view_get_context(view), document.get());
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (gtk_widget_in_destruction(GTK_WIDGET(view)) || !GTK_IS_WINDOW(toplevel))
+    return G_SOURCE_REMOVE;
+  auto* window = GTK_WINDOW(toplevel);
+  // Its process starts and the page reads its job while the dialog is open.
+  PreparedPrint prepared = preparePrint(view);
   auto* object = G_OBJECT(view);
-  auto* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view)));
-  // The page goes on running meanwhile; the dialog's loop keeps the window painting.
   auto choice = askHowToPrint(
       window, static_cast<GtkPrintSettings*>(g_object_get_data(object, kLastSettings)),
       static_cast<GtkPageSetup*>(g_object_get_data(object, kLastPageSetup)));
-  const auto answer = GObjectPtr<JSCValue>::adopt(
-      jsc_value_new_boolean(jsc_value_get_context(value), choice.has_value()));
-  webkit_script_message_reply_return_value(reply, answer.get());
-  if (!choice) return TRUE;
+  if (!choice) return G_SOURCE_REMOVE;
   g_object_set_data_full(object, kLastSettings, g_object_ref(choice->settings.get()),
                          g_object_unref);
   g_object_set_data_full(object, kLastPageSetup, g_object_ref(choice->pageSetup.get()),
                          g_object_unref);
   print(std::move(prepared), window, std::move(choice->settings), std::move(choice->pageSetup));
+  return G_SOURCE_REMOVE;
+}
+
+// Never the editor's view itself: the print is the job the page stored, printed by a view of
+// its own.
+gboolean onPrint(WebKitWebView* view, WebKitPrintOperation*, gpointer) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, askAndPrint, g_object_ref(view), g_object_unref);
   return TRUE;
 }
 
@@ -99,16 +101,7 @@ GtkPageSetup* newPrintedPageSetup() {
 }
 
 void attachPrinting(WebKitWebView* view) {
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  const std::string signal = std::string("script-message-with-reply-received::") + kPrintChannel;
-  g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(onPrintMessage), view,
-                          static_cast<GConnectFlags>(0));
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kPrintChannel,
-                                                                         nullptr);
-  g_signal_connect(
-      view, "print",
-      G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer) -> gboolean { return TRUE; }),
-      nullptr);
+  g_signal_connect(view, "print", G_CALLBACK(onPrint), nullptr);
 }
 
 }  // namespace rungwerk::host

@@ -41,6 +41,21 @@ constexpr const char* kPrelude =
     "    else setTimeout(poll, 20); };"
     "  poll(); });";
 
+// Defines `jobs(change)`: opens the page's print job store, lets `change(store)` change it in one
+// transaction, and gives the number of jobs it then holds.
+inline const std::string kPrintJobs =
+    "const jobs = (change) => new Promise((resolve, reject) => {"
+    "  const opening = indexedDB.open('rungwerk-print', 1);"
+    "  opening.onupgradeneeded = () => opening.result.createObjectStore('jobs');"
+    "  opening.onerror = () => reject(opening.error);"
+    "  opening.onsuccess = () => {"
+    "    const db = opening.result;"
+    "    const tx = db.transaction('jobs', 'readwrite');"
+    "    change(tx.objectStore('jobs'));"
+    "    const counted = tx.objectStore('jobs').count();"
+    "    tx.oncomplete = () => { db.close(); resolve(counted.result); };"
+    "    tx.onerror = () => reject(tx.error); }; });";
+
 // The output of a command, or "" when it failed (a test failure).
 inline std::string commandOutput(const std::string& command) {
   std::string output;
@@ -147,24 +162,18 @@ class PrintingWindow : public ::testing::Test {
                  GtkPageOrientation orientation = GTK_PAGE_ORIENTATION_PORTRAIT) {
     target_ = "file://" + pdf.string();
     orientation_ = orientation;
-    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view());
-    const std::string signal = std::string("script-message-with-reply-received::") + kPrintChannel;
-    // The host's own handler, which shows the print dialog, was connected for the view.
-    g_signal_handlers_disconnect_matched(
-        manager, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-        g_signal_lookup("script-message-with-reply-received", WEBKIT_TYPE_USER_CONTENT_MANAGER), 0,
-        nullptr, nullptr, view());
-    if (printHandler_ != 0) g_signal_handler_disconnect(manager, printHandler_);
-    printHandler_ = g_signal_connect(
-        manager, signal.c_str(),
-        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                       gpointer data) -> gboolean {
+    // The host's own handler, which shows the print dialog.
+    // The host's own handler (of no data), which shows the print dialog, and this one's earlier.
+    for (gpointer data : {static_cast<gpointer>(nullptr), static_cast<gpointer>(this)}) {
+      g_signal_handlers_disconnect_matched(
+          view(), static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+          g_signal_lookup("print", WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, data);
+    }
+    g_signal_connect(
+        view(), "print",
+        G_CALLBACK(+[](WebKitWebView* editor, WebKitPrintOperation*, gpointer data) -> gboolean {
           auto* self = static_cast<PrintingWindow*>(data);
           self->printAsked_ = std::chrono::steady_clock::now();
-          const GCharPtr document(jsc_value_to_string(value));
-          const auto answer = GObjectPtr<JSCValue>::adopt(
-              jsc_value_new_boolean(jsc_value_get_context(value), TRUE));
-          webkit_script_message_reply_return_value(reply, answer.get());
           auto settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
           gtk_print_settings_set_printer(settings.get(), "Print to File");
           gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
@@ -172,9 +181,8 @@ class PrintingWindow : public ::testing::Test {
                                  self->target_.c_str());
           auto setup = GObjectPtr<GtkPageSetup>::adopt(newPrintedPageSetup());
           gtk_page_setup_set_orientation(setup.get(), self->orientation_);
-          print(preparePrint(webkit_web_view_get_context(self->view()), document.get()),
-                self->window_->window(), std::move(settings), std::move(setup),
-                [self](PrintEnd how) {
+          print(preparePrint(editor), self->window_->window(), std::move(settings),
+                std::move(setup), [self](PrintEnd how) {
                   ++self->ended_;
                   self->endings_.push_back(how);
                   if (self->progressAtStart_ && progressWindow() == nullptr)
@@ -265,7 +273,6 @@ class PrintingWindow : public ::testing::Test {
   std::optional<MainWindow> window_;
   std::string target_;
   GtkPageOrientation orientation_ = GTK_PAGE_ORIENTATION_PORTRAIT;
-  gulong printHandler_ = 0;
   int ended_ = 0;
   std::vector<PrintEnd> endings_;
   // Prints whose "Printing…" window was there from their start and had gone at their end.

@@ -61,6 +61,11 @@ TEST_F(Printing, SixtyRungsPrintToPdfEachOnceWithTheNameOnEveryPage) {
   EXPECT_EQ(progressWindow(), nullptr) << "the \"Printing…\" window outlived the print";
   // The printed document is taken down once the print has been handed over.
   EXPECT_EQ(page("return await until(() => !document.querySelector('.print-document'));"), "true");
+  // The page reached the print through the web view's own printing alone: it has no channel to a
+  // native command (WebKit gives a page `window.webkit` only when the host registers one).
+  EXPECT_EQ(page("return typeof window.webkit;"), "undefined");
+  // The job the print view read is gone with the print.
+  EXPECT_EQ(page(testing::kPrintJobs + "return String(await jobs(() => {}));"), "0");
 
   const int pages = pdfPages(pdf);
   ASSERT_GT(pages, 1);
@@ -196,6 +201,49 @@ TEST_F(Printing, PrintOpensGtksPrintDialogAtA4PortraitAndCancelLeavesThePageAsIt
   if (!seen.answered) g_source_remove(watcher);
 }
 
+// A print asked for when the page's storage holds no job for it: none at all, or one left by an
+// earlier print (a stored job is read by a print view once, and an earlier print's view may
+// have gone before it read its job). The view says so, nothing prints, and no job stays.
+struct UnmatchedJobCase {
+  const char* name;
+  // Statements with the job store `store` open for writing.
+  const char* store;
+  const char* message;
+};
+
+class UnmatchedJob : public Printing, public ::testing::WithParamInterface<UnmatchedJobCase> {};
+
+TEST_P(UnmatchedJob, FailsWithItsReasonInTheErrorDialogAndPrintsNothing) {
+  const fs::path pdf = downloadsFolder() / "unmatched.pdf";
+  fs::remove(pdf);
+  printInto(pdf);
+  testing::MessageAnswer answer{GTK_RESPONSE_OK};
+  EXPECT_EQ(page(testing::kPrintJobs + "await jobs((store) => { " + GetParam().store +
+                 " }); window.print(); return 'asked';"),
+            "asked");
+  ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kFailed});
+  EXPECT_TRUE(answer.answered);
+  EXPECT_EQ(answer.text, "The program was not printed");
+  EXPECT_EQ(answer.secondaryText, GetParam().message);
+  EXPECT_EQ(progressWindow(), nullptr);
+  EXPECT_EQ(printView(), nullptr);
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(page(testing::kPrintJobs + "return String(await jobs(() => {}));"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoneOrAnEarlierOne, UnmatchedJob,
+    ::testing::Values(
+        UnmatchedJobCase{"None", "store.delete('current');",
+                         "No pages to print were found: the editor stored none for this print."},
+        UnmatchedJobCase{"AnEarlierPrints",
+                         "store.put({ title: 'Earlier', markup: '<div class=\"print-document\">"
+                         "Earlier</div>', stored: Date.now() - 10 * 60 * 1000 }, 'current');",
+                         "The pages found were stored for an earlier print, so they were not "
+                         "printed."}),
+    [](const ::testing::TestParamInfo<UnmatchedJobCase>& test) { return test.param.name; });
+
 // A print under way, stopped from its "Printing…" window: by its Cancel button, or by Escape.
 struct CancelCase {
   const char* name;
@@ -231,13 +279,14 @@ int drawingProcess(const std::vector<int>& editorProcesses) {
   return others.size() == 1 ? others[0] : 0;
 }
 
-// WebKit draws the pages from the moment the print's own view has loaded its document.
-bool untilDrawing() {
+// WebKit draws the pages from the moment the print's own view has shown the job it read, titled
+// with the program's name, and asked to print it.
+bool untilDrawing(const std::string& name) {
   return runUntil(
-      [] {
+      [&] {
         WebKitWebView* printing = Printing::printView();
-        return printing != nullptr && !webkit_web_view_is_loading(printing) &&
-               webkit_web_view_get_estimated_load_progress(printing) == 1.0;
+        return printing != nullptr &&
+               g_strcmp0(webkit_web_view_get_title(printing), name.c_str()) == 0;
       },
       std::chrono::seconds(60));
 }
@@ -268,7 +317,7 @@ TEST_P(PrintCancel, StopsTheDrawingAtOnceWritesNothingAndTheEditorGoesOn) {
   EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
                  "return 'printing';"),
             "printing");
-  ASSERT_TRUE(untilDrawing());
+  ASSERT_TRUE(untilDrawing(name));
   ASSERT_NE(progressWindow(), nullptr);
   // The pages are drawn in a process of their own, and the editor answers meanwhile.
   EXPECT_NE(drawingProcess(editorProcesses), 0);
@@ -331,7 +380,7 @@ TEST_F(Printing, ADrawingProcessThatDiesSaysSoAndTheEditorGoesOn) {
   EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
                  "return 'printing';"),
             "printing");
-  ASSERT_TRUE(untilDrawing());
+  ASSERT_TRUE(untilDrawing(name));
   const int drawing = drawingProcess(editorProcesses);
   ASSERT_NE(drawing, 0);
   ASSERT_EQ(kill(drawing, SIGKILL), 0);
@@ -357,7 +406,7 @@ TEST_F(Printing, ClosingTheWindowWhileItPrintsStopsThePrint) {
   EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
                  "return 'printing';"),
             "printing");
-  ASSERT_TRUE(untilDrawing());
+  ASSERT_TRUE(untilDrawing(name));
   const int drawing = drawingProcess(editorProcesses);
   ASSERT_NE(drawing, 0);
   gtk_widget_destroy(GTK_WIDGET(window_->window()));
