@@ -62,6 +62,15 @@ class OutputFile {
   std::optional<Written> before_;
 };
 
+// The address of the print view of the page at `editorAddress` (its query and fragment replaced)
+// for a print asked for at `requestedMs`, milliseconds since the epoch.
+std::string printViewAddress(const char* editorAddress, gint64 requestedMs) {
+  std::string address = editorAddress != nullptr ? editorAddress : "";
+  address = address.substr(0, address.find_first_of("?#"));
+  if (address.empty()) address = std::string(kAppOrigin) + "/index.html";
+  return address + "?print=" + std::to_string(requestedMs);
+}
+
 }  // namespace
 
 // One print, from the loading of its document to its end. Once asked to print it owns itself:
@@ -308,13 +317,6 @@ class PrintView {
 };
 
 void PrintViewDeleter::operator()(PrintView* print) const { delete print; }
-
-std::string printViewAddress(const char* editorAddress, gint64 requestedMs) {
-  std::string address = editorAddress != nullptr ? editorAddress : "";
-  address = address.substr(0, address.find_first_of("?#"));
-  if (address.empty()) address = std::string(kAppOrigin) + "/index.html";
-  return address + "?print=" + std::to_string(requestedMs);
-}
 
 PreparedPrint preparePrint(WebKitWebView* editor) {
   // The page takes only a job stored before this moment (the request's time, on the clock the

@@ -29,10 +29,6 @@ using PreparedPrint = std::unique_ptr<PrintView, PrintViewDeleter>;
 // with nothing to print closes itself, its title saying why.
 PreparedPrint preparePrint(WebKitWebView* editor);
 
-// The address of the print view of the page at `editorAddress` (its query and fragment replaced)
-// for a print asked for at `requestedMs`, milliseconds since the epoch.
-std::string printViewAddress(const char* editorAddress, gint64 requestedMs);
-
 enum class PrintEnd { kPrinted, kFailed, kCancelled };
 
 // Prints `prepared` with `settings` and `pageSetup` as soon as its page asks to print. Until the

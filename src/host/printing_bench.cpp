@@ -102,9 +102,15 @@ std::map<std::string, double> printTimesOf(const std::string& benchOutput) {
 }
 
 // Runs the prints of `bench` (a host_print_bench) in a process of its own; gives its figures.
-std::map<std::string, double> benchRound(const std::string& bench) {
+// Its lines of figures are shown under `who`.
+std::map<std::string, double> benchRound(const std::string& bench, const char* who) {
   const std::string output = testing::commandOutput(
       "'" + bench + "' --gtest_filter=PrintCost.BranchDemoAgainstAThousandRungs 2>&1");
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Branch Demo: ", 0) == 0 || line.rfind("1,000 rungs: ", 0) == 0)
+      std::cout << "  " << who << ": " << line << '\n';
+  }
   const auto times = printTimesOf(output);
   EXPECT_EQ(times.size(), 2U) << output;
   return times;
@@ -127,17 +133,19 @@ TEST(PrintCostAgainstBaseline, ThisBuildsPrintTimesAsRatiosOfTheBaselineBuilds) 
   const char* baseline = std::getenv("RUNGWERK_PRINT_BASELINE");
   if (baseline == nullptr) GTEST_SKIP() << "RUNGWERK_PRINT_BASELINE names no other build";
   const std::string self = fs::read_symlink("/proc/self/exe");
-  constexpr int kTurns = 3;
+  // Each turn is two whole bench processes; RUNGWERK_PRINT_TURNS sets how many (3 by default).
+  const char* turnsAsked = std::getenv("RUNGWERK_PRINT_TURNS");
+  const int turns = turnsAsked != nullptr ? std::max(1, std::atoi(turnsAsked)) : 3;
   std::map<std::string, std::vector<double>> ratios;
-  for (int turn = 0; turn < kTurns; ++turn) {
+  for (int turn = 0; turn < turns; ++turn) {
     // Who goes first alternates too, so neither has the quieter half of every turn.
     const bool baselineFirst = turn % 2 == 1;
     std::map<std::string, double> mine;
     std::map<std::string, double> theirs;
     const std::string loadBefore = loadAverages();
-    if (baselineFirst) theirs = benchRound(baseline);
-    mine = benchRound(self);
-    if (!baselineFirst) theirs = benchRound(baseline);
+    if (baselineFirst) theirs = benchRound(baseline, "baseline");
+    mine = benchRound(self, "this build");
+    if (!baselineFirst) theirs = benchRound(baseline, "baseline");
     std::cout << "turn " << turn + 1 << " (load " << loadBefore << " -> " << loadAverages() << "):";
     for (const auto& [program, seconds] : mine) {
       if (theirs.count(program) == 0) continue;
