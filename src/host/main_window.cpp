@@ -55,7 +55,7 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   attachDownloadHandling(context_.get(), window_);
   attachEditorBehaviour(view_, PageSource{configuration.developmentServer});
   attachWebViewFacilities(view_, window_);
-  attachPrinting(view_, window_);
+  attachPrinting(view_);
   drawPageWithoutGpu(view_);
   holdUndrawnPulses(view_);
 

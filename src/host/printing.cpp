@@ -1,6 +1,13 @@
 #include "host/printing.h"
 
+#include <gtk/gtkunixprint.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "host/gobject_ptr.h"
+#include "host/print_view.h"
 
 namespace rungwerk::host {
 namespace {
@@ -9,79 +16,76 @@ namespace {
 constexpr const char* kLastSettings = "rungwerk-print-settings";
 constexpr const char* kLastPageSetup = "rungwerk-page-setup";
 
-void onPrintFailed(WebKitPrintOperation*, GError* error, gpointer data) {
-  auto* window = GTK_WINDOW(data);
-  GtkWidget* message = gtk_message_dialog_new(
-      window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "The program was not printed");
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(message), "%s", error->message);
-  gtk_window_set_title(GTK_WINDOW(message), gtk_window_get_title(window));
-  gtk_dialog_run(GTK_DIALOG(message));
-  gtk_widget_destroy(message);
-}
+struct PrintChoice {
+  GObjectPtr<GtkPrintSettings> settings;
+  GObjectPtr<GtkPageSetup> pageSetup;
+};
 
-// The progress window: modal, so that nothing is edited into a page that is being printed.
-GtkWidget* newProgressWindow(GtkWindow* window) {
-  GtkWidget* progress = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_widget_set_name(progress, "print-progress");
-  auto* shown = GTK_WINDOW(progress);
-  gtk_window_set_title(shown, gtk_window_get_title(window));
-  gtk_window_set_transient_for(shown, window);
-  gtk_window_set_modal(shown, TRUE);
-  gtk_window_set_destroy_with_parent(shown, TRUE);
-  gtk_window_set_deletable(shown, FALSE);
-  gtk_window_set_resizable(shown, FALSE);
-  gtk_window_set_type_hint(shown, GDK_WINDOW_TYPE_HINT_DIALOG);
-  gtk_window_set_position(shown, GTK_WIN_POS_CENTER_ON_PARENT);
+// GTK's print dialog, offering `last` (or A4 portrait at first); empty when it was cancelled.
+std::optional<PrintChoice> askHowToPrint(GtkWindow* window, GtkPrintSettings* lastSettings,
+                                         GtkPageSetup* lastPageSetup) {
+  GtkWidget* widget = gtk_print_unix_dialog_new(nullptr, window);
+  auto* dialog = GTK_PRINT_UNIX_DIALOG(widget);
+  gtk_window_set_modal(GTK_WINDOW(widget), TRUE);
+  // What WebKit does itself as it draws the pages; the rest is the printer's.
+  gtk_print_unix_dialog_set_manual_capabilities(
+      dialog,
+      static_cast<GtkPrintCapabilities>(
+          GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+          GTK_PRINT_CAPABILITY_COLLATE | GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_SCALE |
+          GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT));
+  // Never without settings: GTK's file printer expects some to be there.
+  const auto settings = lastSettings != nullptr
+                            ? GObjectPtr<GtkPrintSettings>::retain(lastSettings)
+                            : GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
+  gtk_print_unix_dialog_set_settings(dialog, settings.get());
+  const auto pageSetup = lastPageSetup != nullptr
+                             ? GObjectPtr<GtkPageSetup>::retain(lastPageSetup)
+                             : GObjectPtr<GtkPageSetup>::adopt(newPrintedPageSetup());
+  gtk_print_unix_dialog_set_page_setup(dialog, pageSetup.get());
+  gtk_print_unix_dialog_set_embed_page_setup(dialog, TRUE);
 
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  gtk_container_set_border_width(GTK_CONTAINER(box), 18);
-  GtkWidget* label = gtk_label_new("Printing…");
-  gtk_widget_set_halign(label, GTK_ALIGN_START);
-  GtkWidget* bar = gtk_progress_bar_new();
-  gtk_widget_set_size_request(bar, 280, -1);
-  gtk_box_pack_start(GTK_BOX(box), label, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), bar, FALSE, FALSE, 0);
-  gtk_container_add(GTK_CONTAINER(progress), box);
-
-  // WebKit tells nothing of the pages as it draws them: the bar only shows that it is at work.
-  const guint pulse = g_timeout_add(
-      100,
-      +[](gpointer data) -> gboolean {
-        gtk_progress_bar_pulse(GTK_PROGRESS_BAR(data));
-        return G_SOURCE_CONTINUE;
-      },
-      bar);
-  g_signal_connect(bar, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer source) {
-                     g_source_remove(GPOINTER_TO_UINT(source));
-                   }),
-                   GUINT_TO_POINTER(pulse));
-  gtk_widget_show_all(progress);
-  return progress;
-}
-
-gboolean onPrint(WebKitWebView* view, WebKitPrintOperation* operation, gpointer data) {
-  auto* window = GTK_WINDOW(data);
-  auto* object = G_OBJECT(view);
-  auto* settings = static_cast<GtkPrintSettings*>(g_object_get_data(object, kLastSettings));
-  auto* pageSetup = static_cast<GtkPageSetup*>(g_object_get_data(object, kLastPageSetup));
-  const auto firstPageSetup =
-      GObjectPtr<GtkPageSetup>::adopt(pageSetup == nullptr ? newPrintedPageSetup() : nullptr);
-  webkit_print_operation_set_page_setup(operation,
-                                        pageSetup != nullptr ? pageSetup : firstPageSetup.get());
-  if (settings != nullptr) webkit_print_operation_set_print_settings(operation, settings);
-  // The page waits in window.print() until this returns; the dialog's loop keeps the window
-  // painting meanwhile, and WebKit draws the pages once the dialog has been answered.
-  if (webkit_print_operation_run_dialog(operation, window) ==
-      WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
-    followPrint(operation, window);
-    g_object_set_data_full(object, kLastSettings,
-                           g_object_ref(webkit_print_operation_get_print_settings(operation)),
-                           g_object_unref);
-    g_object_set_data_full(object, kLastPageSetup,
-                           g_object_ref(webkit_print_operation_get_page_setup(operation)),
-                           g_object_unref);
+  std::optional<PrintChoice> choice;
+  if (gtk_dialog_run(GTK_DIALOG(widget)) == GTK_RESPONSE_OK) {
+    auto chosen = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_unix_dialog_get_settings(dialog));
+    if (GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog)) {
+      gtk_print_settings_set_printer(chosen.get(), gtk_printer_get_name(printer));
+    }
+    choice =
+        PrintChoice{std::move(chosen),
+                    GObjectPtr<GtkPageSetup>::retain(gtk_print_unix_dialog_get_page_setup(dialog))};
   }
+  gtk_widget_destroy(widget);
+  return choice;
+}
+
+// Once the page's window.print() has returned: the page goes on meanwhile, free to take down the
+// printed pages it drew for a browser's print, while the dialog's loop keeps the window painting.
+gboolean askAndPrint(gpointer data) {
+  auto* view = WEBKIT_WEB_VIEW(data);
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  if (gtk_widget_in_destruction(GTK_WIDGET(view)) || !GTK_IS_WINDOW(toplevel))
+    return G_SOURCE_REMOVE;
+  auto* window = GTK_WINDOW(toplevel);
+  // Its process starts and the page reads its job while the dialog is open.
+  PreparedPrint prepared = preparePrint(view);
+  auto* object = G_OBJECT(view);
+  auto choice = askHowToPrint(
+      window, static_cast<GtkPrintSettings*>(g_object_get_data(object, kLastSettings)),
+      static_cast<GtkPageSetup*>(g_object_get_data(object, kLastPageSetup)));
+  if (!choice) return G_SOURCE_REMOVE;
+  g_object_set_data_full(object, kLastSettings, g_object_ref(choice->settings.get()),
+                         g_object_unref);
+  g_object_set_data_full(object, kLastPageSetup, g_object_ref(choice->pageSetup.get()),
+                         g_object_unref);
+  print(std::move(prepared), window, std::move(choice->settings), std::move(choice->pageSetup));
+  return G_SOURCE_REMOVE;
+}
+
+// Never the editor's view itself: the print is the job the page stored, printed by a view of
+// its own.
+gboolean onPrint(WebKitWebView* view, WebKitPrintOperation*, gpointer) {
+  g_idle_add_full(G_PRIORITY_DEFAULT, askAndPrint, g_object_ref(view), g_object_unref);
   return TRUE;
 }
 
@@ -96,18 +100,8 @@ GtkPageSetup* newPrintedPageSetup() {
   return setup;
 }
 
-void followPrint(WebKitPrintOperation* operation, GtkWindow* window) {
-  GtkWidget* progress = newProgressWindow(window);
-  // "finished" follows "failed" too; the progress window goes first, before the error dialog.
-  for (const char* end : {"failed", "finished"}) {
-    g_signal_connect_object(operation, end, G_CALLBACK(gtk_widget_destroy), progress,
-                            G_CONNECT_SWAPPED);
-  }
-  g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), window);
-}
-
-void attachPrinting(WebKitWebView* view, GtkWindow* window) {
-  g_signal_connect(view, "print", G_CALLBACK(onPrint), window);
+void attachPrinting(WebKitWebView* view) {
+  g_signal_connect(view, "print", G_CALLBACK(onPrint), nullptr);
 }
 
 }  // namespace rungwerk::host

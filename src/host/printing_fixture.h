@@ -5,6 +5,7 @@
 // pictures saved through the Save dialog, and poppler's tools to read a PDF back.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -12,12 +13,15 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/asset_table.h"
 #include "host/gobject_ptr.h"
 #include "host/host_configuration.h"
 #include "host/main_window.h"
+#include "host/print_view.h"
 #include "host/printing.h"
 #include "host/window_test_driver.h"
 
@@ -36,6 +40,21 @@ constexpr const char* kPrelude =
     "    else if (Date.now() - start > 20000) reject(new Error('timed out: ' + check));"
     "    else setTimeout(poll, 20); };"
     "  poll(); });";
+
+// Defines `jobs(change)`: opens the page's print job store, lets `change(store)` change it in one
+// transaction, and gives the number of jobs it then holds.
+inline const std::string kPrintJobs =
+    "const jobs = (change) => new Promise((resolve, reject) => {"
+    "  const opening = indexedDB.open('rungwerk-print', 1);"
+    "  opening.onupgradeneeded = () => opening.result.createObjectStore('jobs');"
+    "  opening.onerror = () => reject(opening.error);"
+    "  opening.onsuccess = () => {"
+    "    const db = opening.result;"
+    "    const tx = db.transaction('jobs', 'readwrite');"
+    "    change(tx.objectStore('jobs'));"
+    "    const counted = tx.objectStore('jobs').count();"
+    "    tx.oncomplete = () => { db.close(); resolve(counted.result); };"
+    "    tx.onerror = () => reject(tx.error); }; });";
 
 // The output of a command, or "" when it failed (a test failure).
 inline std::string commandOutput(const std::string& command) {
@@ -137,40 +156,39 @@ class PrintingWindow : public ::testing::Test {
     return out + "'";
   }
 
-  // From here on, the page's print requests print to `pdf` without a dialog; `ended` counts the
-  // prints that finished (written or failed).
+  // From here on, the page's print requests print to `pdf` without a dialog, through the host's
+  // print in a view of its own; `ended` counts the prints that ended, `endings` how each did.
   void printInto(const fs::path& pdf,
                  GtkPageOrientation orientation = GTK_PAGE_ORIENTATION_PORTRAIT) {
     target_ = "file://" + pdf.string();
     orientation_ = orientation;
-    // The host's own handler, which shows the print dialog, was connected for the window.
-    g_signal_handlers_disconnect_matched(
-        view(), static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-        g_signal_lookup("print", WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, window_->window());
+    // The host's own handler, which shows the print dialog.
+    // The host's own handler (of no data), which shows the print dialog, and this one's earlier.
+    for (gpointer data : {static_cast<gpointer>(nullptr), static_cast<gpointer>(this)}) {
+      g_signal_handlers_disconnect_matched(
+          view(), static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+          g_signal_lookup("print", WEBKIT_TYPE_WEB_VIEW), 0, nullptr, nullptr, data);
+    }
     g_signal_connect(
         view(), "print",
-        G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+        G_CALLBACK(+[](WebKitWebView* editor, WebKitPrintOperation*, gpointer data) -> gboolean {
           auto* self = static_cast<PrintingWindow*>(data);
           self->printAsked_ = std::chrono::steady_clock::now();
-          const auto settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
+          auto settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
           gtk_print_settings_set_printer(settings.get(), "Print to File");
           gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
           gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI,
                                  self->target_.c_str());
-          const auto setup = GObjectPtr<GtkPageSetup>::adopt(newPrintedPageSetup());
+          auto setup = GObjectPtr<GtkPageSetup>::adopt(newPrintedPageSetup());
           gtk_page_setup_set_orientation(setup.get(), self->orientation_);
-          webkit_print_operation_set_print_settings(operation, settings.get());
-          webkit_print_operation_set_page_setup(operation, setup.get());
-          // Before the host follows the print, so that its progress window is still there.
-          g_signal_connect(operation, "finished",
-                           G_CALLBACK(+[](WebKitPrintOperation*, gpointer fixture) {
-                             auto* printing = static_cast<PrintingWindow*>(fixture);
-                             ++printing->ended_;
-                             if (progressWindow() != nullptr) ++printing->endedWithProgress_;
-                           }),
-                           self);
-          followPrint(operation, self->window_->window());
-          webkit_print_operation_print(operation);
+          print(preparePrint(editor), self->window_->window(), std::move(settings),
+                std::move(setup), [self](PrintEnd how) {
+                  ++self->ended_;
+                  self->endings_.push_back(how);
+                  if (self->progressAtStart_ && progressWindow() == nullptr)
+                    ++self->endedWithProgress_;
+                });
+          self->progressAtStart_ = progressWindow() != nullptr;
           return TRUE;
         }),
         this);
@@ -188,6 +206,40 @@ class PrintingWindow : public ::testing::Test {
       }
     }
     g_list_free(toplevels);
+    return found;
+  }
+
+  // The view the host prints from while a print is under way, or null.
+  static WebKitWebView* printView() {
+    GList* toplevels = gtk_window_list_toplevels();
+    WebKitWebView* found = nullptr;
+    for (GList* at = toplevels; at != nullptr; at = at->next) {
+      if (!GTK_IS_OFFSCREEN_WINDOW(at->data)) continue;
+      GtkWidget* child = gtk_bin_get_child(GTK_BIN(at->data));
+      if (child != nullptr && WEBKIT_IS_WEB_VIEW(child)) found = WEBKIT_WEB_VIEW(child);
+    }
+    g_list_free(toplevels);
+    return found;
+  }
+
+  // The web processes this process runs now (its own children).
+  static std::vector<int> webProcesses() {
+    std::vector<int> found;
+    const std::string parent = std::to_string(getpid());
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      // "pid (command) state ppid ...": the command may hold spaces, so read from its end.
+      const std::string stat = testing::readText(entry.path() / "stat");
+      const auto close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(stat.substr(close + 2));
+      std::string state;
+      std::string ppid;
+      rest >> state >> ppid;
+      if (ppid == parent && stat.find("(WebKitWebProces") != std::string::npos && state != "Z")
+        found.push_back(std::stoi(name));
+    }
     return found;
   }
 
@@ -222,7 +274,10 @@ class PrintingWindow : public ::testing::Test {
   std::string target_;
   GtkPageOrientation orientation_ = GTK_PAGE_ORIENTATION_PORTRAIT;
   int ended_ = 0;
-  int endedWithProgress_ = 0;  // prints whose progress window was shown until they ended
+  std::vector<PrintEnd> endings_;
+  // Prints whose "Printing…" window was there from their start and had gone at their end.
+  int endedWithProgress_ = 0;
+  bool progressAtStart_ = false;
   // When the page last asked to print, its pages prepared.
   std::chrono::steady_clock::time_point printAsked_;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,11 @@ TEST_F(Printing, SixtyRungsPrintToPdfEachOnceWithTheNameOnEveryPage) {
   EXPECT_EQ(progressWindow(), nullptr) << "the \"Printing…\" window outlived the print";
   // The printed document is taken down once the print has been handed over.
   EXPECT_EQ(page("return await until(() => !document.querySelector('.print-document'));"), "true");
+  // The page reached the print through the web view's own printing alone: it has no channel to a
+  // native command (WebKit gives a page `window.webkit` only when the host registers one).
+  EXPECT_EQ(page("return typeof window.webkit;"), "undefined");
+  // The job the print view read is gone with the print.
+  EXPECT_EQ(page(testing::kPrintJobs + "return String(await jobs(() => {}));"), "0");
 
   const int pages = pdfPages(pdf);
   ASSERT_GT(pages, 1);
@@ -178,6 +184,7 @@ TEST_F(Printing, PrintOpensGtksPrintDialogAtA4PortraitAndCancelLeavesThePageAsIt
       },
       &seen);
   const std::string before = page("return document.body.innerHTML.length;");
+  const auto editorProcesses = webProcesses();
   EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
                  "return 'asked';"),
             "asked");
@@ -188,7 +195,231 @@ TEST_F(Printing, PrintOpensGtksPrintDialogAtA4PortraitAndCancelLeavesThePageAsIt
                  "button('✕ Close').click(); await until(() => button('📁 Programs'));"
                  "return document.body.innerHTML.length;"),
             before);
+  // The view the document was loading into while the dialog was open has gone with its process.
+  EXPECT_TRUE(
+      runUntil([&] { return printView() == nullptr && webProcesses() == editorProcesses; }));
   if (!seen.answered) g_source_remove(watcher);
+}
+
+// A print asked for when the page's storage holds no job for it: none at all, or one left by an
+// earlier print (a stored job is read by a print view once, and an earlier print's view may
+// have gone before it read its job). The view says so, nothing prints, and no job stays.
+struct UnmatchedJobCase {
+  const char* name;
+  // Statements with the job store `store` open for writing.
+  const char* store;
+  const char* message;
+};
+
+class UnmatchedJob : public Printing, public ::testing::WithParamInterface<UnmatchedJobCase> {};
+
+TEST_P(UnmatchedJob, FailsWithItsReasonInTheErrorDialogAndPrintsNothing) {
+  const fs::path pdf = downloadsFolder() / "unmatched.pdf";
+  fs::remove(pdf);
+  printInto(pdf);
+  testing::MessageAnswer answer{GTK_RESPONSE_OK};
+  EXPECT_EQ(page(testing::kPrintJobs + "await jobs((store) => { " + GetParam().store +
+                 " }); window.print(); return 'asked';"),
+            "asked");
+  ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kFailed});
+  EXPECT_TRUE(answer.answered);
+  EXPECT_EQ(answer.text, "The program was not printed");
+  EXPECT_EQ(answer.secondaryText, GetParam().message);
+  EXPECT_EQ(progressWindow(), nullptr);
+  EXPECT_EQ(printView(), nullptr);
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(page(testing::kPrintJobs + "return String(await jobs(() => {}));"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoneOrAnEarlierOne, UnmatchedJob,
+    ::testing::Values(
+        UnmatchedJobCase{"None", "store.delete('current');",
+                         "No pages to print were found: the editor stored none for this print."},
+        UnmatchedJobCase{"AnEarlierPrints",
+                         "store.put({ title: 'Earlier', markup: '<div class=\"print-document\">"
+                         "Earlier</div>', stored: Date.now() - 10 * 60 * 1000 }, 'current');",
+                         "The pages found were stored for an earlier print, so they were not "
+                         "printed."}),
+    [](const ::testing::TestParamInfo<UnmatchedJobCase>& test) { return test.param.name; });
+
+// A print under way, stopped from its "Printing…" window: by its Cancel button, or by Escape.
+struct CancelCase {
+  const char* name;
+  void (*press)(GtkWidget* progress);
+  // Whether the chosen file was there before the print (and must then stay as it was).
+  bool fileBefore;
+};
+
+void pressCancelButton(GtkWidget* progress) {
+  GtkWidget* found = nullptr;
+  gtk_container_forall(
+      GTK_CONTAINER(gtk_bin_get_child(GTK_BIN(progress))),
+      [](GtkWidget* child, gpointer out) {
+        if (GTK_IS_BUTTON(child)) *static_cast<GtkWidget**>(out) = child;
+      },
+      &found);
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(found)), "_Cancel");
+  gtk_button_clicked(GTK_BUTTON(found));
+}
+
+void pressEscapeIn(GtkWidget* progress) { testing::pressEscape(GTK_WINDOW(progress)); }
+
+class PrintCancel : public Printing, public ::testing::WithParamInterface<CancelCase> {};
+
+// The one web process running beside the editor's: the one that draws the print.
+int drawingProcess(const std::vector<int>& editorProcesses) {
+  std::vector<int> others;
+  for (const int process : Printing::webProcesses()) {
+    if (std::find(editorProcesses.begin(), editorProcesses.end(), process) == editorProcesses.end())
+      others.push_back(process);
+  }
+  return others.size() == 1 ? others[0] : 0;
+}
+
+// WebKit draws the pages from the moment the print's own view has shown the job it read, titled
+// with the program's name, and asked to print it.
+bool untilDrawing(const std::string& name) {
+  return runUntil(
+      [&] {
+        WebKitWebView* printing = Printing::printView();
+        return printing != nullptr &&
+               g_strcmp0(webkit_web_view_get_title(printing), name.c_str()) == 0;
+      },
+      std::chrono::seconds(60));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_P(PrintCancel, StopsTheDrawingAtOnceWritesNothingAndTheEditorGoesOn) {
+  const std::string name = "Print Test Cancel";
+  openProgram(programDocument(name, 1000), name);
+  const fs::path pdf = downloadsFolder() / "cancelled.pdf";
+  fs::remove(pdf);
+  const std::string earlier = "an earlier file of the same name";
+  if (GetParam().fileBefore) std::ofstream(pdf) << earlier;
+  const auto filesBefore = filesIn(downloadsFolder());
+  printInto(pdf);
+  testing::MessageAnswer noDialog{GTK_RESPONSE_OK};
+  const auto editorProcesses = webProcesses();
+  ASSERT_FALSE(editorProcesses.empty());
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(untilDrawing(name));
+  ASSERT_NE(progressWindow(), nullptr);
+  // The pages are drawn in a process of their own, and the editor answers meanwhile.
+  EXPECT_NE(drawingProcess(editorProcesses), 0);
+  EXPECT_EQ(page("return document.querySelector('.item-name.active')?.textContent;"), name);
+  ASSERT_NE(printView(), nullptr) << "the print ended before the editor answered";
+  EXPECT_EQ(ended_, 0);
+
+  const auto pressed = std::chrono::steady_clock::now();
+  GetParam().press(progressWindow());
+  ASSERT_TRUE(runUntil([&] { return progressWindow() == nullptr && printView() == nullptr; }));
+  const double gone = secondsSince(pressed);
+  EXPECT_EQ(page("return 'answers';"), "answers");
+  const double answering = secondsSince(pressed);
+  std::cout << "Cancel (" << GetParam().name << ") to the \"Printing…\" window gone: " << gone
+            << " s; to the editor answering: " << answering << " s\n";
+  EXPECT_TRUE(runUntil([&] { return webProcesses() == editorProcesses; }))
+      << "the drawing process is still running";
+  ASSERT_EQ(ended_, 1);
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kCancelled});
+  EXPECT_FALSE(noDialog.answered) << noDialog.text << ": " << noDialog.secondaryText;
+  EXPECT_EQ(filesIn(downloadsFolder()), filesBefore);
+  if (GetParam().fileBefore) {
+    EXPECT_EQ(readText(pdf), earlier);
+  }
+
+  // The editor holds its program, and prints again.
+  EXPECT_EQ(page("return document.querySelector('.item-name.active')?.textContent;"), name);
+  const std::string small = "Print Test After Cancel";
+  openProgram(programDocument(small, 3), small);
+  const fs::path again = downloadsFolder() / "after-cancel.pdf";
+  fs::remove(again);
+  printInto(again);
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(runUntil([&] { return ended_ == 2; }, std::chrono::seconds(60)));
+  EXPECT_EQ(endings_.back(), PrintEnd::kPrinted);
+  ASSERT_EQ(pdfPages(again), 2);
+  EXPECT_NE(pdfPageText(again, 1).find(small), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrEscape, PrintCancel,
+                         ::testing::Values(CancelCase{"Cancel button", pressCancelButton, false},
+                                           CancelCase{"Escape", pressEscapeIn, true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& test) {
+                           return std::string(test.param.fileBefore ? "OverAnEarlierFile"
+                                                                    : "IntoANewFile") +
+                                  "By" +
+                                  (test.param.press == pressCancelButton ? "Button" : "Escape");
+                         });
+
+TEST_F(Printing, ADrawingProcessThatDiesSaysSoAndTheEditorGoesOn) {
+  const std::string name = "Print Test Lost Process";
+  openProgram(programDocument(name, 1000), name);
+  const fs::path pdf = downloadsFolder() / "lost.pdf";
+  fs::remove(pdf);
+  printInto(pdf);
+  testing::MessageAnswer answer{GTK_RESPONSE_OK};
+  const auto editorProcesses = webProcesses();
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(untilDrawing(name));
+  const int drawing = drawingProcess(editorProcesses);
+  ASSERT_NE(drawing, 0);
+  ASSERT_EQ(kill(drawing, SIGKILL), 0);
+
+  ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(30)));
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kFailed});
+  EXPECT_TRUE(answer.answered);
+  EXPECT_EQ(answer.text, "The program was not printed");
+  EXPECT_FALSE(answer.secondaryText.empty());
+  EXPECT_EQ(progressWindow(), nullptr);
+  EXPECT_EQ(printView(), nullptr);
+  EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(page("return document.querySelector('.item-name.active')?.textContent;"), name);
+}
+
+TEST_F(Printing, ClosingTheWindowWhileItPrintsStopsThePrint) {
+  const std::string name = "Print Test Closed";
+  openProgram(programDocument(name, 1000), name);
+  const fs::path pdf = downloadsFolder() / "closed.pdf";
+  fs::remove(pdf);
+  printInto(pdf);
+  const auto editorProcesses = webProcesses();
+  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                 "return 'printing';"),
+            "printing");
+  ASSERT_TRUE(untilDrawing(name));
+  const int drawing = drawingProcess(editorProcesses);
+  ASSERT_NE(drawing, 0);
+  gtk_widget_destroy(GTK_WIDGET(window_->window()));
+  window_.reset();
+  EXPECT_EQ(endings_, std::vector<PrintEnd>{PrintEnd::kCancelled});
+  EXPECT_EQ(progressWindow(), nullptr);
+  EXPECT_EQ(printView(), nullptr);
+  // Nothing of the print runs on: no process, and no PDF written later.
+  EXPECT_TRUE(runUntil([&] {
+    const auto running = webProcesses();
+    return std::find(running.begin(), running.end(), drawing) == running.end();
+  }));
+  EXPECT_FALSE(fs::exists(pdf));
 }
 
 // Pixels of a PNG file, or null (a test failure). Freed with cairo_surface_destroy.
@@ -224,7 +455,13 @@ TEST_F(Printing, TheSvgIsSelfContainedAndLibrsvgDrawsItAsTheScreenDoes) {
   }
   EXPECT_NE(text.find("font-family="), std::string::npos);
 
-  // The drawing's place and size on screen, and the screen itself.
+  // The drawing's place and size on screen, and the screen itself, with the program list that
+  // "Export Picture…" was chosen from closed: it would cover part of the drawing, the more the
+  // longer the list.
+  EXPECT_EQ(page("button('✕ Close')?.click(); await until(() => button('📁 Programs'));"
+                 "await new Promise((resolve) => requestAnimationFrame(resolve));"
+                 "return 'closed';"),
+            "closed");
   const std::string box = page(
       "const r = document.querySelector('.canvas-container svg').getBoundingClientRect();"
       "return `${Math.round(r.x)} ${Math.round(r.y)} ${Math.round(r.width)} "

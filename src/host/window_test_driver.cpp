@@ -205,9 +205,11 @@ void pressEscape(GtkWindow* window) {
   gint count = 0;
   gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), GDK_KEY_Escape, &keys,
                                     &count);
+  // Held for the release too: the press may close the window (a dialog's Escape does).
+  GdkWindow* target = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
   for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
     GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+    event->key.window = GDK_WINDOW(g_object_ref(target));
     event->key.send_event = TRUE;
     event->key.time = GDK_CURRENT_TIME;
     event->key.keyval = GDK_KEY_Escape;
@@ -216,6 +218,7 @@ void pressEscape(GtkWindow* window) {
     gtk_main_do_event(event);
     gdk_event_free(event);
   }
+  g_object_unref(target);
   g_free(keys);
 }
 

@@ -2,6 +2,7 @@ import { render } from 'preact';
 import type { LadderProgram } from '../../core_facade/records';
 import { PrintedPages, printedProgram } from './print_document';
 import { printedDate } from './print_pages';
+import { storePrintJob } from './print_job_store';
 import './print.css';
 
 /** How far the preparation of a print has come, in pages. */
@@ -18,9 +19,11 @@ const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 /**
  * Prints the program: draws its printed pages into a document of their own beside the frame
  * (shown only in print), step by step so that a program of thousands of rungs keeps the window
- * responsive and can be cancelled, then hands it to the web view's printing, which the desktop
- * host answers with its print dialog. Whatever happens, the printed document is gone afterwards.
- * Gives whether the print dialog was reached.
+ * responsive and can be cancelled, then stores it as the print job and asks to print. A browser
+ * prints it from this page; the desktop host answers with its print dialog and prints the stored
+ * job from a hidden view of this page in a process of its own, so that this page goes on
+ * answering while the pages are drawn and the print can be stopped. Whatever happens, the
+ * printed document is gone afterwards. Gives whether the print dialog was reached.
  */
 export async function printProgram(
   program: LadderProgram,
@@ -47,6 +50,8 @@ export async function printProgram(
     onProgress({ done: total, total });
     await nextTask();
     if (cancelled()) return false;
+    // The desktop host prints from a view of its own, which reads the printed document there.
+    await storePrintJob({ title: printed.name, markup: document_.outerHTML, stored: Date.now() });
     window.print();
     return true;
   } finally {
