@@ -1,28 +1,20 @@
-// The PLCopen XML exchange for the page, registered as an area of its own. The page turns XML
-// text into the compact tree (exchange/xml_compact.h) with its streaming parser; the export
-// writes XML text here. Everything here is the core's rules. Each function answers {"error": why}
-// when it refuses, otherwise what is listed beside it (JSON text, or an object for the export).
+// The PLCopen XML exchange for the page, registered as an area of its own. The page hands a file
+// to import as its bytes, parsed here (exchange/xml_text.h); the export writes XML text here.
+// Everything here is the core's rules. Each function answers {"error": why} when it refuses,
+// otherwise the object listed beside it.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "exchange/plcopen_export.h"
 #include "exchange/plcopen_import.h"
-#include "exchange/xml_compact.h"
-#include "model/json_writer.h"
+#include "exchange/xml_text.h"
 #include "model/program_document.h"
 
 namespace {
-
-using rungwerk::model::appendJsonString;
-
-std::string errorText(const std::string& message) {
-  std::string out = "{\"error\":";
-  appendJsonString(out, message);
-  return out + "}";
-}
 
 // {"approximations": the line for the user, "file": what `toFile` made of the file's pieces}, or
 // {"error": why}. The file of many megabytes crosses as views of its pieces in the module's
@@ -49,53 +41,65 @@ emscripten::val plcopenExport(const std::string& document, const std::string& cr
   return answer;
 }
 
-// {"document": the program document, comments and symbols included, "notImported": [lines]}
-std::string importAnswer(const rungwerk::exchange::XmlElement& project, const std::string& pouName,
-                         double now) {
+// The bytes of `text` as a Uint8Array of the page's own, copied out of the module's memory.
+emscripten::val bytesOf(const std::string& text) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  return emscripten::val::global("Uint8Array")
+      .new_(emscripten::val(emscripten::typed_memory_view(text.size(), data)));
+}
+
+emscripten::val refusal(const std::string& message) {
+  emscripten::val answer = emscripten::val::object();
+  answer.set("error", message);
+  return answer;
+}
+
+// {"document": the program document's UTF-8 bytes, comments and symbols included, as the store
+// opens a file; "notImported": [lines]}. Bytes rather than text: the page would only encode a
+// decoded document again.
+emscripten::val importAnswer(const rungwerk::exchange::XmlElement& project,
+                             const std::string& pouName, double now) {
   auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
-  if (const auto* error = std::get_if<std::string>(&imported)) return errorText(*error);
+  if (const auto* error = std::get_if<std::string>(&imported)) return refusal(*error);
   const auto& result = std::get<rungwerk::exchange::PlcopenImport>(imported);
-  std::string out = "{\"document\":";
-  appendJsonString(out, rungwerk::model::writeProgramDocument(result.program));
-  out += ",\"notImported\":[";
-  for (std::size_t index = 0; index < result.notImported.size(); ++index) {
-    if (index > 0) out += ',';
-    appendJsonString(out, result.notImported[index]);
-  }
-  return out + "]}";
+  emscripten::val answer = emscripten::val::object();
+  answer.set("document", bytesOf(rungwerk::model::writeProgramDocument(result.program)));
+  emscripten::val notImported = emscripten::val::array();
+  for (const std::string& line : result.notImported) notImported.call<void>("push", line);
+  answer.set("notImported", notImported);
+  return answer;
 }
 
 // {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
-// has an LD body, "imported": what `plcopenImport` answers for it, so that a large file's tree is
-// read once rather than again for the only choice there is.
-std::string plcopenPous(const std::string& tree, double now) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+// has an LD body, "imported": what `plcopenImport` answers for it, so that a large file is parsed
+// once rather than again for the only choice there is. `file` is the file's bytes as they are.
+emscripten::val plcopenPous(std::string file, double now) {
+  auto project = rungwerk::exchange::parseXmlBytes(std::move(file));
+  if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
   auto listed = rungwerk::exchange::listPlcopenPous(root);
-  if (const auto* error = std::get_if<std::string>(&listed)) return errorText(*error);
+  if (const auto* error = std::get_if<std::string>(&listed)) return refusal(*error);
   const auto& pous = std::get<std::vector<rungwerk::exchange::PouEntry>>(listed);
-  std::string out = "{\"pous\":[";
-  bool first = true;
+  emscripten::val entries = emscripten::val::array();
   for (const auto& pou : pous) {
-    out += first ? "{\"name\":" : ",{\"name\":";
-    first = false;
-    appendJsonString(out, pou.name);
-    out += ",\"languages\":";
-    appendJsonString(out, pou.languages);
-    out += std::string(",\"importable\":") + (pou.importable ? "true" : "false") + "}";
+    emscripten::val entry = emscripten::val::object();
+    entry.set("name", pou.name);
+    entry.set("languages", pou.languages);
+    entry.set("importable", pou.importable);
+    entries.call<void>("push", entry);
   }
-  out += "]";
+  emscripten::val answer = emscripten::val::object();
+  answer.set("pous", entries);
   if (pous.size() == 1 && pous[0].importable) {
-    out += ",\"imported\":" + importAnswer(root, pous[0].name, now);
+    answer.set("imported", importAnswer(root, pous[0].name, now));
   }
-  return out + "}";
+  return answer;
 }
 
 // What `importAnswer` says for the POU of that name.
-std::string plcopenImport(const std::string& tree, const std::string& pouName, double now) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+emscripten::val plcopenImport(std::string file, const std::string& pouName, double now) {
+  auto project = rungwerk::exchange::parseXmlBytes(std::move(file));
+  if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
 }
 
