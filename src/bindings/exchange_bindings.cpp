@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "bindings/engine_session.h"
 #include "exchange/plcopen_export.h"
 #include "exchange/plcopen_import.h"
 #include "exchange/xml_text.h"
@@ -16,29 +17,48 @@
 
 namespace {
 
-// {"approximations": the line for the user, "file": what `toFile` made of the file's pieces}, or
-// {"error": why}. The file of many megabytes crosses as views of its pieces in the module's
-// memory, handed to `toFile` (the page makes its Blob of them, the one copy the download needs)
-// while the pieces are alive: never joined here first, copied into page memory, decoded into page
-// text nor encoded back.
-emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime,
-                              const emscripten::val& toFile) {
-  emscripten::val answer = emscripten::val::object();
-  auto read = rungwerk::model::readProgramDocument(document);
-  if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
-    answer.set("error", error->message);
-    return answer;
-  }
-  const auto exported = rungwerk::exchange::exportPlcopenPieces(
-      std::get<rungwerk::model::LadderProgram>(read), creationDateTime);
+// {"approximations": the line for the user, "file": what `toFile` made of the file's pieces}.
+// The file of many megabytes crosses as views of its pieces in the module's memory, handed to
+// `toFile` (the page makes its Blob of them, the one copy the download needs) while the pieces
+// are alive: never joined here first, copied into page memory, decoded into page text nor
+// encoded back.
+emscripten::val exportAnswer(const rungwerk::model::LadderProgram& program,
+                             const std::string& creationDateTime, const emscripten::val& toFile) {
+  const auto exported = rungwerk::exchange::exportPlcopenPieces(program, creationDateTime);
   emscripten::val pieces = emscripten::val::array();
   for (const std::string& piece : exported.pieces) {
     const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
     pieces.call<void>("push", emscripten::val(emscripten::typed_memory_view(piece.size(), data)));
   }
+  emscripten::val answer = emscripten::val::object();
   answer.set("approximations", exported.approximations);
   answer.set("file", toFile(pieces));
   return answer;
+}
+
+// What `exportAnswer` says for a program document, or {"error": why}.
+emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime,
+                              const emscripten::val& toFile) {
+  auto read = rungwerk::model::readProgramDocument(document);
+  if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
+    emscripten::val answer = emscripten::val::object();
+    answer.set("error", error->message);
+    return answer;
+  }
+  return exportAnswer(std::get<rungwerk::model::LadderProgram>(read), creationDateTime, toFile);
+}
+
+// What `exportAnswer` says for the session's loaded program, or {"error": why} without one: the
+// program as the engine holds it, not written to a document and read back first.
+emscripten::val plcopenExportLoaded(const rungwerk::bindings::EngineSession& session,
+                                    const std::string& creationDateTime,
+                                    const emscripten::val& toFile) {
+  if (!session.program()) {
+    emscripten::val answer = emscripten::val::object();
+    answer.set("error", std::string("no program is loaded"));
+    return answer;
+  }
+  return exportAnswer(*session.program(), creationDateTime, toFile);
 }
 
 // The bytes of `text` as a Uint8Array of the page's own, copied out of the module's memory.
@@ -107,6 +127,7 @@ emscripten::val plcopenImport(std::string file, const std::string& pouName, doub
 
 EMSCRIPTEN_BINDINGS(rungwerk_exchange) {
   emscripten::function("plcopenExport", &plcopenExport);
+  emscripten::function("plcopenExportLoaded", &plcopenExportLoaded);
   emscripten::function("plcopenPous", &plcopenPous);
   emscripten::function("plcopenImport", &plcopenImport);
 }

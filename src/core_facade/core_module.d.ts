@@ -157,6 +157,12 @@ declare module 'rungwerk-core-module' {
       creationDateTime: string,
       toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
     ): { readonly approximations: string; readonly file: File } | { readonly error: string };
+    /** The same for the session's loaded program, as the engine holds it. */
+    plcopenExportLoaded<File>(
+      session: RawEngineSession,
+      creationDateTime: string,
+      toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
+    ): { readonly approximations: string; readonly file: File } | { readonly error: string };
     plcopenPous(file: Uint8Array, now: number): RawPouListing;
     plcopenImport(file: Uint8Array, pouName: string, now: number): RawPlcopenImport;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;

@@ -56,6 +56,17 @@ void ImportTenThousandRungs(benchmark::State& state) {
 }
 BENCHMARK(ImportTenThousandRungs)->Unit(benchmark::kMillisecond);
 
+// The rules alone, on a tree parsed once: the import's part after the edge.
+void ImportRulesTenThousandRungs(benchmark::State& state) {
+  const auto tree = exchange::parseXmlText(bigXml());
+  for (auto _ : state) {
+    auto imported = exchange::importPlcopen(std::get<exchange::XmlElement>(tree), "Generated", 1);
+    if (!std::holds_alternative<exchange::PlcopenImport>(imported))
+      state.SkipWithError("import refused");
+  }
+}
+BENCHMARK(ImportRulesTenThousandRungs)->Unit(benchmark::kMillisecond);
+
 void ParseTextTenThousandRungs(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(exchange::parseXmlText(bigXml()));
 }

@@ -1,5 +1,6 @@
 #include "exchange/xml_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -102,23 +103,43 @@ struct Converter {
   }
 };
 
-// Why the text is no XML by its characters alone: not UTF-8, or a NUL byte, which XML cannot hold
-// and pugixml would take for the end of the text. "" when neither. Runs of ASCII, nearly all of
-// an exchange file, are passed over without decoding.
-std::string badCharacters(std::string_view text) {
-  std::size_t offset = 0;
-  while (offset < text.size()) {
+// Checks the characters from `offset` on, about `bytes` of them (a character is not split): where
+// it stopped, with `problem` set when the text is no XML by its characters alone, not UTF-8 or
+// a NUL byte (which XML cannot hold and pugixml would take for the end of the text). Runs of
+// ASCII, nearly all of an exchange file, are passed over without decoding.
+[[gnu::noinline]] std::size_t checkCharacters(std::string_view text, std::size_t offset,
+                                              std::size_t bytes, std::string& problem) {
+  const std::size_t end = std::min(text.size(), offset + bytes);
+  while (offset < end) {
     const auto byte = static_cast<unsigned char>(text[offset]);
-    if (byte == 0) return "not XML: a NUL byte at byte " + std::to_string(offset);
+    if (byte == 0) {
+      problem = "not XML: a NUL byte at byte " + std::to_string(offset);
+      return offset;
+    }
     if (byte < 0x80) {
       ++offset;
       continue;
     }
     const model::Utf8Step step = model::nextUtf8Step(text.substr(offset));
-    if (!step.wellFormed) return "not XML: the text is not UTF-8 at byte " + std::to_string(offset);
+    if (!step.wellFormed) {
+      problem = "not XML: the text is not UTF-8 at byte " + std::to_string(offset);
+      return offset;
+    }
     offset += step.length;
   }
-  return {};
+  return offset;
+}
+
+// Why the text is no XML by its characters alone, or "". In pieces of a mebibyte, each a call of
+// its own: the page's WebAssembly engine runs a call to its end in the code it started with, and
+// starts a function in baseline code, so a single call over a hundred megabytes would never
+// reach the optimised loop.
+std::string badCharacters(std::string_view text) {
+  std::string problem;
+  for (std::size_t offset = 0; offset < text.size() && problem.empty();) {
+    offset = checkCharacters(text, offset, std::size_t{1} << 20, problem);
+  }
+  return problem;
 }
 
 // Whether the elements that pugixml kept of a broken document already nest deeper than allowed:

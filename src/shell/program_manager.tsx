@@ -247,7 +247,7 @@ export function ProgramManager({
 
   const exportPlcopen = () => {
     if (program === undefined || exchange === undefined) return;
-    const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
+    const exported = exchange.export(program, () => writeDocument(program), creationDateTime(Date.now()));
     if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
     const download = plcopenDownload(program.name, exported.file);
     offerDownload(download);
