@@ -90,11 +90,21 @@ emscripten::val importAnswer(const rungwerk::exchange::XmlElement& project,
   return answer;
 }
 
+// The bytes of the page's Uint8Array `file`, copied into the module's memory in one piece: the
+// conversion of a std::string argument would copy them a byte at a time in JavaScript, seconds
+// for a file of a hundred megabytes, and then once more.
+std::string fileBytes(const emscripten::val& file) {
+  std::string bytes(file["length"].as<std::size_t>(), '\0');
+  auto* data = reinterpret_cast<unsigned char*>(bytes.data());
+  emscripten::val(emscripten::typed_memory_view(bytes.size(), data)).call<void>("set", file);
+  return bytes;
+}
+
 // {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
 // has an LD body, "imported": what `plcopenImport` answers for it, so that a large file is parsed
 // once rather than again for the only choice there is. `file` is the file's bytes as they are.
-emscripten::val plcopenPous(std::string file, double now) {
-  auto project = rungwerk::exchange::parseXmlBytes(std::move(file));
+emscripten::val plcopenPous(const emscripten::val& file, double now) {
+  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
   auto listed = rungwerk::exchange::listPlcopenPous(root);
@@ -117,8 +127,8 @@ emscripten::val plcopenPous(std::string file, double now) {
 }
 
 // What `importAnswer` says for the POU of that name.
-emscripten::val plcopenImport(std::string file, const std::string& pouName, double now) {
-  auto project = rungwerk::exchange::parseXmlBytes(std::move(file));
+emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now) {
+  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
 }
