@@ -71,6 +71,8 @@ TEST(XmlEdges, TheBoundsAreTheCallers) {
   };
   const Case cases[] = {
       {"<a><b/><c/></a>", "the file holds more than 2 elements"},
+      // Counted before the parser makes a node of each.
+      {"<a/><a/><a/><a/><a/><a/>", "the file holds more than 2 elements"},
       {"<a>" + std::string(100, ' ') + "</a>", "the file is larger than"},
       {"<a><b><c/></b></a>", "elements are nested deeper than 2 levels"},
       {"<a b=\"12345\"/>", "attribute b of <a> is larger than 4 bytes"},

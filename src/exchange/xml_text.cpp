@@ -106,12 +106,15 @@ struct Converter {
 // Checks the characters from `offset` on, about `bytes` of them (a character is not split): where
 // it stopped, with `problem` set when the text is no XML by its characters alone, not UTF-8 or
 // a NUL byte (which XML cannot hold and pugixml would take for the end of the text). Runs of
-// ASCII, nearly all of an exchange file, are passed over without decoding.
+// ASCII, nearly all of an exchange file, are passed over without decoding; `tags` counts the
+// tags begun.
 [[gnu::noinline]] std::size_t checkCharacters(std::string_view text, std::size_t offset,
-                                              std::size_t bytes, std::string& problem) {
+                                              std::size_t bytes, std::string& problem,
+                                              std::size_t& tags) {
   const std::size_t end = std::min(text.size(), offset + bytes);
   while (offset < end) {
     const auto byte = static_cast<unsigned char>(text[offset]);
+    tags += byte == '<' ? 1 : 0;
     if (byte == 0) {
       problem = "not XML: a NUL byte at byte " + std::to_string(offset);
       return offset;
@@ -130,14 +133,20 @@ struct Converter {
   return offset;
 }
 
-// Why the text is no XML by its characters alone, or "". In pieces of a mebibyte, each a call of
-// its own: the page's WebAssembly engine runs a call to its end in the code it started with, and
-// starts a function in baseline code, so a single call over a hundred megabytes would never
-// reach the optimised loop.
-std::string badCharacters(std::string_view text) {
+// Why the text is refused by its characters alone, or "": not UTF-8, a NUL byte, or more than
+// twice as many tags as elements are allowed (an element has one or two), counted before the
+// parser builds a node for each. In pieces of a mebibyte, each a call of its own: the page's
+// WebAssembly engine starts a function in baseline code and runs a call to its end in the code
+// it started with, so a single call over a hundred megabytes would never reach the optimised
+// loop.
+std::string badCharacters(std::string_view text, const XmlLimits& limits) {
   std::string problem;
+  std::size_t tags = 0;
   for (std::size_t offset = 0; offset < text.size() && problem.empty();) {
-    offset = checkCharacters(text, offset, std::size_t{1} << 20, problem);
+    offset = checkCharacters(text, offset, std::size_t{1} << 20, problem, tags);
+  }
+  if (problem.empty() && tags / 2 > limits.maxElements) {
+    problem = "the file holds more than " + std::to_string(limits.maxElements) + " elements";
   }
   return problem;
 }
@@ -203,7 +212,7 @@ std::string refusedBeforeParsing(std::string_view text, const XmlLimits& limits)
     return "the file is larger than " + std::to_string(limits.maxTextBytes >> 20) + " MiB";
   }
   // An exchange file is UTF-8, as XML's default is.
-  return badCharacters(text);
+  return badCharacters(text, limits);
 }
 
 // As a fragment, so that text beside the root stays in the tree to be refused.
