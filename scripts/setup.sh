@@ -109,7 +109,7 @@ SOURCES
   if ((EUID == 0)); then apt_private+=(-o APT::Sandbox::User=root); fi
   apt-get "${apt_private[@]}" update >/dev/null
   (cd "$fetch" && apt-get "${apt_private[@]}" source --download-only "pugixml=$pugixml_version-0.2" \
-    >/dev/null 2>&1)
+    >/dev/null)
   mkdir -p .cache
   tar -xzf "$fetch/pugixml_$pugixml_version.orig.tar.gz" -C "$fetch" \
     "pugixml-$pugixml_version/src" "pugixml-$pugixml_version/LICENSE.md"
