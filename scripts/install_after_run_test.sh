@@ -38,6 +38,8 @@ copy_source() {
     rm -rf "$1/node_modules"
     cp -a "$source_tree/node_modules" "$1/node_modules"
   }
+  # The sources that scripts/setup.sh fetched (pugixml's), as the run command would fetch them.
+  cp -a "$source_tree/.cache" "$1/.cache"
 }
 export HOME=$work/home
 mkdir "$HOME"

@@ -85,6 +85,40 @@ if [[ -z $node_path || $checked_before != "$checked" ]] ||
   fi
 fi
 
+# pugixml's source for the WebAssembly core, which cannot link Debian's native library: the
+# source package of the same version as libpugixml-dev, fetched through apt from Debian's signed
+# index (into a private list, the system's sources untouched) and unpacked into .cache, which
+# every build folder of this tree reads. Tested with the shell alone when it is there.
+pugixml_version=1.13
+pugixml_dir=.cache/pugixml-$pugixml_version
+if [[ ! -f $pugixml_dir/src/pugixml.cpp ]]; then
+  echo "Fetching the source of pugixml $pugixml_version from Debian"
+  fetch=$(mktemp -d)
+  trap 'rm -rf "$fetch"' EXIT
+  mkdir -p "$fetch/parts" "$fetch/lists/partial" "$fetch/cache/archives/partial"
+  cat >"$fetch/parts/debian-src.sources" <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  apt_private=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$fetch/parts"
+    -o "Dir::State::Lists=$fetch/lists" -o "Dir::Cache=$fetch/cache")
+  # As root apt would hand the download to its own user, who may not enter the private folder.
+  if ((EUID == 0)); then apt_private+=(-o APT::Sandbox::User=root); fi
+  apt-get "${apt_private[@]}" update >/dev/null
+  (cd "$fetch" && apt-get "${apt_private[@]}" source --download-only "pugixml=$pugixml_version-0.2" \
+    >/dev/null)
+  mkdir -p .cache
+  tar -xzf "$fetch/pugixml_$pugixml_version.orig.tar.gz" -C "$fetch" \
+    "pugixml-$pugixml_version/src" "pugixml-$pugixml_version/LICENSE.md"
+  rm -rf "$pugixml_dir"
+  mv "$fetch/pugixml-$pugixml_version" "$pugixml_dir"
+  rm -rf "$fetch"
+  trap - EXIT
+fi
+
 # npm ci deletes and downloads node_modules again: only when it no longer matches the lockfile.
 # The lockfile is read only when it was modified since (the stamp takes its modification time).
 stamp=node_modules/.package-lock.sha256

@@ -1,101 +1,135 @@
-// The PLCopen XML exchange for the page, registered as an area of its own. The page turns XML
-// text into the compact tree (exchange/xml_compact.h) with its streaming parser; the export
-// writes XML text here. Everything here is the core's rules. Each function answers {"error": why}
-// when it refuses, otherwise what is listed beside it (JSON text, or an object for the export).
+// The PLCopen XML exchange for the page, registered as an area of its own. The page hands a file
+// to import as its bytes, parsed here (exchange/xml_text.h); the export writes XML text here.
+// Everything here is the core's rules. Each function answers {"error": why} when it refuses,
+// otherwise the object listed beside it.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "bindings/engine_session.h"
 #include "exchange/plcopen_export.h"
 #include "exchange/plcopen_import.h"
-#include "exchange/xml_compact.h"
-#include "model/json_writer.h"
+#include "exchange/xml_text.h"
 #include "model/program_document.h"
 
 namespace {
 
-using rungwerk::model::appendJsonString;
-
-std::string errorText(const std::string& message) {
-  std::string out = "{\"error\":";
-  appendJsonString(out, message);
-  return out + "}";
-}
-
-// {"approximations": the line for the user, "file": what `toFile` made of the file's pieces}, or
-// {"error": why}. The file of many megabytes crosses as views of its pieces in the module's
-// memory, handed to `toFile` (the page makes its Blob of them, the one copy the download needs)
-// while the pieces are alive: never joined here first, copied into page memory, decoded into page
-// text nor encoded back.
-emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime,
-                              const emscripten::val& toFile) {
-  emscripten::val answer = emscripten::val::object();
-  auto read = rungwerk::model::readProgramDocument(document);
-  if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
-    answer.set("error", error->message);
-    return answer;
-  }
-  const auto exported = rungwerk::exchange::exportPlcopenPieces(
-      std::get<rungwerk::model::LadderProgram>(read), creationDateTime);
+// {"approximations": the line for the user, "file": what `toFile` made of the file's pieces}.
+// The file of many megabytes crosses as views of its pieces in the module's memory, handed to
+// `toFile` (the page makes its Blob of them, the one copy the download needs) while the pieces
+// are alive: never joined here first, copied into page memory, decoded into page text nor
+// encoded back.
+emscripten::val exportAnswer(const rungwerk::model::LadderProgram& program,
+                             const std::string& creationDateTime, const emscripten::val& toFile) {
+  const auto exported = rungwerk::exchange::exportPlcopenPieces(program, creationDateTime);
   emscripten::val pieces = emscripten::val::array();
   for (const std::string& piece : exported.pieces) {
     const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
     pieces.call<void>("push", emscripten::val(emscripten::typed_memory_view(piece.size(), data)));
   }
+  emscripten::val answer = emscripten::val::object();
   answer.set("approximations", exported.approximations);
   answer.set("file", toFile(pieces));
   return answer;
 }
 
-// {"document": the program document, comments and symbols included, "notImported": [lines]}
-std::string importAnswer(const rungwerk::exchange::XmlElement& project, const std::string& pouName,
-                         double now) {
-  auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
-  if (const auto* error = std::get_if<std::string>(&imported)) return errorText(*error);
-  const auto& result = std::get<rungwerk::exchange::PlcopenImport>(imported);
-  std::string out = "{\"document\":";
-  appendJsonString(out, rungwerk::model::writeProgramDocument(result.program));
-  out += ",\"notImported\":[";
-  for (std::size_t index = 0; index < result.notImported.size(); ++index) {
-    if (index > 0) out += ',';
-    appendJsonString(out, result.notImported[index]);
+// What `exportAnswer` says for a program document, or {"error": why}.
+emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime,
+                              const emscripten::val& toFile) {
+  auto read = rungwerk::model::readProgramDocument(document);
+  if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
+    emscripten::val answer = emscripten::val::object();
+    answer.set("error", error->message);
+    return answer;
   }
-  return out + "]}";
+  return exportAnswer(std::get<rungwerk::model::LadderProgram>(read), creationDateTime, toFile);
+}
+
+// What `exportAnswer` says for the session's loaded program, or {"error": why} without one: the
+// program as the engine holds it, not written to a document and read back first.
+emscripten::val plcopenExportLoaded(const rungwerk::bindings::EngineSession& session,
+                                    const std::string& creationDateTime,
+                                    const emscripten::val& toFile) {
+  if (!session.program()) {
+    emscripten::val answer = emscripten::val::object();
+    answer.set("error", std::string("no program is loaded"));
+    return answer;
+  }
+  return exportAnswer(*session.program(), creationDateTime, toFile);
+}
+
+// The bytes of `text` as a Uint8Array of the page's own, copied out of the module's memory.
+emscripten::val bytesOf(const std::string& text) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  return emscripten::val::global("Uint8Array")
+      .new_(emscripten::val(emscripten::typed_memory_view(text.size(), data)));
+}
+
+emscripten::val refusal(const std::string& message) {
+  emscripten::val answer = emscripten::val::object();
+  answer.set("error", message);
+  return answer;
+}
+
+// {"document": the program document's UTF-8 bytes, comments and symbols included, as the store
+// opens a file; "notImported": [lines]}. Bytes rather than text: the page would only encode a
+// decoded document again.
+emscripten::val importAnswer(const rungwerk::exchange::XmlElement& project,
+                             const std::string& pouName, double now) {
+  auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
+  if (const auto* error = std::get_if<std::string>(&imported)) return refusal(*error);
+  const auto& result = std::get<rungwerk::exchange::PlcopenImport>(imported);
+  emscripten::val answer = emscripten::val::object();
+  answer.set("document", bytesOf(rungwerk::model::writeProgramDocument(result.program)));
+  emscripten::val notImported = emscripten::val::array();
+  for (const std::string& line : result.notImported) notImported.call<void>("push", line);
+  answer.set("notImported", notImported);
+  return answer;
+}
+
+// The bytes of the page's Uint8Array `file`, copied into the module's memory in one piece: the
+// conversion of a std::string argument would copy them a byte at a time in JavaScript, seconds
+// for a file of a hundred megabytes, and then once more.
+std::string fileBytes(const emscripten::val& file) {
+  std::string bytes(file["length"].as<std::size_t>(), '\0');
+  auto* data = reinterpret_cast<unsigned char*>(bytes.data());
+  emscripten::val(emscripten::typed_memory_view(bytes.size(), data)).call<void>("set", file);
+  return bytes;
 }
 
 // {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
-// has an LD body, "imported": what `plcopenImport` answers for it, so that a large file's tree is
-// read once rather than again for the only choice there is.
-std::string plcopenPous(const std::string& tree, double now) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+// has an LD body, "imported": what `plcopenImport` answers for it, so that a large file is parsed
+// once rather than again for the only choice there is. `file` is the file's bytes as they are.
+emscripten::val plcopenPous(const emscripten::val& file, double now) {
+  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
+  if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
   auto listed = rungwerk::exchange::listPlcopenPous(root);
-  if (const auto* error = std::get_if<std::string>(&listed)) return errorText(*error);
+  if (const auto* error = std::get_if<std::string>(&listed)) return refusal(*error);
   const auto& pous = std::get<std::vector<rungwerk::exchange::PouEntry>>(listed);
-  std::string out = "{\"pous\":[";
-  bool first = true;
+  emscripten::val entries = emscripten::val::array();
   for (const auto& pou : pous) {
-    out += first ? "{\"name\":" : ",{\"name\":";
-    first = false;
-    appendJsonString(out, pou.name);
-    out += ",\"languages\":";
-    appendJsonString(out, pou.languages);
-    out += std::string(",\"importable\":") + (pou.importable ? "true" : "false") + "}";
+    emscripten::val entry = emscripten::val::object();
+    entry.set("name", pou.name);
+    entry.set("languages", pou.languages);
+    entry.set("importable", pou.importable);
+    entries.call<void>("push", entry);
   }
-  out += "]";
+  emscripten::val answer = emscripten::val::object();
+  answer.set("pous", entries);
   if (pous.size() == 1 && pous[0].importable) {
-    out += ",\"imported\":" + importAnswer(root, pous[0].name, now);
+    answer.set("imported", importAnswer(root, pous[0].name, now));
   }
-  return out + "}";
+  return answer;
 }
 
 // What `importAnswer` says for the POU of that name.
-std::string plcopenImport(const std::string& tree, const std::string& pouName, double now) {
-  auto project = rungwerk::exchange::readCompactXml(tree);
-  if (const auto* error = std::get_if<std::string>(&project)) return errorText(*error);
+emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now) {
+  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
+  if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
 }
 
@@ -103,6 +137,7 @@ std::string plcopenImport(const std::string& tree, const std::string& pouName, d
 
 EMSCRIPTEN_BINDINGS(rungwerk_exchange) {
   emscripten::function("plcopenExport", &plcopenExport);
+  emscripten::function("plcopenExportLoaded", &plcopenExportLoaded);
   emscripten::function("plcopenPous", &plcopenPous);
   emscripten::function("plcopenImport", &plcopenImport);
 }

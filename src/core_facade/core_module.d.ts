@@ -165,18 +165,33 @@ declare module 'rungwerk-core-module' {
     /**
      * The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): the export hands views of
      * the file's pieces in the module's memory to `toFile` and answers what it made of them; the
-     * others take the compact tree's bytes and answer JSON text.
+     * others take the XML file's bytes as they are.
      */
     plcopenExport<File>(
       document: string,
       creationDateTime: string,
       toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
     ): { readonly approximations: string; readonly file: File } | { readonly error: string };
-    plcopenPous(tree: Uint8Array, now: number): string;
-    plcopenImport(tree: Uint8Array, pouName: string, now: number): string;
+    /** The same for the session's loaded program, as the engine holds it. */
+    plcopenExportLoaded<File>(
+      session: RawEngineSession,
+      creationDateTime: string,
+      toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
+    ): { readonly approximations: string; readonly file: File } | { readonly error: string };
+    plcopenPous(file: Uint8Array, now: number): RawPouListing;
+    plcopenImport(file: Uint8Array, pouName: string, now: number): RawPlcopenImport;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
     DocumentReader: new () => RawDocumentReader;
   }
+  /** What the core answers for a PLCopen XML file to import (src/bindings/exchange_bindings.cpp). */
+  export type RawPlcopenImport =
+    { readonly document: Uint8Array; readonly notImported: readonly string[] } | { readonly error: string };
+  export type RawPouListing =
+    | {
+        readonly pous: readonly { readonly name: string; readonly languages: string; readonly importable: boolean }[];
+        readonly imported?: RawPlcopenImport;
+      }
+    | { readonly error: string };
   /** What the page hands the module as it starts: its WebAssembly, compiled in place. */
   export interface RawCoreModuleArguments {
     readonly wasmBinary: Uint8Array;

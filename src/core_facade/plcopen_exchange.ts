@@ -1,8 +1,9 @@
-import type { RawCoreModule } from 'rungwerk-core-module';
+import type { RawCoreModule, RawEngineSession } from 'rungwerk-core-module';
+import type { LadderProgram } from './records';
 
-// The core's PLCopen XML rules, typed. A file to import crosses as its compact tree (the bytes
-// that the page's parser makes, see src/exchange/xml_compact.h and src/shell/plcopen); an export
-// comes back as the XML file, written by the core, in a Blob made straight from its memory.
+// The core's PLCopen XML rules, typed. A file to import crosses as its bytes, which the core
+// parses; an export comes back as the XML file, written by the core, in a Blob made straight from
+// its memory.
 
 /** One POU of a project as the import offers it. */
 export interface PouEntry {
@@ -20,8 +21,8 @@ export interface PlcopenExportResult {
 }
 
 export interface PlcopenImportResult {
-  /** The imported program's JSON document, with the file's rung comments and symbols. */
-  readonly document: string;
+  /** The imported program's JSON document as UTF-8, with the file's rung comments and symbols. */
+  readonly document: Uint8Array;
   /** What could not be imported, one line each. */
   readonly notImported: readonly string[];
 }
@@ -35,23 +36,34 @@ export interface PouListing {
 }
 
 export interface PlcopenExchange {
-  export(document: string, creationDateTime: string): PlcopenExportResult | Refusal;
-  pous(tree: Uint8Array, now: number): PouListing | Refusal;
-  importPou(tree: Uint8Array, pouName: string, now: number): PlcopenImportResult | Refusal;
+  /** `document` is asked for only when `program` is not the engine's loaded program. */
+  export(program: LadderProgram, document: () => string, creationDateTime: string): PlcopenExportResult | Refusal;
+  /** `file`: the bytes of the XML file as they are. */
+  pous(file: Uint8Array, now: number): PouListing | Refusal;
+  importPou(file: Uint8Array, pouName: string, now: number): PlcopenImportResult | Refusal;
 }
 
 export function isRefusal(value: unknown): value is Refusal {
   return typeof value === 'object' && value !== null && 'error' in value;
 }
 
+/**
+ * `loaded` gives the engine session when `program` is the program it holds: that is exported as
+ * the engine holds it, without writing its document and reading it back.
+ */
 export function plcopenExchangeOf(
-  raw: Pick<RawCoreModule, 'plcopenExport' | 'plcopenPous' | 'plcopenImport'>,
+  raw: Pick<RawCoreModule, 'plcopenExport' | 'plcopenExportLoaded' | 'plcopenPous' | 'plcopenImport'>,
+  loaded: (program: LadderProgram) => RawEngineSession | undefined = () => undefined,
 ): PlcopenExchange {
+  const toFile = (pieces: Uint8Array<ArrayBuffer>[]) => new Blob(pieces, { type: 'application/xml' });
   return {
-    export: (document, creationDateTime) =>
-      raw.plcopenExport(document, creationDateTime, (pieces) => new Blob(pieces, { type: 'application/xml' })),
-    pous: (tree, now) => JSON.parse(raw.plcopenPous(tree, now)) as PouListing | Refusal,
-    importPou: (tree, pouName, now) =>
-      JSON.parse(raw.plcopenImport(tree, pouName, now)) as PlcopenImportResult | Refusal,
+    export: (program, document, creationDateTime) => {
+      const session = loaded(program);
+      return session !== undefined
+        ? raw.plcopenExportLoaded(session, creationDateTime, toFile)
+        : raw.plcopenExport(document(), creationDateTime, toFile);
+    },
+    pous: (file, now) => raw.plcopenPous(file, now),
+    importPou: (file, pouName, now) => raw.plcopenImport(file, pouName, now),
   };
 }

@@ -8,7 +8,6 @@
 
 #include "exchange/plcopen_export.h"
 #include "exchange/plcopen_import.h"
-#include "exchange/xml_compact.h"
 #include "exchange/xml_text.h"
 #include "model/generated_program.h"
 #include "model/program_document.h"
@@ -57,23 +56,30 @@ void ImportTenThousandRungs(benchmark::State& state) {
 }
 BENCHMARK(ImportTenThousandRungs)->Unit(benchmark::kMillisecond);
 
-// The compact form the page hands over for the same file, read into a tree: the core's part of
-// an import before the rules, beside parsing the text natively.
-void ReadCompactTenThousandRungs(benchmark::State& state) {
-  const std::string compact =
-      exchange::writeCompactXml(std::get<exchange::XmlElement>(exchange::parseXmlText(bigXml())));
+// The rules alone, on a tree parsed once: the import's part after the edge.
+void ImportRulesTenThousandRungs(benchmark::State& state) {
+  const auto tree = exchange::parseXmlText(bigXml());
   for (auto _ : state) {
-    if (!std::holds_alternative<exchange::XmlElement>(exchange::readCompactXml(compact)))
-      state.SkipWithError("refused");
+    auto imported = exchange::importPlcopen(std::get<exchange::XmlElement>(tree), "Generated", 1);
+    if (!std::holds_alternative<exchange::PlcopenImport>(imported))
+      state.SkipWithError("import refused");
   }
-  state.counters["compact_MiB"] = static_cast<double>(compact.size()) / (1 << 20);
 }
-BENCHMARK(ReadCompactTenThousandRungs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportRulesTenThousandRungs)->Unit(benchmark::kMillisecond);
 
 void ParseTextTenThousandRungs(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(exchange::parseXmlText(bigXml()));
 }
 BENCHMARK(ParseTextTenThousandRungs)->Unit(benchmark::kMillisecond);
+
+// The same as the page does it: the file's bytes handed over, parsed where they are.
+void ParseBytesTenThousandRungs(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string bytes = bigXml();
+    benchmark::DoNotOptimize(exchange::parseXmlBytes(std::move(bytes)));
+  }
+}
+BENCHMARK(ParseBytesTenThousandRungs)->Unit(benchmark::kMillisecond);
 
 // One megabyte of harmless XML, and two hostile files of the same size.
 std::string harmless() {

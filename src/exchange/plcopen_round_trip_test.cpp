@@ -9,7 +9,6 @@
 
 #include "exchange/plcopen_export.h"
 #include "exchange/plcopen_import.h"
-#include "exchange/xml_compact.h"
 #include "exchange/xml_text.h"
 #include "exchange/xml_writer.h"
 #include "model/builtin_programs.h"
@@ -108,7 +107,7 @@ LadderProgram annotated(const LadderProgram& program) {
       model::SymbolList{model::Symbol::make("I:0/0", "Start", "Start button")});
 }
 
-TEST_P(PlcopenRoundTrip, ImportsBackUnchangedThroughTextAndCompactTree) {
+TEST_P(PlcopenRoundTrip, ImportsBackUnchangedThroughTextAndBytes) {
   const LadderProgram program = annotated(GetParam().program);
   const PlcopenExport exported = exportPlcopen(program, "2026-12-15T20:00:00Z");
   auto parsed = parseXmlText(exported.text);
@@ -124,9 +123,10 @@ TEST_P(PlcopenRoundTrip, ImportsBackUnchangedThroughTextAndCompactTree) {
   EXPECT_EQ(viaText.extras, extrasOf(program));
   EXPECT_TRUE(viaText.notImported.empty());
 
-  auto compact = readCompactXml(writeCompactXml(project));
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(compact)) << std::get<std::string>(compact);
-  EXPECT_EQ(std::get<XmlElement>(compact), project);
+  // The file's bytes as the page hands them over, parsed where they are: the same tree.
+  auto fromBytes = parseXmlBytes(exported.text);
+  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromBytes)) << std::get<std::string>(fromBytes);
+  EXPECT_EQ(std::get<XmlElement>(fromBytes), project);
 
   // Exporting the import again gives the same file.
   const PlcopenExport again = exportPlcopen(viaText.program, "2026-12-15T20:00:00Z");

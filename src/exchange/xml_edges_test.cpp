@@ -1,14 +1,12 @@
-// The two edges where text becomes a tree: XML text (natively) and the compact form the page
-// hands over. Hostile input is refused with a message, never followed.
+// The edge where text becomes a tree: XML text, or the bytes of a file as the page hands them
+// over. Hostile input is refused with a message, never followed.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "exchange/xml_compact.h"
 #include "exchange/xml_text.h"
 #include "exchange/xml_writer.h"
 
@@ -19,9 +17,14 @@ std::string refusal(const std::variant<XmlElement, std::string>& result) {
   return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "(accepted)";
 }
 
-std::string nested(int depth) {
+std::string opened(int depth) {
   std::string text;
   for (int level = 0; level < depth; ++level) text += "<a>";
+  return text;
+}
+
+std::string nested(int depth) {
+  std::string text = opened(depth);
   for (int level = 0; level < depth; ++level) text += "</a>";
   return text;
 }
@@ -39,6 +42,12 @@ TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
       {"internal DTD", R"(<!DOCTYPE a [<!ENTITY x "y">]><a>&x;</a>)", "DTD"},
       {"external DTD", R"(<!DOCTYPE a SYSTEM "file:///etc/passwd"><a/>)", "DTD"},
       {"deep nesting", nested(100'000), "nested deeper than 64 levels"},
+      // The bound is the reason even where the file breaks off further on.
+      {"deep nesting never closed", opened(100'000), "nested deeper than 64 levels"},
+      {"two roots", "<a/><b/>", "not XML: a second root element <b>"},
+      {"text beside the root", "<a/>words", "not XML: text outside the root element"},
+      {"NUL byte", std::string("<a/>\0<b/>", 8), "not XML: a NUL byte at byte 4"},
+      {"not UTF-8", "<a>\xff</a>", "not XML: the text is not UTF-8 at byte 3"},
       {"megabyte attribute", "<a b=\"" + std::string(2 << 20, 'x') + "\"/>",
        "attribute b of <a> is larger"},
       {"megabyte text", "<a>" + std::string(2 << 20, 'x') + "</a>", "the text of <a> is larger"},
@@ -48,7 +57,50 @@ TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
     SCOPED_TRACE(item.what);
     const std::string message = refusal(parseXmlText(item.text));
     EXPECT_NE(message.find(item.message), std::string::npos) << message;
+    // The file's bytes, parsed where they are, are refused alike.
+    EXPECT_EQ(refusal(parseXmlBytes(item.text)), message);
   }
+}
+
+TEST(XmlEdges, TheBoundsAreTheCallers) {
+  const XmlLimits limits{
+      .maxTextBytes = 100, .maxDepth = 2, .maxElements = 2, .maxAttributeBytes = 4};
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"<a><b/><c/></a>", "the file holds more than 2 elements"},
+      // Counted before the parser makes a node of each.
+      {"<a/><a/><a/><a/><a/><a/>", "the file holds more than 2 elements"},
+      {"<a>" + std::string(100, ' ') + "</a>", "the file is larger than"},
+      {"<a><b><c/></b></a>", "elements are nested deeper than 2 levels"},
+      {"<a b=\"12345\"/>", "attribute b of <a> is larger than 4 bytes"},
+      {"<a b=\"1234\"><c/></a>", "(accepted)"},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.text);
+    EXPECT_EQ(refusal(parseXmlBytes(item.text, limits)).substr(0, item.message.size()),
+              item.message);
+  }
+}
+
+TEST(XmlEdges, BytesParseAsTheTextDoes) {
+  const std::string text =
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<p:a xmlns:p=\"urn:p\" "
+      "k=\"x&#10;y\"><!-- note --><p:b>Gr\xC3\xBC\xC3\x9F&amp;e</p:b>\r\n  <c/></p:a>";
+  auto fromText = parseXmlText(text);
+  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromText)) << refusal(fromText);
+  auto fromBytes = parseXmlBytes(text);
+  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromBytes)) << refusal(fromBytes);
+  const XmlElement& root = std::get<XmlElement>(fromBytes);
+  EXPECT_EQ(root, std::get<XmlElement>(fromText));
+  EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"k", "x\ny"}}));
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(root.children[0].text, "Gr\xC3\xBC\xC3\x9F&e");
+  EXPECT_EQ(root.children[0].ns, "urn:p");
+  // Layout between elements is no text.
+  EXPECT_EQ(root.text, "");
 }
 
 TEST(XmlEdges, NamespacesAreResolvedAndTextKept) {
@@ -100,58 +152,6 @@ TEST(XmlEdges, WrittenTextReadsBackAsTheSameTree) {
     EXPECT_EQ(read.children[0].ns, "urn:two");
     EXPECT_EQ(read.children[1].ns, "urn:one");
   }
-}
-
-// The compact form's items, each ended by NUL.
-std::string items(std::initializer_list<std::string_view> list) {
-  std::string out;
-  for (const std::string_view item : list) {
-    out += item;
-    out += '\0';
-  }
-  return out;
-}
-
-TEST(XmlEdges, CompactFormIsCheckedAsItIsRead) {
-  struct Case {
-    std::string what;
-    std::string text;
-    std::string message;
-  };
-  const std::string same(kSameNamespace);
-  std::string deep;
-  for (int level = 0; level < 100; ++level) deep += items({"a", same, "0", "", "1"});
-  deep += items({"a", same, "0", "", "0"});
-  const Case cases[] = {
-      {"empty", "", "broken at item 0"},
-      {"an item without its end", items({"a", same, "0", ""}) + "0", "broken"},
-      {"short", items({"a", same}), "broken"},
-      {"count beyond the items", items({"a", same, "0", "", "5"}), "broken"},
-      {"count not decimal", items({"a", same, "x", "", "0"}), "broken"},
-      {"negative count", items({"a", same, "-1", "", "0"}), "broken"},
-      {"huge count", items({"a", same, "0", "", "999999999"}), "broken"},
-      {"count too long", items({"a", same, "0000000000", "", "0"}), "broken"},
-      {"attribute missing", items({"a", same, "1", "b"}), "broken"},
-      {"items after the root", items({"a", same, "0", "", "0", "b"}), "after its root"},
-      {"deep nesting", deep, "nested deeper than 64 levels"},
-      {"megabyte text", items({"a", same, "0", std::string(2 << 20, 'x'), "0"}), "broken"},
-  };
-  for (const Case& item : cases) {
-    SCOPED_TRACE(item.what);
-    const std::string message = refusal(readCompactXml(item.text));
-    EXPECT_NE(message.find(item.message), std::string::npos) << message;
-  }
-  const std::string text = items({"project", "urn:x", "1", "a", "1", "", "2", "b", same, "0",
-                                  "text", "0", "c", "", "0", "", "0"});
-  auto tree = readCompactXml(text);
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(tree)) << refusal(tree);
-  const XmlElement& root = std::get<XmlElement>(tree);
-  EXPECT_EQ(root.ns, "urn:x");
-  EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"a", "1"}}));
-  EXPECT_EQ(root.children[0].ns, "urn:x");
-  EXPECT_EQ(root.children[0].text, "text");
-  EXPECT_EQ(root.children[1].ns, "");
-  EXPECT_EQ(writeCompactXml(root), text);
 }
 
 }  // namespace

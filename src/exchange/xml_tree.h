@@ -14,9 +14,8 @@ inline constexpr std::string_view kXhtmlNamespace = "http://www.w3.org/1999/xhtm
 
 // One XML element as the exchange rules see it: its local name, its namespace URI (resolved by
 // whoever parsed the text, so prefixes never reach the rules), its attributes in document order,
-// its child elements and the concatenation of its own text. The XML syntax stays at the edge:
-// natively the tests parse with pugixml, in the page saxes streams the text into the compact form
-// (exchange/xml_compact.h) that becomes this tree, and both hand the same value to the rules.
+// its child elements and the concatenation of its own text. The XML syntax stays at the edge
+// (exchange/xml_text.h, pugixml in both builds), which hands this value to the rules.
 struct XmlAttribute {
   std::string name;
   std::string value;

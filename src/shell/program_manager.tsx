@@ -23,7 +23,6 @@ import {
   plcopenDownload,
   releaseDownload,
 } from './plcopen/plcopen_file';
-import { xmlTextToTree } from './plcopen/plcopen_xml';
 import { PouChoice } from './plcopen/pou_choice';
 import { modifiedMarker } from './unsaved_changes';
 import {
@@ -75,7 +74,7 @@ export function ProgramManager({
   // What the last PLCopen export approximated or the last import left out.
   const [exchangeNote, setExchangeNote] = useState<string | undefined>(undefined);
   const [pouChoice, setPouChoice] = useState<
-    { readonly fileName: string; readonly tree: Uint8Array; readonly pous: readonly PouEntry[] } | undefined
+    { readonly fileName: string; readonly bytes: Uint8Array; readonly pous: readonly PouEntry[] } | undefined
   >(undefined);
   const container = useRef<HTMLDivElement>(null);
 
@@ -182,10 +181,10 @@ export function ProgramManager({
     setNewOpen(false);
   };
 
-  const importPou = (fileName: string, tree: Uint8Array, pouName: string) => {
+  const importPou = (fileName: string, bytes: Uint8Array, pouName: string) => {
     if (exchange === undefined) return;
     setPouChoice(undefined);
-    openImported(fileName, exchange.importPou(tree, pouName, Date.now()));
+    openImported(fileName, exchange.importPou(bytes, pouName, Date.now()));
   };
 
   const openImported = (fileName: string, imported: PlcopenImportResult | Refusal) => {
@@ -205,12 +204,12 @@ export function ProgramManager({
 
   const openPlcopen = async (file: File) => {
     if (exchange === undefined) return;
-    const reading = xmlTextToTree(await file.text());
-    if ('error' in reading) return setOpenMessage(`Cannot open ${file.name}. ${reading.error}`);
-    const listing = exchange.pous(reading.tree, Date.now());
+    // The bytes as they are: the core parses them, and refuses text that is not UTF-8.
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const listing = exchange.pous(bytes, Date.now());
     if (isRefusal(listing)) return setOpenMessage(`Cannot open ${file.name}. ${listing.error}`);
     if (listing.imported !== undefined) return openImported(file.name, listing.imported);
-    setPouChoice({ fileName: file.name, tree: reading.tree, pous: listing.pous });
+    setPouChoice({ fileName: file.name, bytes, pous: listing.pous });
   };
 
   const openFile = (file: File) => {
@@ -248,7 +247,7 @@ export function ProgramManager({
 
   const exportPlcopen = () => {
     if (program === undefined || exchange === undefined) return;
-    const exported = exchange.export(writeDocument(program), creationDateTime(Date.now()));
+    const exported = exchange.export(program, () => writeDocument(program), creationDateTime(Date.now()));
     if (isRefusal(exported)) return setExchangeNote(`Cannot export: ${exported.error}`);
     const download = plcopenDownload(program.name, exported.file);
     offerDownload(download);
@@ -382,7 +381,7 @@ export function ProgramManager({
         <PouChoice
           fileName={pouChoice.fileName}
           pous={pouChoice.pous}
-          onChoose={(name) => importPou(pouChoice.fileName, pouChoice.tree, name)}
+          onChoose={(name) => importPou(pouChoice.fileName, pouChoice.bytes, name)}
           onCancel={() => setPouChoice(undefined)}
         />
       )}

@@ -22,6 +22,8 @@ cp -al "$source_tree/node_modules" "$tree/node_modules" 2>/dev/null || {
   rm -rf "$tree/node_modules"
   cp -a "$source_tree/node_modules" "$tree/node_modules"
 }
+# The sources that scripts/setup.sh fetched (pugixml's, for the WebAssembly build), as it left them.
+cp -a "$source_tree/.cache" "$tree/.cache"
 # The WebAssembly compiles go through ccache where it is installed, paths taken relative to the
 # copy, so that the next run of this test compiles only what changed since.
 if command -v ccache >/dev/null; then
