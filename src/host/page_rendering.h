@@ -19,6 +19,14 @@ void drawPageWithoutGpu(WebKitWebView* view);
 // running dot, which the view does draw, is kept.
 void holdUndrawnPulses(WebKitWebView* view);
 
+// The running dot's pulse (an animated drop-shadow around an 8 pixel dot) is drawn, but each of
+// its sixty frames a second repaints only the dot's own box: the glow beyond it stays as it was
+// last drawn, so on screen the pulse changes a dozen pixels by a few shades. Each frame still
+// costs the host and the web process a full round of messages, shared memory and a GTK paint,
+// which doubles what a running window costs. The dot is held at the glow of the pulse's middle,
+// as near to every phase of the pulse as its phases are to one another (host test).
+void holdRunningDotPulse(WebKitWebView* view);
+
 // Once per process, before the first web context and before other threads read the
 // environment. With the page drawn on the processor, WebKit's DMA-BUF renderer has nothing to
 // do; left on, the first web context sets up its EGL display before any web process starts (a
