@@ -15,8 +15,8 @@ void drawPageWithoutGpu(WebKitWebView* view);
 // pulsing glow of a lit plate (an animated drop-shadow) shows nothing in this view; yet every
 // frame of the pulse repaints the plate, sixty times a second for as long as a plate is lit,
 // also while nothing runs. The plates are held still here: the window looks the same at every
-// phase of the pulse (host test), and an idle window costs next to nothing. The pulse of the
-// running dot, which the view does draw, is kept.
+// phase of the pulse (host test), and an idle window costs next to nothing. The running dot's
+// pulse, which the view does draw, is held apart (below).
 void holdUndrawnPulses(WebKitWebView* view);
 
 // The running dot's pulse (an animated drop-shadow around an 8 pixel dot) is drawn, but each of
