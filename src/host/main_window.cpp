@@ -58,6 +58,7 @@ MainWindow::MainWindow(GtkApplication* application, const HostConfiguration& con
   attachPrinting(view_);
   drawPageWithoutGpu(view_);
   holdUndrawnPulses(view_);
+  holdRunningDotPulse(view_);
 
   gtk_window_set_title(window_, configuration.window.title.c_str());
   gtk_window_set_default_size(window_, configuration.window.width, configuration.window.height);

@@ -17,6 +17,19 @@ void holdUndrawnPulses(WebKitWebView* view) {
   webkit_user_style_sheet_unref(sheet);
 }
 
+void holdRunningDotPulse(WebKitWebView* view) {
+  // Held at the middle of the pulse: 6.5px, half-way between the theme's two glow colours.
+  // Reduced motion keeps the theme's own still glow.
+  WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+      "@media (prefers-reduced-motion: no-preference) { .footer .status.running::before {"
+      " animation: none !important; filter: drop-shadow(0 0 6.5px color-mix(in srgb,"
+      " var(--success-glow), var(--success-glow-strong))) !important; } }",
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view),
+                                              sheet);
+  webkit_user_style_sheet_unref(sheet);
+}
+
 void leaveDmaBufRendererOff() { g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE); }
 
 }  // namespace rungwerk::host

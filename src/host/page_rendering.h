@@ -15,9 +15,17 @@ void drawPageWithoutGpu(WebKitWebView* view);
 // pulsing glow of a lit plate (an animated drop-shadow) shows nothing in this view; yet every
 // frame of the pulse repaints the plate, sixty times a second for as long as a plate is lit,
 // also while nothing runs. The plates are held still here: the window looks the same at every
-// phase of the pulse (host test), and an idle window costs next to nothing. The pulse of the
-// running dot, which the view does draw, is kept.
+// phase of the pulse (host test), and an idle window costs next to nothing. The running dot's
+// pulse, which the view does draw, is held apart (below).
 void holdUndrawnPulses(WebKitWebView* view);
+
+// The running dot's pulse (an animated drop-shadow around an 8 pixel dot) is drawn, but each of
+// its sixty frames a second repaints only the dot's own box: the glow beyond it stays as it was
+// last drawn, so on screen the pulse changes a dozen pixels by a few shades. Each frame still
+// costs the host and the web process a full round of messages, shared memory and a GTK paint,
+// which doubles what a running window costs. The dot is held at the glow of the pulse's middle,
+// as near to every phase of the pulse as its phases are to one another (host test).
+void holdRunningDotPulse(WebKitWebView* view);
 
 // Once per process, before the first web context and before other threads read the
 // environment. With the page drawn on the processor, WebKit's DMA-BUF renderer has nothing to

@@ -1,0 +1,230 @@
+// The running dot in the footer looks, held still by the host, as its pulse does: frames of the
+// theme's pulse held at several phases against the frame of the held dot, all drawn afresh by
+// the page in the real window. Holding it must not move the dot further from any phase of the
+// pulse than the pulse's own phases are from one another.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/asset_table.h"
+#include "host/host_configuration.h"
+#include "host/main_window.h"
+#include "host/window_test_driver.h"
+
+namespace rungwerk::host {
+namespace {
+
+using testing::runUntil;
+
+// Into the 2 s period: the thin glow, both half-way points and the widest glow.
+constexpr int kPhases[] = {0, 500, 1000, 1500};
+
+struct Region {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+struct Difference {
+  int largest = 0;  // per channel, 0 to 255
+  int pixels = 0;   // pixels with a channel more than 8 apart
+};
+
+Difference compare(cairo_surface_t* a, cairo_surface_t* b, const Region& region) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  Difference difference;
+  const int strideA = cairo_image_surface_get_stride(a);
+  const int strideB = cairo_image_surface_get_stride(b);
+  const unsigned char* dataA = cairo_image_surface_get_data(a);
+  const unsigned char* dataB = cairo_image_surface_get_data(b);
+  const int right = std::min({region.x + region.width, cairo_image_surface_get_width(a),
+                              cairo_image_surface_get_width(b)});
+  const int bottom = std::min({region.y + region.height, cairo_image_surface_get_height(a),
+                               cairo_image_surface_get_height(b)});
+  for (int y = std::max(region.y, 0); y < bottom; ++y) {
+    const auto* rowA = reinterpret_cast<const std::uint32_t*>(dataA + y * strideA);
+    const auto* rowB = reinterpret_cast<const std::uint32_t*>(dataB + y * strideB);
+    for (int x = std::max(region.x, 0); x < right; ++x) {
+      int largest = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int channelA = static_cast<int>((rowA[x] >> shift) & 0xff);
+        const int channelB = static_cast<int>((rowB[x] >> shift) & 0xff);
+        largest = std::max(largest, std::abs(channelA - channelB));
+      }
+      difference.largest = std::max(difference.largest, largest);
+      if (largest > 8) ++difference.pixels;
+    }
+  }
+  return difference;
+}
+
+Difference widerOf(const Difference& a, const Difference& b) {
+  return {std::max(a.largest, b.largest), std::max(a.pixels, b.pixels)};
+}
+
+// Frames of a cairo surface, freed with the vector.
+class Frames {
+ public:
+  Frames() = default;
+  Frames(const Frames&) = delete;
+  Frames& operator=(const Frames&) = delete;
+  ~Frames() {
+    for (cairo_surface_t* frame : frames_) cairo_surface_destroy(frame);
+  }
+  void add(cairo_surface_t* frame) { frames_.push_back(frame); }
+  const std::vector<cairo_surface_t*>& all() const { return frames_; }
+
+ private:
+  std::vector<cairo_surface_t*> frames_;
+};
+
+class RunningDotFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.emplace(nullptr, configuration_, assets_);
+    ASSERT_TRUE(testing::loadedWithLitPlates(view()));
+    evaluate(
+        "(() => { [...document.querySelectorAll('.header-controls button')]"
+        ".find((b) => b.textContent === '▶ Start').click(); return 1; })()");
+    ASSERT_TRUE(runUntil([&] {
+      return evaluate("String(!!document.querySelector('.footer .status.running'))") == "true";
+    }));
+  }
+  void TearDown() override {
+    if (window_) gtk_widget_destroy(GTK_WIDGET(window_->window()));
+    window_.reset();
+  }
+
+  WebKitWebView* view() const { return window_->webView(); }
+  std::string evaluate(const std::string& body) { return testing::evaluate(view(), body); }
+
+  std::string dotStyle(const std::string& property) {
+    return evaluate(
+        "getComputedStyle(document.querySelector('.footer .status.running'), '::before')"
+        ".getPropertyValue('" +
+        property + "')");
+  }
+
+  // The page's pulse as the theme declares it, without the host's hold on it.
+  void letDotPulse() {
+    webkit_user_content_manager_remove_all_style_sheets(
+        webkit_web_view_get_user_content_manager(view()));
+  }
+
+  // The dot's pulse held at `milliseconds` into its period; false when the dot does not pulse.
+  bool holdPulseAt(int milliseconds) {
+    return evaluate(
+               "(() => { const pulses = document.getAnimations().filter((a) => "
+               "a.animationName === 'pulse-green' && a.effect.pseudoElement === '::before');"
+               " for (const a of pulses) { a.pause(); a.currentTime = " +
+               std::to_string(milliseconds) + "; } return pulses.length > 0; })()") == "true";
+  }
+
+  cairo_surface_t* drawnFrame() {
+    evaluate(
+        "new Promise((resolve) => requestAnimationFrame(() => "
+        "requestAnimationFrame(() => resolve(1))))");
+    return testing::snapshot(view());
+  }
+
+  // The dot with room for its widest glow around it, in the snapshot's pixels.
+  std::optional<Region> dot() {
+    const std::string box = evaluate(
+        "(() => { const r = document.querySelector('.footer .status').getBoundingClientRect();"
+        " const middle = r.y + r.height / 2; return `${Math.floor(r.x) - 24} "
+        "${Math.floor(middle) - 28} 56 56`; })()");
+    Region region{};
+    if (std::sscanf(box.c_str(), "%d %d %d %d", &region.x, &region.y, &region.width,
+                    &region.height) != 4) {
+      return std::nullopt;
+    }
+    return region;
+  }
+
+  // Frames of the theme's pulse at each phase, and how far apart its phases are at most.
+  Difference pulseAtEachPhase(Frames& frames, const Region& region) {
+    letDotPulse();
+    Difference spread;
+    for (const int phase : kPhases) {
+      EXPECT_TRUE(holdPulseAt(phase)) << "the dot does not pulse at " << phase << " ms";
+      cairo_surface_t* frame = drawnFrame();
+      if (frame == nullptr) continue;
+      for (cairo_surface_t* other : frames.all()) {
+        spread = widerOf(spread, compare(frame, other, region));
+      }
+      frames.add(frame);
+    }
+    return spread;
+  }
+
+  // How far a frame is from the pulse at its furthest phase.
+  static Difference furthestFrom(cairo_surface_t* frame, const Frames& pulse,
+                                 const Region& region) {
+    Difference furthest;
+    for (cairo_surface_t* phase : pulse.all()) {
+      furthest = widerOf(furthest, compare(frame, phase, region));
+    }
+    return furthest;
+  }
+
+  const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
+  const AssetTable assets_{compiledAssets()};
+  std::optional<MainWindow> window_;
+};
+
+TEST_F(RunningDotFrames, TheHostHoldsTheDotStillWithItsGlow) {
+  EXPECT_EQ(dotStyle("animation-name"), "none");
+  EXPECT_NE(dotStyle("filter").find("drop-shadow"), std::string::npos);
+  EXPECT_FALSE(holdPulseAt(0)) << "the host left the running dot pulsing";
+}
+
+TEST_F(RunningDotFrames, TheHeldDotLooksAsThePulseAtEveryPhase) {
+  const std::optional<Region> region = dot();
+  ASSERT_TRUE(region.has_value());
+  cairo_surface_t* held = drawnFrame();
+  ASSERT_NE(held, nullptr);
+  Frames pulse;
+  const Difference spread = pulseAtEachPhase(pulse, *region);
+  ASSERT_EQ(pulse.all().size(), std::size(kPhases));
+  ASSERT_GT(spread.largest, 0) << "the pulse's phases look alike: the glow was not drawn";
+
+  const Difference furthest = furthestFrom(held, pulse, *region);
+  EXPECT_LE(furthest.largest, spread.largest);
+  EXPECT_LE(furthest.pixels, spread.pixels);
+  cairo_surface_destroy(held);
+}
+
+TEST_F(RunningDotFrames, TheComparisonSeesADotWithoutItsGlow) {
+  // The comparison above would pass for a held dot drawn without a glow if the glow hardly
+  // showed: a dot without one must be further from the pulse than its phases are apart.
+  const std::optional<Region> region = dot();
+  ASSERT_TRUE(region.has_value());
+  letDotPulse();
+  evaluate(
+      "(() => { const s = document.createElement('style'); s.id = 'bare-dot'; s.textContent ="
+      " '.footer .status.running::before { animation: none !important; filter: none"
+      " !important; }'; document.head.append(s); return 1; })()");
+  cairo_surface_t* bare = drawnFrame();
+  ASSERT_NE(bare, nullptr);
+  evaluate("(() => { document.getElementById('bare-dot').remove(); return 1; })()");
+  Frames pulse;
+  const Difference spread = pulseAtEachPhase(pulse, *region);
+  ASSERT_GT(spread.largest, 0) << "the pulse's phases look alike: the glow was not drawn";
+  const Difference furthest = furthestFrom(bare, pulse, *region);
+  EXPECT_GT(furthest.largest, spread.largest);
+  EXPECT_GT(furthest.pixels, spread.pixels);
+  cairo_surface_destroy(bare);
+}
+
+}  // namespace
+}  // namespace rungwerk::host
