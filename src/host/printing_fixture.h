@@ -162,7 +162,6 @@ class PrintingWindow : public ::testing::Test {
                  GtkPageOrientation orientation = GTK_PAGE_ORIENTATION_PORTRAIT) {
     target_ = "file://" + pdf.string();
     orientation_ = orientation;
-    // The host's own handler, which shows the print dialog.
     // The host's own handler (of no data), which shows the print dialog, and this one's earlier.
     for (gpointer data : {static_cast<gpointer>(nullptr), static_cast<gpointer>(this)}) {
       g_signal_handlers_disconnect_matched(
@@ -192,6 +191,13 @@ class PrintingWindow : public ::testing::Test {
           return TRUE;
         }),
         this);
+  }
+
+  // "Print…" from the program list, as a user asks for a print.
+  void pressPrint() {
+    EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
+                   "return 'printing';"),
+              "printing");
   }
 
   // The host's "Printing…" window while it is shown.

@@ -53,9 +53,7 @@ TEST_F(Printing, SixtyRungsPrintToPdfEachOnceWithTheNameOnEveryPage) {
   const fs::path pdf = downloadsFolder() / "sixty.pdf";
   fs::remove(pdf);
   printInto(pdf);
-  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
-                 "return 'printing';"),
-            "printing");
+  pressPrint();
   ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(60)));
   EXPECT_EQ(endedWithProgress_, 1) << "no \"Printing…\" window while WebKit drew the pages";
   EXPECT_EQ(progressWindow(), nullptr) << "the \"Printing…\" window outlived the print";
@@ -127,9 +125,7 @@ TEST_F(Printing, OnLandscapePaperEverySheetStillHoldsOnePageWithItsNumber) {
   const fs::path pdf = downloadsFolder() / "landscape.pdf";
   fs::remove(pdf);
   printInto(pdf, GTK_PAGE_ORIENTATION_LANDSCAPE);
-  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
-                 "return 'printing';"),
-            "printing");
+  pressPrint();
   ASSERT_TRUE(runUntil([&] { return ended_ == 1; }, std::chrono::seconds(60)));
   const int pages = pdfPages(pdf);
   ASSERT_GT(pages, 1);
@@ -185,9 +181,7 @@ TEST_F(Printing, PrintOpensGtksPrintDialogAtA4PortraitAndCancelLeavesThePageAsIt
       &seen);
   const std::string before = page("return document.body.innerHTML.length;");
   const auto editorProcesses = webProcesses();
-  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
-                 "return 'asked';"),
-            "asked");
+  pressPrint();
   ASSERT_TRUE(runUntil([&] { return seen.answered; }, std::chrono::seconds(30)));
   EXPECT_EQ(seen.paper, GTK_PAPER_NAME_A4);
   EXPECT_EQ(seen.orientation, GTK_PAGE_ORIENTATION_PORTRAIT);
@@ -314,9 +308,7 @@ TEST_P(PrintCancel, StopsTheDrawingAtOnceWritesNothingAndTheEditorGoesOn) {
   testing::MessageAnswer noDialog{GTK_RESPONSE_OK};
   const auto editorProcesses = webProcesses();
   ASSERT_FALSE(editorProcesses.empty());
-  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
-                 "return 'printing';"),
-            "printing");
+  pressPrint();
   ASSERT_TRUE(untilDrawing(name));
   ASSERT_NE(progressWindow(), nullptr);
   // The pages are drawn in a process of their own, and the editor answers meanwhile.
@@ -350,9 +342,7 @@ TEST_P(PrintCancel, StopsTheDrawingAtOnceWritesNothingAndTheEditorGoesOn) {
   const fs::path again = downloadsFolder() / "after-cancel.pdf";
   fs::remove(again);
   printInto(again);
-  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
-                 "return 'printing';"),
-            "printing");
+  pressPrint();
   ASSERT_TRUE(runUntil([&] { return ended_ == 2; }, std::chrono::seconds(60)));
   EXPECT_EQ(endings_.back(), PrintEnd::kPrinted);
   ASSERT_EQ(pdfPages(again), 2);
@@ -377,9 +367,7 @@ TEST_F(Printing, ADrawingProcessThatDiesSaysSoAndTheEditorGoesOn) {
   printInto(pdf);
   testing::MessageAnswer answer{GTK_RESPONSE_OK};
   const auto editorProcesses = webProcesses();
-  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
-                 "return 'printing';"),
-            "printing");
+  pressPrint();
   ASSERT_TRUE(untilDrawing(name));
   const int drawing = drawingProcess(editorProcesses);
   ASSERT_NE(drawing, 0);
@@ -403,9 +391,7 @@ TEST_F(Printing, ClosingTheWindowWhileItPrintsStopsThePrint) {
   fs::remove(pdf);
   printInto(pdf);
   const auto editorProcesses = webProcesses();
-  EXPECT_EQ(page("button('📁 Programs').click(); (await until(() => button('Print…'))).click(); "
-                 "return 'printing';"),
-            "printing");
+  pressPrint();
   ASSERT_TRUE(untilDrawing(name));
   const int drawing = drawingProcess(editorProcesses);
   ASSERT_NE(drawing, 0);

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -323,6 +325,35 @@ void useTestHome() {
   setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
   setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
   setenv("NO_AT_BRIDGE", "1", 1);
+}
+
+Difference compare(cairo_surface_t* a, cairo_surface_t* b, const Region& region) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  Difference difference;
+  const int strideA = cairo_image_surface_get_stride(a);
+  const int strideB = cairo_image_surface_get_stride(b);
+  const unsigned char* dataA = cairo_image_surface_get_data(a);
+  const unsigned char* dataB = cairo_image_surface_get_data(b);
+  const int right = std::min({region.x + region.width, cairo_image_surface_get_width(a),
+                              cairo_image_surface_get_width(b)});
+  const int bottom = std::min({region.y + region.height, cairo_image_surface_get_height(a),
+                               cairo_image_surface_get_height(b)});
+  for (int y = std::max(region.y, 0); y < bottom; ++y) {
+    const auto* rowA = reinterpret_cast<const std::uint32_t*>(dataA + y * strideA);
+    const auto* rowB = reinterpret_cast<const std::uint32_t*>(dataB + y * strideB);
+    for (int x = std::max(region.x, 0); x < right; ++x) {
+      int largest = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int channelA = static_cast<int>((rowA[x] >> shift) & 0xff);
+        const int channelB = static_cast<int>((rowB[x] >> shift) & 0xff);
+        largest = std::max(largest, std::abs(channelA - channelB));
+      }
+      difference.largest = std::max(difference.largest, largest);
+      if (largest > 8) ++difference.pixels;
+    }
+  }
+  return difference;
 }
 
 }  // namespace rungwerk::host::testing

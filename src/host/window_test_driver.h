@@ -111,6 +111,22 @@ class DownloadWatch {
 // or null (a test failure) when it cannot be taken. Freed with cairo_surface_destroy.
 cairo_surface_t* snapshot(WebKitWebView* view);
 
+// A rectangle of a snapshot, in its pixels.
+struct Region {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// How far two snapshots are apart within a region.
+struct Difference {
+  int largest = 0;  // per channel, 0 to 255
+  int pixels = 0;   // pixels with a channel more than 8 apart
+};
+
+Difference compare(cairo_surface_t* a, cairo_surface_t* b, const Region& region);
+
 // Minimises the window as a window manager of the X11 desktop does: the manager unmaps the
 // client's top-level window, which GDK reports as iconified (under a bare X server, with no
 // manager, the tests play its part). Returns once GDK reports the window iconified.
