@@ -1,7 +1,7 @@
 import { beforeAll, test } from 'vitest';
 import { mkdtemp, readFile, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { chromiumSession } from '../../testing/chromium';
 import { generatedProgram } from '../../testing/generated_program';
@@ -64,25 +64,31 @@ async function timedExport(label: string): Promise<Timed & { text: string }> {
 /** The program menu's row of the program in the editor. */
 const shownProgram = () => document.querySelector('.program-manager .item-name.active')?.textContent ?? '';
 
-/** Chooses a file in "Open File…" and waits until `settled` says it was opened or refused. */
-async function choose(name: string, text: string, settled: (file: string) => boolean): Promise<void> {
+/** Writes a file to be chosen: before the clock starts, as a user's file is already on disk. */
+async function fileOf(name: string, text: string): Promise<string> {
   const path = join(folder, name);
   await writeFile(path, text);
+  return path;
+}
+
+/** Chooses a file in "Open File…" and waits until `settled` says it was opened or refused. */
+async function choose(path: string, settled: (file: string) => boolean): Promise<void> {
   await page.setInputFiles('.program-manager input[type=file]', path);
-  await page.waitForFunction(settled, name, { timeout: limit, polling: 'raf' });
+  await page.waitForFunction(settled, basename(path), { timeout: limit, polling: 'raf' });
 }
 
 const refused = (file: string) => document.querySelector('.open-file-message')?.textContent?.includes(file) ?? false;
 
 /** Opens a file expected to show the generated program: milliseconds until it is shown. */
 async function timedOpen(name: string, text: string): Promise<Timed> {
-  const other = JSON.stringify({ name: 'Other', cycleTime: 100, rungs: [] });
-  await choose('other.json', other, () =>
+  const other = await fileOf('other.json', JSON.stringify({ name: 'Other', cycleTime: 100, rungs: [] }));
+  const path = await fileOf(name, text);
+  await choose(other, () =>
     (document.querySelector('.program-manager .item-name.active')?.textContent ?? '').endsWith('Other'),
   );
   await watchLongTasks();
   const started = Date.now();
-  await choose(name, text, (file) => {
+  await choose(path, (file) => {
     const message = document.querySelector('.open-file-message')?.textContent ?? '';
     const active = document.querySelector('.program-manager .item-name.active')?.textContent ?? '';
     return message.includes(file) || active.endsWith('Generated');
@@ -96,8 +102,9 @@ async function timedOpen(name: string, text: string): Promise<Timed> {
 }
 
 async function timedRefusal(name: string, text: string): Promise<number> {
+  const path = await fileOf(name, text);
   const started = Date.now();
-  await choose(name, text, refused);
+  await choose(path, refused);
   return Date.now() - started;
 }
 
