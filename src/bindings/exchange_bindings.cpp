@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "bindings/document_reader.h"
 #include "bindings/engine_session.h"
 #include "exchange/plcopen_export.h"
 #include "exchange/plcopen_import.h"
@@ -61,29 +62,25 @@ emscripten::val plcopenExportLoaded(const rungwerk::bindings::EngineSession& ses
   return exportAnswer(*session.program(), creationDateTime, toFile);
 }
 
-// The bytes of `text` as a Uint8Array of the page's own, copied out of the module's memory.
-emscripten::val bytesOf(const std::string& text) {
-  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  return emscripten::val::global("Uint8Array")
-      .new_(emscripten::val(emscripten::typed_memory_view(text.size(), data)));
-}
-
 emscripten::val refusal(const std::string& message) {
   emscripten::val answer = emscripten::val::object();
   answer.set("error", message);
   return answer;
 }
 
-// {"document": the program document's UTF-8 bytes, comments and symbols included, as the store
-// opens a file; "notImported": [lines]}. Bytes rather than text: the page would only encode a
-// decoded document again.
+// {"document": the imported program's canonical document, comments and symbols included, its
+// program kept by `reader` as if the document had been read there, so that the store opens it
+// without reading it again; "notImported": [lines]}.
 emscripten::val importAnswer(const rungwerk::exchange::XmlElement& project,
-                             const std::string& pouName, double now) {
+                             const std::string& pouName, double now,
+                             rungwerk::bindings::DocumentReader& reader) {
   auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
   if (const auto* error = std::get_if<std::string>(&imported)) return refusal(*error);
   const auto& result = std::get<rungwerk::exchange::PlcopenImport>(imported);
-  emscripten::val answer = emscripten::val::object();
-  answer.set("document", bytesOf(rungwerk::model::writeProgramDocument(result.program)));
+  emscripten::val answer = reader.keep(result.program);
+  if (answer.hasOwnProperty("error")) {
+    return refusal("the imported program cannot be opened: " + answer["error"].as<std::string>());
+  }
   emscripten::val notImported = emscripten::val::array();
   for (const std::string& line : result.notImported) notImported.call<void>("push", line);
   answer.set("notImported", notImported);
@@ -103,7 +100,8 @@ std::string fileBytes(const emscripten::val& file) {
 // {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
 // has an LD body, "imported": what `plcopenImport` answers for it, so that a large file is parsed
 // once rather than again for the only choice there is. `file` is the file's bytes as they are.
-emscripten::val plcopenPous(const emscripten::val& file, double now) {
+emscripten::val plcopenPous(const emscripten::val& file, double now,
+                            rungwerk::bindings::DocumentReader& reader) {
   auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
@@ -121,16 +119,17 @@ emscripten::val plcopenPous(const emscripten::val& file, double now) {
   emscripten::val answer = emscripten::val::object();
   answer.set("pous", entries);
   if (pous.size() == 1 && pous[0].importable) {
-    answer.set("imported", importAnswer(root, pous[0].name, now));
+    answer.set("imported", importAnswer(root, pous[0].name, now, reader));
   }
   return answer;
 }
 
 // What `importAnswer` says for the POU of that name.
-emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now) {
+emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now,
+                              rungwerk::bindings::DocumentReader& reader) {
   auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
-  return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
+  return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now, reader);
 }
 
 }  // namespace

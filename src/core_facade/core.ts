@@ -499,7 +499,7 @@ export async function loadCore(): Promise<Core> {
       },
       read: documentOf,
     },
-    exchange: plcopenExchangeOf(raw, (target) => (target === program ? session : undefined)),
+    exchange: plcopenExchangeOf(raw, readings, (target) => (target === program ? session : undefined)),
     untitledProgram(now) {
       const reading = documentOf(session.untitledProgramDocument(now));
       if ('error' in reading) throw new ProgramRejected(reading.error);

@@ -178,14 +178,15 @@ declare module 'rungwerk-core-module' {
       creationDateTime: string,
       toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
     ): { readonly approximations: string; readonly file: File } | { readonly error: string };
-    plcopenPous(file: Uint8Array, now: number): RawPouListing;
-    plcopenImport(file: Uint8Array, pouName: string, now: number): RawPlcopenImport;
+    /** An imported program is kept by `reader`, as if its document had been read there. */
+    plcopenPous(file: Uint8Array, now: number, reader: RawDocumentReader): RawPouListing;
+    plcopenImport(file: Uint8Array, pouName: string, now: number, reader: RawDocumentReader): RawPlcopenImport;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
     DocumentReader: new () => RawDocumentReader;
   }
   /** What the core answers for a PLCopen XML file to import (src/bindings/exchange_bindings.cpp). */
   export type RawPlcopenImport =
-    { readonly document: Uint8Array; readonly notImported: readonly string[] } | { readonly error: string };
+    { readonly document: string; readonly notImported: readonly string[] } | { readonly error: string };
   export type RawPouListing =
     | {
         readonly pous: readonly { readonly name: string; readonly languages: string; readonly importable: boolean }[];

@@ -60,6 +60,24 @@ export class DocumentReadings {
     return { program: reading.program };
   }
 
+  /**
+   * Runs a reading of another kind through the core's reader, such as an import, which leaves
+   * its program kept there as `read` does: `document` gives the canonical text of that program
+   * from the answer, or nothing when the reading was refused, which changes nothing.
+   */
+  readWith<Answer>(
+    reading: (reader: RawDocumentReader) => Answer,
+    document: (answer: Answer) => string | undefined,
+  ): Answer {
+    const answer = reading(this.#reader);
+    const text = document(answer);
+    if (text !== undefined) {
+      this.#kept = { program: parsed(text), document: text };
+      this.#latest = this.#kept;
+    }
+    return answer;
+  }
+
   /** The canonical document of a program read here; nothing for any other object. */
   documentOf(program: LadderProgram): string | undefined {
     return [this.#kept, this.#latest, this.#loaded].find((r) => r?.program === program)?.document;

@@ -8,7 +8,7 @@ import type { LadderProgram } from './records';
 
 // The PLCopen XML exchange through the module as the page loads it: the engine's loaded program
 // exports without its document, to the same bytes; a file crosses as its bytes and the imported
-// program comes back as a document the store opens.
+// program comes back as a reading the store opens.
 
 const demoDocument = readFileSync(resolve(__dirname, '../model/testdata/branch_demo.json'), 'utf8');
 const stamp = '2026-12-16T12:00:00Z';
@@ -78,11 +78,23 @@ describe('PLCopen import from the file bytes', () => {
     expect(listing.pous).toEqual([{ name: program.name.replace(/\W/g, '_'), languages: 'LD', importable: true }]);
     const imported = listing.imported;
     if (imported === undefined || isRefusal(imported)) throw new Error('not imported');
-    expect(imported.document).toBeInstanceOf(Uint8Array);
+    expect(imported.document).toBe(demoDocument);
     expect(imported.notImported).toEqual([]);
+    // The store opens it as a reading already made: the program the page parsed is the one that
+    // is loaded, with no second copy crossing from the core.
     const reading = core.documents.read(imported.document);
     if ('error' in reading) throw new Error(reading.error);
     expect(core.documents.write(reading.program)).toBe(demoDocument);
+    core.engine.loadProgram(reading.program);
+    expect(core.engine.getProgram()).toBe(reading.program);
+  });
+
+  it('a refused import leaves the reading before it to be opened', () => {
+    const first = core.documents.read(demoDocument);
+    if ('error' in first) throw new Error(first.error);
+    expect(isRefusal(core.exchange.pous(new TextEncoder().encode('<a>'), 1))).toBe(true);
+    core.engine.loadProgram(first.program);
+    expect(core.engine.getProgram()).toBe(first.program);
   });
 
   it.each([

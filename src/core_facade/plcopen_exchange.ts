@@ -1,9 +1,10 @@
 import type { RawCoreModule, RawEngineSession } from 'rungwerk-core-module';
+import type { DocumentReadings } from './document_readings';
 import type { LadderProgram } from './records';
 
 // The core's PLCopen XML rules, typed. A file to import crosses as its bytes, which the core
-// parses; an export comes back as the XML file, written by the core, in a Blob made straight from
-// its memory.
+// parses, and the imported program stays in the core as a reading of its document; an export
+// comes back as the XML file, written by the core, in a Blob made straight from its memory.
 
 /** One POU of a project as the import offers it. */
 export interface PouEntry {
@@ -21,8 +22,8 @@ export interface PlcopenExportResult {
 }
 
 export interface PlcopenImportResult {
-  /** The imported program's JSON document as UTF-8, with the file's rung comments and symbols. */
-  readonly document: Uint8Array;
+  /** The imported program's canonical JSON document, with the file's rung comments and symbols. */
+  readonly document: string;
   /** What could not be imported, one line each. */
   readonly notImported: readonly string[];
 }
@@ -47,12 +48,17 @@ export function isRefusal(value: unknown): value is Refusal {
   return typeof value === 'object' && value !== null && 'error' in value;
 }
 
+const importedDocument = (imported: PlcopenImportResult | Refusal | undefined) =>
+  imported === undefined || isRefusal(imported) ? undefined : imported.document;
+
 /**
  * `loaded` gives the engine session when `program` is the program it holds: that is exported as
- * the engine holds it, without writing its document and reading it back.
+ * the engine holds it, without writing its document and reading it back. An imported program is
+ * a reading of `readings`, which the store then opens without reading its document again.
  */
 export function plcopenExchangeOf(
   raw: Pick<RawCoreModule, 'plcopenExport' | 'plcopenExportLoaded' | 'plcopenPous' | 'plcopenImport'>,
+  readings: Pick<DocumentReadings, 'readWith'>,
   loaded: (program: LadderProgram) => RawEngineSession | undefined = () => undefined,
 ): PlcopenExchange {
   const toFile = (pieces: Uint8Array<ArrayBuffer>[]) => new Blob(pieces, { type: 'application/xml' });
@@ -63,7 +69,12 @@ export function plcopenExchangeOf(
         ? raw.plcopenExportLoaded(session, creationDateTime, toFile)
         : raw.plcopenExport(document(), creationDateTime, toFile);
     },
-    pous: (file, now) => raw.plcopenPous(file, now),
-    importPou: (file, pouName, now) => raw.plcopenImport(file, pouName, now),
+    pous: (file, now) =>
+      readings.readWith(
+        (reader) => raw.plcopenPous(file, now, reader),
+        (listing) => (isRefusal(listing) ? undefined : importedDocument(listing.imported)),
+      ),
+    importPou: (file, pouName, now) =>
+      readings.readWith((reader) => raw.plcopenImport(file, pouName, now, reader), importedDocument),
   };
 }
