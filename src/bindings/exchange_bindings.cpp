@@ -18,48 +18,48 @@
 
 namespace {
 
-// {"approximations": the line for the user, "file": what `toFile` made of the file's pieces}.
-// The file of many megabytes crosses as views of its pieces in the module's memory, handed to
-// `toFile` (the page makes its Blob of them, the one copy the download needs) while the pieces
-// are alive: never joined here first, copied into page memory, decoded into page text nor
-// encoded back.
+// {"approximations": the line for the user}, once every piece of the file has gone to `take`
+// (section, bytes): a view of the piece in the module's memory, valid only during the call, which
+// the page copies into its Blob (the one copy the download needs). So the file of many megabytes
+// is never held whole in the module's memory, nor copied into page memory, decoded into page
+// text or encoded back.
 emscripten::val exportAnswer(const rungwerk::model::LadderProgram& program,
-                             const std::string& creationDateTime, const emscripten::val& toFile) {
-  const auto exported = rungwerk::exchange::exportPlcopenPieces(program, creationDateTime);
-  emscripten::val pieces = emscripten::val::array();
-  for (const std::string& piece : exported.pieces) {
-    const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
-    pieces.call<void>("push", emscripten::val(emscripten::typed_memory_view(piece.size(), data)));
-  }
+                             const std::string& creationDateTime, const emscripten::val& take) {
+  const std::string approximations = rungwerk::exchange::exportPlcopenTo(
+      program, creationDateTime,
+      [&](rungwerk::exchange::ExportSection section, std::string_view piece) {
+        const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
+        take(static_cast<int>(section),
+             emscripten::val(emscripten::typed_memory_view(piece.size(), data)));
+      });
   emscripten::val answer = emscripten::val::object();
-  answer.set("approximations", exported.approximations);
-  answer.set("file", toFile(pieces));
+  answer.set("approximations", approximations);
   return answer;
 }
 
 // What `exportAnswer` says for a program document, or {"error": why}.
 emscripten::val plcopenExport(const std::string& document, const std::string& creationDateTime,
-                              const emscripten::val& toFile) {
+                              const emscripten::val& take) {
   auto read = rungwerk::model::readProgramDocument(document);
   if (const auto* error = std::get_if<rungwerk::model::DocumentError>(&read)) {
     emscripten::val answer = emscripten::val::object();
     answer.set("error", error->message);
     return answer;
   }
-  return exportAnswer(std::get<rungwerk::model::LadderProgram>(read), creationDateTime, toFile);
+  return exportAnswer(std::get<rungwerk::model::LadderProgram>(read), creationDateTime, take);
 }
 
 // What `exportAnswer` says for the session's loaded program, or {"error": why} without one: the
 // program as the engine holds it, not written to a document and read back first.
 emscripten::val plcopenExportLoaded(const rungwerk::bindings::EngineSession& session,
                                     const std::string& creationDateTime,
-                                    const emscripten::val& toFile) {
+                                    const emscripten::val& take) {
   if (!session.program()) {
     emscripten::val answer = emscripten::val::object();
     answer.set("error", std::string("no program is loaded"));
     return answer;
   }
-  return exportAnswer(*session.program(), creationDateTime, toFile);
+  return exportAnswer(*session.program(), creationDateTime, take);
 }
 
 emscripten::val refusal(const std::string& message) {

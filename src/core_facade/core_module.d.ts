@@ -163,21 +163,23 @@ declare module 'rungwerk-core-module' {
     readonly HEAP8: Int8Array;
     EngineSession: new (host: RawSessionHost) => RawEngineSession;
     /**
-     * The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): the export hands views of
-     * the file's pieces in the module's memory to `toFile` and answers what it made of them; the
-     * others take the XML file's bytes as they are.
+     * The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): the export hands the
+     * file's pieces to `take` as views of the module's memory, each valid only during its call,
+     * with the section of the document it belongs to (head, objects, tail: the objects come
+     * first), and answers once all are handed over; the others take the XML file's bytes as they
+     * are.
      */
-    plcopenExport<File>(
+    plcopenExport(
       document: string,
       creationDateTime: string,
-      toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
-    ): { readonly approximations: string; readonly file: File } | { readonly error: string };
+      take: (section: number, piece: Uint8Array<ArrayBuffer>) => void,
+    ): { readonly approximations: string } | { readonly error: string };
     /** The same for the session's loaded program, as the engine holds it. */
-    plcopenExportLoaded<File>(
+    plcopenExportLoaded(
       session: RawEngineSession,
       creationDateTime: string,
-      toFile: (pieces: Uint8Array<ArrayBuffer>[]) => File,
-    ): { readonly approximations: string; readonly file: File } | { readonly error: string };
+      take: (section: number, piece: Uint8Array<ArrayBuffer>) => void,
+    ): { readonly approximations: string } | { readonly error: string };
     /** An imported program is kept by `reader`, as if its document had been read there. */
     plcopenPous(file: Uint8Array, now: number, reader: RawDocumentReader): RawPouListing;
     plcopenImport(file: Uint8Array, pouName: string, now: number, reader: RawDocumentReader): RawPlcopenImport;

@@ -61,13 +61,19 @@ export function plcopenExchangeOf(
   readings: Pick<DocumentReadings, 'readWith'>,
   loaded: (program: LadderProgram) => RawEngineSession | undefined = () => undefined,
 ): PlcopenExchange {
-  const toFile = (pieces: Uint8Array<ArrayBuffer>[]) => new Blob(pieces, { type: 'application/xml' });
   return {
     export: (program, document, creationDateTime) => {
+      // Each piece is copied into a Blob of its own as it comes, since the core writes the next
+      // one where it was; the file is the sections' Blobs in the document's order.
+      const sections: Blob[][] = [[], [], []];
+      const take = (section: number, piece: Uint8Array<ArrayBuffer>) => sections[section]?.push(new Blob([piece]));
       const session = loaded(program);
-      return session !== undefined
-        ? raw.plcopenExportLoaded(session, creationDateTime, toFile)
-        : raw.plcopenExport(document(), creationDateTime, toFile);
+      const answer =
+        session !== undefined
+          ? raw.plcopenExportLoaded(session, creationDateTime, take)
+          : raw.plcopenExport(document(), creationDateTime, take);
+      if (isRefusal(answer)) return answer;
+      return { approximations: answer.approximations, file: new Blob(sections.flat(), { type: 'application/xml' }) };
     },
     pous: (file, now) =>
       readings.readWith(

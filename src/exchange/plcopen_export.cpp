@@ -429,31 +429,32 @@ void writeVariable(XmlTextWriter& out, const std::string& name,
   out.close();
 }
 
-// Text that a writer appends to, cut into pieces of about a megabyte between elements.
+// Text that a writer appends to, handed to the sink a piece of about a megabyte at a time, cut
+// between elements; the same buffer then takes the next piece.
 class PieceText {
  public:
   static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-  std::string& current() { return current_; }
-
-  // Starts a new piece when this one is full; only between elements.
-  void cutIfFull() {
-    if (current_.size() < kPieceBytes) return;
-    pieces_.push_back(std::move(current_));
-    current_ = std::string();
+  PieceText(const ExportSink& sink, ExportSection section) : sink_(sink), section_(section) {
     current_.reserve(kPieceBytes + kPieceBytes / 2);
   }
 
-  // Moves every piece, in order, to the end of `out`.
-  void appendTo(std::vector<std::string>& out) {
-    for (std::string& piece : pieces_) out.push_back(std::move(piece));
-    if (!current_.empty()) out.push_back(std::move(current_));
-    pieces_.clear();
+  std::string& current() { return current_; }
+
+  // Hands over the piece when it is full; only between elements.
+  void cutIfFull() {
+    if (current_.size() >= kPieceBytes) flush();
+  }
+
+  // Hands over what is left.
+  void flush() {
+    if (!current_.empty()) sink_(section_, current_);
     current_.clear();
   }
 
  private:
-  std::vector<std::string> pieces_;
+  const ExportSink& sink_;
+  ExportSection section_;
   std::string current_;
 };
 
@@ -461,17 +462,20 @@ class PieceText {
 
 PlcopenExport exportPlcopen(const model::LadderProgram& program,
                             std::string_view creationDateTime) {
-  PlcopenExportPieces exported = exportPlcopenPieces(program, creationDateTime);
-  std::size_t size = 0;
-  for (const std::string& piece : exported.pieces) size += piece.size();
-  std::string text;
-  text.reserve(size);
-  for (const std::string& piece : exported.pieces) text += piece;
-  return {std::move(text), std::move(exported.approximations)};
+  std::string sections[3];
+  std::string approximations = exportPlcopenTo(program, creationDateTime,
+                                               [&](ExportSection section, std::string_view piece) {
+                                                 sections[static_cast<int>(section)] += piece;
+                                               });
+  std::string text = std::move(sections[0]);
+  text.reserve(text.size() + sections[1].size() + sections[2].size());
+  text += sections[1];
+  text += sections[2];
+  return {std::move(text), std::move(approximations)};
 }
 
-PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
-                                        std::string_view creationDateTime) {
+std::string exportPlcopenTo(const model::LadderProgram& program, std::string_view creationDateTime,
+                            const ExportSink& sink) {
   const ExchangeExtras extras = extrasOf(program);
   const std::string programName(program.name().value_or(""));
   const std::string pouName = identifierFor(programName);
@@ -481,7 +485,7 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
     variables.symbols[symbol.address] = {symbol.name, symbol.description};
   }
   Approximations approximations;
-  PieceText objects;
+  PieceText objects(sink, ExportSection::Objects);
   // Where the objects stand in the document: project, types, pous, pou, body, LD, object.
   constexpr int kObjectDepth = 6;
   XmlTextWriter body(objects.current(), kObjectDepth, kNs);
@@ -537,11 +541,12 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
   // Symbols of addresses that no rung uses still travel, as variables nothing reads.
   for (const ProgramSymbol& symbol : extras.symbols) variables.address(symbol.address, 0);
 
-  // The document in its order, the LD body's objects already text: what comes before them goes
-  // to `text`, what follows them to `tail`.
+  objects.flush();
+  // The document in its order, the LD body's objects already handed over: what comes before
+  // them goes to `text`, what follows them to `tail`.
   // Every rung writes its rails, so the body holds objects exactly when there are rungs.
   const bool noObjects = rungs.empty();
-  PieceText text;
+  PieceText text(sink, ExportSection::Head);
   text.current() = kXmlDeclaration;
   XmlTextWriter out(text.current());
   out.open("project", kNs);
@@ -625,11 +630,9 @@ PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
   out.open("pouInstance", kNs).attribute("name", "instance0").attribute("typeName", pouName);
   out.close().close().close().close().close().close();  // pouInstance up to instances
   out.close();                                          // project
-  PlcopenExportPieces exported{{}, approximations.summary()};
-  text.appendTo(exported.pieces);
-  objects.appendTo(exported.pieces);
-  exported.pieces.push_back(std::move(tail));
-  return exported;
+  text.flush();
+  sink(ExportSection::Tail, tail);
+  return approximations.summary();
 }
 
 }  // namespace rungwerk::exchange

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +34,16 @@ struct PlcopenExport {
 // "2026-12-15T20:00:00Z").
 PlcopenExport exportPlcopen(const model::LadderProgram& program, std::string_view creationDateTime);
 
-// The same document as pieces of about a megabyte in their order. A large program's text is
-// tens of megabytes: written in pieces, it is never copied to grow, and whoever writes it out
-// takes the pieces where they go (a file, the page's Blob) rather than joining them first.
-struct PlcopenExportPieces {
-  std::vector<std::string> pieces;
-  std::string approximations;
-};
-PlcopenExportPieces exportPlcopenPieces(const model::LadderProgram& program,
-                                        std::string_view creationDateTime);
+// The same document handed to `sink` a piece of about a megabyte at a time, so that a large
+// program's text (tens of megabytes) is never held whole nor copied to grow: whoever writes it
+// out takes each piece where it goes (a file, the page's Blob). The LD body's objects are
+// written before what stands above them, since the interface lists the variables the rungs use;
+// so each piece says which section of the document it belongs to, the pieces of a section come in
+// their order, and the document is the head, the objects and the tail. A piece is valid only
+// during its call. Answers the approximations, as `exportPlcopen` does.
+enum class ExportSection { Head, Objects, Tail };
+using ExportSink = std::function<void(ExportSection, std::string_view)>;
+std::string exportPlcopenTo(const model::LadderProgram& program, std::string_view creationDateTime,
+                            const ExportSink& sink);
 
 }  // namespace rungwerk::exchange
