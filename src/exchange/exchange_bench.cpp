@@ -38,9 +38,14 @@ void BaselineJsonRead(benchmark::State& state) {
 }
 BENCHMARK(BaselineJsonRead)->Unit(benchmark::kMillisecond);
 
+// As the page exports: each piece handed over as it is written, never joined.
 void ExportTenThousandRungs(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(exchange::exportPlcopen(bigProgram(), "2026-12-15T20:00:00Z"));
+    std::size_t bytes = 0;
+    benchmark::DoNotOptimize(exchange::exportPlcopenTo(
+        bigProgram(), "2026-12-15T20:00:00Z",
+        [&](exchange::ExportSection, std::string_view piece) { bytes += piece.size(); }));
+    benchmark::DoNotOptimize(bytes);
   }
   state.counters["xml_MiB"] = static_cast<double>(bigXml().size()) / (1 << 20);
 }

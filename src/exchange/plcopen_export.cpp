@@ -462,15 +462,20 @@ class PieceText {
 
 PlcopenExport exportPlcopen(const model::LadderProgram& program,
                             std::string_view creationDateTime) {
-  std::string sections[3];
-  std::string approximations = exportPlcopenTo(program, creationDateTime,
-                                               [&](ExportSection section, std::string_view piece) {
-                                                 sections[static_cast<int>(section)] += piece;
-                                               });
-  std::string text = std::move(sections[0]);
-  text.reserve(text.size() + sections[1].size() + sections[2].size());
-  text += sections[1];
-  text += sections[2];
+  std::vector<std::string> sections[3];
+  std::string approximations = exportPlcopenTo(
+      program, creationDateTime, [&](ExportSection section, std::string_view piece) {
+        sections[static_cast<int>(section)].emplace_back(piece);
+      });
+  std::size_t size = 0;
+  for (const auto& pieces : sections) {
+    for (const std::string& piece : pieces) size += piece.size();
+  }
+  std::string text;
+  text.reserve(size);
+  for (const auto& pieces : sections) {
+    for (const std::string& piece : pieces) text += piece;
+  }
   return {std::move(text), std::move(approximations)};
 }
 
