@@ -8,7 +8,6 @@
 #include <jsc/jsc.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -275,18 +274,9 @@ TEST_F(HostWindow, OpenFileShowsTheFileChooserAndOpensTheChosenFile) {
   testing::ChooserAnswer answer{GTK_RESPONSE_ACCEPT};
   answer.select = chosen;
   answer.watch();
-  const std::string button =
-      "[...document.querySelectorAll('button')].find((b) => b.textContent === ";
-  EXPECT_EQ(evaluate("(() => { " + button + "'📁 Programs').click(); return 'open'; })()"), "open");
-  ASSERT_TRUE(
-      runUntil([&] { return evaluate("String(!!" + button + "'Open File…'))") == "true"; }));
+  ASSERT_TRUE(testing::clickButton(view(), "📁 Programs"));
   // A real press of the pointer: the web view shows a file chooser only for a user's click.
-  const std::string at = evaluate("(() => { const r = " + button +
-                                  "'Open File…').getBoundingClientRect();"
-                                  " return `${r.x + r.width / 2} ${r.y + r.height / 2}`; })()");
-  double x = 0, y = 0;
-  ASSERT_EQ(std::sscanf(at.c_str(), "%lf %lf", &x, &y), 2) << at;
-  testing::click(view(), x, y);
+  ASSERT_TRUE(testing::clickButton(view(), "Open File…"));
   ASSERT_TRUE(runUntil([&] { return asked; }));
   ASSERT_TRUE(runUntil([&] { return answer.answered; }));
   EXPECT_EQ(answer.action, GTK_FILE_CHOOSER_ACTION_OPEN);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -100,6 +101,25 @@ void pressButton(WebKitWebView* view, double x, double y, int count) {
 void click(WebKitWebView* view, double x, double y) { pressButton(view, x, y, 1); }
 
 void doubleClick(WebKitWebView* view, double x, double y) { pressButton(view, x, y, 2); }
+
+bool clickButton(WebKitWebView* view, const std::string& text) {
+  const std::string find =
+      "(() => { const b = [...document.querySelectorAll('button')].find((b) => b.textContent === "
+      "'" +
+      text +
+      "'); if (!b) return ''; const r = b.getBoundingClientRect();"
+      " return `${r.x + r.width / 2} ${r.y + r.height / 2}`; })()";
+  std::string at;
+  const bool shown = runUntil([&] { return !(at = evaluate(view, find)).empty(); });
+  double x = 0;
+  double y = 0;
+  if (!shown || std::sscanf(at.c_str(), "%lf %lf", &x, &y) != 2) {
+    ADD_FAILURE() << "no button " << text << " to click";
+    return false;
+  }
+  click(view, x, y);
+  return true;
+}
 
 fs::path downloadsFolder() { return fs::path(g_get_home_dir()) / "Downloads"; }
 

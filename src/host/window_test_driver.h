@@ -28,6 +28,10 @@ void click(WebKitWebView* view, double x, double y);
 // quick succession at the same place.
 void doubleClick(WebKitWebView* view, double x, double y);
 
+// A user's click on the middle of the page's button with that text, once the page shows it;
+// false (a test failure) when it never does.
+bool clickButton(WebKitWebView* view, const std::string& text);
+
 std::filesystem::path downloadsFolder();
 std::string readText(const std::filesystem::path& path);
 
