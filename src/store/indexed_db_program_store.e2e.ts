@@ -315,6 +315,68 @@ describe('loading, renaming, deleting, creating', () => {
   });
 });
 
+describe('creation and save times', () => {
+  const times = async () => {
+    const { entries } = await inspect();
+    return entries.map(({ value }) => {
+      const { createdAt, savedAt } = value as { createdAt: number; savedAt: number };
+      return { createdAt, savedAt };
+    });
+  };
+  const openDocument = (program: LadderProgram) =>
+    page.evaluate(async (p) => {
+      const { store, codec } = window.storeHarness;
+      await store.openDocument(codec.write(p));
+    }, program);
+
+  test.each([
+    ['the first save', () => edit(motor).then(save)],
+    ['a new program', () => create('Motor')],
+    ['an opened file', () => openDocument(motor)],
+  ])('an entry made by %s keeps its creation time through saves, renames, loads and a restart', async (_case, make) => {
+    await make();
+    const [made] = await times();
+    expect(made!.createdAt).toBe(made!.savedAt);
+    const id = (await currentId())!;
+    let last = made!.savedAt;
+    for (const step of [
+      save,
+      () => rename('Renamed'),
+      () => load(id).then(save),
+      () => openHarness().then(() => load(id).then(save)),
+    ]) {
+      await step();
+      const [entry] = await times();
+      expect(entry!.createdAt).toBe(made!.createdAt);
+      expect(entry!.savedAt).toBeGreaterThan(last);
+      last = entry!.savedAt;
+    }
+  });
+
+  test('a save after the entry was deleted makes a new entry with its own creation time', async () => {
+    await create('Motor');
+    const [made] = await times();
+    // Deleted behind the store's back, as by another window of the page.
+    await page.evaluate(async (name) => {
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error ?? new Error('the database did not open'));
+      });
+      const tx = db.transaction('programs', 'readwrite');
+      tx.objectStore('programs').clear();
+      await new Promise((resolve) => (tx.oncomplete = resolve));
+      db.close();
+    }, database);
+    await save();
+    const entries = await times();
+    expect(entries).toHaveLength(1);
+    expect(entries[0]!.createdAt).toBe(entries[0]!.savedAt);
+    expect(entries[0]!.createdAt).toBeGreaterThan(made!.createdAt);
+    expect((await list()).map((s) => s.name)).toEqual(['Motor']);
+  });
+});
+
 describe('entries that cannot be read', () => {
   const times = { createdAt: 1, savedAt: 1 };
 

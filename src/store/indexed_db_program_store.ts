@@ -52,6 +52,8 @@ type Database = IDBPDatabase<ProgramDatabase>;
 /** The stored entry of one loaded program: no key until it has been written. */
 interface EntrySlot {
   key: number | undefined;
+  /** When the entry was made: known from its load or its first write, so a save reads nothing back. */
+  createdAt?: number;
 }
 
 export interface IndexedDbProgramStoreOptions {
@@ -123,7 +125,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       }
       // The editor may refuse the program; then nothing becomes current.
       this.holder.loadProgram(reading.program);
-      this.entry = { key };
+      this.entry = { key, createdAt: reading.entry.createdAt };
     });
   }
 
@@ -137,17 +139,20 @@ export class IndexedDbProgramStore implements ProgramStore {
       const savedAt = this.now();
       const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
       const current = entry.key;
-      const existing: unknown = current === undefined ? undefined : await tx.store.get(current);
+      // Whether the entry is still there, by its key alone: the stored document may be large.
+      const stored = current !== undefined && (await tx.store.count(current)) > 0;
       let key: number;
-      if (current !== undefined && existing !== undefined) {
-        const createdAt = createdAtOf(existing) ?? savedAt;
+      let createdAt = entry.createdAt ?? savedAt;
+      if (stored) {
         key = await tx.store.put({ id: current, name: program.name, document, createdAt, savedAt });
       } else {
         // Not stored yet, or its entry was deleted meanwhile: a new entry.
-        key = await tx.store.add({ name: program.name, document, createdAt: savedAt, savedAt });
+        createdAt = savedAt;
+        key = await tx.store.add({ name: program.name, document, createdAt, savedAt });
       }
       await tx.done;
       entry.key = key;
+      entry.createdAt = createdAt;
       // Another program loaded meanwhile is not the one that was saved.
       if (this.entry === entry) this.holder.markSaved(program);
     });
@@ -203,6 +208,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       const key = await tx.store.add({ name: program.name, document, createdAt, savedAt: createdAt });
       await tx.done;
       entry.key = key;
+      entry.createdAt = createdAt;
     });
   }
 
@@ -222,7 +228,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       });
       await tx.done;
       this.holder.loadProgram(program);
-      this.entry = { key };
+      this.entry = { key, createdAt };
     });
   }
 
@@ -276,10 +282,4 @@ function keyOf(id: string): number {
     throw new ProgramStoreError(`No stored program has the id ${JSON.stringify(id)}.`);
   }
   return key;
-}
-
-function createdAtOf(value: unknown): number | undefined {
-  if (typeof value !== 'object' || value === null || !('createdAt' in value)) return undefined;
-  const { createdAt } = value;
-  return typeof createdAt === 'number' && Number.isFinite(createdAt) ? createdAt : undefined;
 }

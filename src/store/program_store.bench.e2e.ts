@@ -48,11 +48,16 @@ async function median(
 ): Promise<number> {
   const times = await page.evaluate(
     async ([name, count, program]) => {
-      const { store, holder } = window.storeHarness;
       const spent: number[] = [];
       for (let run = 0; run < count; run += 1) {
+        if (name === 'save as new') {
+          // A store with nothing current, its database already open.
+          window.storeHarness.start('bench-save-new');
+          await window.storeHarness.store.listPrograms();
+        }
+        const { store, holder } = window.storeHarness;
         const started = performance.now();
-        if (name === 'save') {
+        if (name === 'save' || name === 'save as new') {
           holder.loadProgram(program!);
           await store.saveCurrentProgram();
         } else if (name === 'list') {
@@ -124,6 +129,13 @@ test('figures', async () => {
   console.log(
     `list of ${storedCount} ${rungCount}-rung programs: ${(fewLarge / fewSmall).toFixed(2)}x the list of ` +
       `${storedCount} 5-rung programs, ${(fewLarge / loadLarge).toFixed(4)}x the load of one`,
+  );
+  // A save into the entry against a save as a new entry: the update should not read the stored
+  // document back.
+  const update = await median(`save a ${rungCount}-rung program (update)`, 5, 'save', big);
+  const asNew = await median(`save a ${rungCount}-rung program (new entry)`, 5, 'save as new', big);
+  console.log(
+    `save of a ${rungCount}-rung program into its entry: ${(update / asNew).toFixed(2)}x a save as a new entry`,
   );
 }, 1_800_000);
 

@@ -78,6 +78,11 @@ console.error = (...parts: unknown[]) => {
   consoleError(...parts);
 };
 
+// The store's clock: the real time, but never the same twice, so that every write's time is later
+// than the one before, also across a restart of the page.
+let lastTime = 0;
+const now = () => (lastTime = Math.max(lastTime + 1, Date.now()));
+
 const harness: StoreHarness = {
   codec: documents,
   holder: new RecordingHolder(),
@@ -89,6 +94,7 @@ const harness: StoreHarness = {
       codec: documents,
       newProgramTemplate,
       databaseName,
+      now,
     });
   },
   async plant(databaseName, entries) {
