@@ -1,7 +1,8 @@
 // The program manager and its store in the real host, across a restart: the first process saves
 // and renames a program and exports it; the second (a restart on the same home) finds it in the
 // list, loads it and exports it again, byte for byte the same. The test command runs the two
-// phases as two processes under Xvfb.
+// phases as two processes under Xvfb. Likewise a database as the first version of the store left
+// it: the next start upgrades it in WebKit's own storage, keeping every entry.
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,68 @@ TEST_F(ProgramStoreHost, ListedLoadsAndExportsTheSameAfterRestart) {
   EXPECT_EQ(exportFile(), kRenamedFile);
   EXPECT_EQ(readText(downloadsFolder() / kRenamedFile), before);
   EXPECT_EQ(storedDocument(), before);
+}
+
+// The database as the first version of the store made it: the programs without the index of
+// their names, entries keyed 1, 2, 3 by the key generator, the second without a name.
+constexpr const char* kFirstVersionDatabase = R"js(
+const request = (made) => new Promise((resolve, reject) => {
+  made.onsuccess = () => resolve(made.result); made.onerror = () => reject(made.error); });
+const programDocument = (name, rungs) => JSON.stringify({ name, cycleTime: 100,
+  rungs: Array.from({ length: rungs }, (_, i) => ({ id: 'rung-' + i, enabled: true,
+    series: [{ type: 'contact', contactType: 'NO', address: 'I:0/' + i }] })) });
+// The page's store gives up its connection when the database is to be replaced.
+await request(indexedDB.deleteDatabase('rungwerk'));
+const opening = indexedDB.open('rungwerk', 1);
+opening.onupgradeneeded = () =>
+  opening.result.createObjectStore('programs', { keyPath: 'id', autoIncrement: true });
+const db = await request(opening);
+const tx = db.transaction('programs', 'readwrite');
+const programs = tx.objectStore('programs');
+programs.add({ name: 'Motor', document: programDocument('Motor', 1), createdAt: 1, savedAt: 2 });
+programs.add({ document: programDocument('Nameless', 1), createdAt: 3, savedAt: 3 });
+programs.add({ name: 'Pump', document: programDocument('Pump', 3), createdAt: 4, savedAt: 5 });
+await new Promise((resolve, reject) => { tx.oncomplete = resolve; tx.onerror = () => reject(tx.error); });
+db.close();
+)js";
+
+// The database's version, the indexes of the programs and the keys of its entries.
+constexpr const char* kDatabaseLayout = R"js(
+const db = await new Promise((resolve, reject) => {
+  const open = indexedDB.open('rungwerk'); open.onsuccess = () => resolve(open.result);
+  open.onerror = () => reject(open.error); });
+const programs = db.transaction('programs').objectStore('programs');
+const indexes = [...programs.indexNames].join(',');
+const keys = await new Promise((resolve, reject) => {
+  const get = programs.getAllKeys(); get.onsuccess = () => resolve(get.result);
+  get.onerror = () => reject(get.error); });
+db.close();
+return 'version ' + db.version + '; indexes [' + indexes + ']; keys ' + keys.join(',');
+)js";
+
+TEST_F(ProgramStoreHost, FirstVersionDatabaseLeftForTheNextStart) {
+  // Once the list is shown, the page's store has its connection open.
+  EXPECT_EQ(page("button('📁 Programs').click();"
+                 "return await until(() => document.querySelector('.empty-list')?.textContent);"),
+            "No programs saved");
+  EXPECT_EQ(page(std::string(kFirstVersionDatabase) + "return 'written';"), "written");
+  EXPECT_EQ(page(kDatabaseLayout), "version 1; indexes []; keys 1,2,3");
+}
+
+TEST_F(ProgramStoreHost, FirstVersionDatabaseListedAfterTheNextStart) {
+  // The named entries, in the order they were stored; the nameless one is kept but not listed.
+  EXPECT_EQ(page("button('📁 Programs').click();"
+                 "await until(() => document.querySelector('.list-item'));"
+                 "return [...document.querySelectorAll('.item-name')]"
+                 "  .map((n) => n.textContent).join('|');"),
+            "Motor|Pump");
+  EXPECT_EQ(page(kDatabaseLayout), "version 2; indexes [name]; keys 1,2,3");
+  // A listed entry loads: its row becomes the active one and its three rungs are drawn.
+  EXPECT_EQ(page("[...document.querySelectorAll('.list-item')][1].click();"
+                 "await until(() => activeRow() === 'Pump'"
+                 "  && document.querySelectorAll('svg text.ladder-rung-number').length === 3);"
+                 "return activeRow();"),
+            "Pump");
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ const rename = (name: string) => page.evaluate((n) => window.storeHarness.store.
 const remove = (id: string) => page.evaluate((i) => window.storeHarness.store.deleteProgramById(i), id);
 const create = (name: string) => page.evaluate((n) => window.storeHarness.store.newProgram(n), name);
 const takeErrors = () => page.evaluate(() => window.storeHarness.takeErrors());
+/** Writes entries straight into this test's database, past the store's checks. */
+const plant = (entries: readonly unknown[]) =>
+  page.evaluate(([name, planted]) => window.storeHarness.plant(name, planted), [database, entries] as const);
+const inspect = () => page.evaluate((name) => window.storeHarness.inspect(name), database);
 type Operation = 'saveCurrentProgram' | 'loadProgramById' | 'renameCurrentProgram';
 /** Runs a store operation in the page: its rejection message, or "resolved". */
 const outcome = (operation: Operation, argument = '') =>
@@ -311,40 +315,255 @@ describe('loading, renaming, deleting, creating', () => {
   });
 });
 
+describe('creation and save times', () => {
+  const times = async () => {
+    const { entries } = await inspect();
+    return entries.map(({ value }) => {
+      const { createdAt, savedAt } = value as { createdAt: number; savedAt: number };
+      return { createdAt, savedAt };
+    });
+  };
+  const openDocument = (program: LadderProgram) =>
+    page.evaluate(async (p) => {
+      const { store, codec } = window.storeHarness;
+      await store.openDocument(codec.write(p));
+    }, program);
+
+  test.each([
+    ['the first save', () => edit(motor).then(save)],
+    ['a new program', () => create('Motor')],
+    ['an opened file', () => openDocument(motor)],
+  ])('an entry made by %s keeps its creation time through saves, renames, loads and a restart', async (_case, make) => {
+    await make();
+    const [made] = await times();
+    expect(made!.createdAt).toBe(made!.savedAt);
+    const id = (await currentId())!;
+    let last = made!.savedAt;
+    for (const step of [
+      save,
+      () => rename('Renamed'),
+      () => load(id).then(save),
+      () => openHarness().then(() => load(id).then(save)),
+    ]) {
+      await step();
+      const [entry] = await times();
+      expect(entry!.createdAt).toBe(made!.createdAt);
+      expect(entry!.savedAt).toBeGreaterThan(last);
+      last = entry!.savedAt;
+    }
+  });
+
+  test('a save after the entry was deleted makes a new entry with its own creation time', async () => {
+    await create('Motor');
+    const [made] = await times();
+    // Deleted behind the store's back, as by another window of the page.
+    await page.evaluate(async (name) => {
+      const db = await new Promise<IDBDatabase>((resolve, reject) => {
+        const request = indexedDB.open(name);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error ?? new Error('the database did not open'));
+      });
+      const tx = db.transaction('programs', 'readwrite');
+      tx.objectStore('programs').clear();
+      await new Promise((resolve) => (tx.oncomplete = resolve));
+      db.close();
+    }, database);
+    await save();
+    const entries = await times();
+    expect(entries).toHaveLength(1);
+    expect(entries[0]!.createdAt).toBe(entries[0]!.savedAt);
+    expect(entries[0]!.createdAt).toBeGreaterThan(made!.createdAt);
+    expect((await list()).map((s) => s.name)).toEqual(['Motor']);
+  });
+});
+
 describe('entries that cannot be read', () => {
-  test('are skipped with a console error naming each, and break neither the list nor the others', async () => {
+  const times = { createdAt: 1, savedAt: 1 };
+
+  test('an entry with a name is listed without reading its document; loading it says why it cannot be loaded', async () => {
+    await edit(motor);
+    await save();
+    const [good] = await list();
+    const valid = await page.evaluate((program) => window.storeHarness.codec.write(program), oven);
+    await plant([
+      { id: 90, name: 'Broken', ...times, document: '{"name": "Broken", "cycleTime": 100, "rungs": [' },
+      { id: 91, name: 'Foreign', ...times, document: '{"title": "not a program"}' },
+      { id: 92, name: 'Old shape', program: { name: 'Old shape' } },
+      { id: 94, name: 'Untimed', document: valid },
+    ]);
+    expect(await list()).toEqual([
+      good,
+      { id: '90', name: 'Broken' },
+      { id: '91', name: 'Foreign' },
+      { id: '92', name: 'Old shape' },
+      { id: '94', name: 'Untimed' },
+    ]);
+    expect(await takeErrors()).toEqual([]);
+
+    for (const [id, reason] of [
+      ['90', /^Cannot load stored program 90 \("Broken"\): its document cannot be read: ./],
+      ['91', 'Cannot load stored program 91 ("Foreign"): its document cannot be read: program: "name" is missing'],
+      ['92', 'Cannot load stored program 92 ("Old shape"): the entry holds no program document'],
+      ['94', 'Cannot load stored program 94 ("Untimed"): the entry has no creation or save time'],
+    ] as const) {
+      expect(await outcome('loadProgramById', id)).toMatch(reason);
+      // The editor and the current entry stay as they were.
+      expect(await loadedNames()).toEqual(['Motor #2 (test)']);
+      expect(await currentId()).toBe(good!.id);
+    }
+
+    // Listed, a damaged entry can be deleted like any other.
+    await remove('90');
+    expect((await list()).map((s) => s.id)).toEqual([good!.id, '91', '92', '94']);
+    await load(good!.id);
+    expect(await editorProgram()).toEqual(motor);
+  });
+
+  test('entries without a numeric key or a text name are skipped with a console error naming each, and break neither the list nor the others', async () => {
     await edit(motor);
     await save();
     const good = await list();
-    const valid = { name: 'x', createdAt: 1, savedAt: 1 };
-    await page.evaluate(([name, entries]) => window.storeHarness.plant(name, entries), [
-      database,
-      [
-        { id: 90, ...valid, name: 'Broken', document: '{"name": "Broken", "cycleTime": 100, "rungs": [' },
-        { id: 91, ...valid, name: 'Foreign', document: '{"title": "not a program"}' },
-        { id: 92, name: 'Old shape', program: { name: 'Old shape' } },
-        { id: 'elsewhere', ...valid, document: '{}' },
-        { id: 93, ...valid, name: 7, document: '{}' },
-      ],
-    ] as const);
+    await plant([
+      { id: 93, ...times, name: 7, document: '{}' },
+      { id: 95, ...times, document: '{}' },
+      { id: 96, ...times, name: null, document: '{}' },
+      { id: 97, ...times, name: ['a', 'b'], document: '{}' },
+      { id: 98.5, ...times, name: 'Half', document: '{}' },
+      { id: 'elsewhere', ...times, name: 'x', document: '{}' },
+      { id: [1], ...times, name: 'Array key', document: '{}' },
+    ]);
     expect(await list()).toEqual(good);
-    const errors = await takeErrors();
-    expect(errors).toHaveLength(5);
-    expect(errors[0]).toMatch(/^Skipping stored program 90 \("Broken"\): its document cannot be read: /);
-    expect(errors[1]).toBe(
-      'Skipping stored program 91 ("Foreign"): its document cannot be read: program: "name" is missing',
-    );
-    expect(errors[2]).toBe('Skipping stored program 92 ("Old shape"): the entry holds no program document');
-    expect(errors[3]).toBe('Skipping stored program 93: the entry has no name');
-    expect(errors[4]).toBe('Skipping stored program "elsewhere" ("x"): the entry has no numeric id');
-
-    // Loading a bad entry fails with its reason and leaves the editor as it was.
-    expect(await outcome('loadProgramById', '90')).toMatch(
-      /^Cannot load stored program 90 \("Broken"\): its document cannot be read/,
-    );
-    expect(await loadedNames()).toEqual(['Motor #2 (test)']);
+    // In the database's key order: numbers, then texts, then arrays.
+    expect(await takeErrors()).toEqual([
+      'Skipping stored program 93: the entry has no name',
+      'Skipping stored program 95: the entry has no name',
+      'Skipping stored program 96: the entry has no name',
+      'Skipping stored program 97: the entry has no name',
+      'Skipping stored program 98.5 ("Half"): the entry has no numeric id',
+      'Skipping stored program "elsewhere" ("x"): the entry has no numeric id',
+      'Skipping stored program [1]: the entry has no numeric id',
+    ]);
     // The good entry still loads.
     await load(good[0]!.id);
     expect(await currentId()).toBe(good[0]!.id);
+  });
+});
+
+describe('the name that the list shows', () => {
+  // The list reads the name each entry keeps beside its document; every write puts both, so the
+  // list shows what loading the entry gives.
+  test.each([
+    ['empty', ''],
+    ['spaces kept', '  Spaced  '],
+    ['beyond ASCII', 'Pumpe Grün 🔥 עברית'],
+    ['controls and quotes', 'Tab\tnew\nline "quoted" back\\slash \u0000 \u2028'],
+    ['combining marks', 'Cafe\u0301'],
+    ['long', 'Motor '.repeat(2000)],
+  ])("is the loaded program's after a save, a rename, a new program and an open (%s)", async (_case, name) => {
+    const shownAndLoaded = async () => {
+      const id = (await currentId())!;
+      const shown = (await list()).find((s) => s.id === id)?.name;
+      await load(id);
+      return [shown, (await editorProgram())?.name];
+    };
+    await edit({ ...motor, name });
+    await save();
+    expect(await shownAndLoaded()).toEqual([name, name]);
+
+    await edit(motor);
+    await save(); // into the same entry, under another name
+    await rename(name);
+    expect(await shownAndLoaded()).toEqual([name, name]);
+
+    await create(name);
+    expect(await shownAndLoaded()).toEqual([name, name]);
+
+    await page.evaluate(
+      async (program) => {
+        const { store, codec } = window.storeHarness;
+        await store.openDocument(codec.write(program));
+      },
+      { ...pump, name },
+    );
+    expect(await shownAndLoaded()).toEqual([name, name]);
+    expect(await takeErrors()).toEqual([]);
+  });
+});
+
+describe('the database across versions', () => {
+  test('one of the first version keeps every entry and its keys, gains the index of names, and lists from it', async () => {
+    const [motorDocument, pumpDocument, ovenDocument] = await page.evaluate(
+      (programs) => programs.map((program) => window.storeHarness.codec.write(program)),
+      [motor, pump, oven],
+    );
+    await page.evaluate(([name, entries]) => window.storeHarness.plantFirstVersion(name, entries), [
+      database,
+      [
+        { name: motor.name, document: motorDocument!, createdAt: 10, savedAt: 20 },
+        { name: 'Broken', document: '{"name": "Broken"', createdAt: 30, savedAt: 30 },
+        { document: ovenDocument!, createdAt: 40, savedAt: 40 },
+        { name: pump.name, document: pumpDocument!, createdAt: 50, savedAt: 60 },
+      ],
+    ] as const);
+    const before = await inspect();
+    expect(before.version).toBe(1);
+    expect(before.indexes).toEqual([]);
+    expect(before.entries.map((e) => e.key)).toEqual([1, 2, 3, 4]);
+
+    expect(await list()).toEqual([
+      { id: '1', name: motor.name },
+      { id: '2', name: 'Broken' },
+      { id: '4', name: pump.name },
+    ]);
+    expect(await takeErrors()).toEqual(['Skipping stored program 3: the entry has no name']);
+    // Nothing lost or changed, the nameless entry included.
+    expect(await inspect()).toEqual({ version: 2, indexes: ['name'], entries: before.entries });
+
+    await load('4');
+    expect(await editorProgram()).toEqual(pump);
+    // The key generator goes on where it was: a new entry comes last, under a key never given out.
+    await create('Newest');
+    expect(await currentId()).toBe('5');
+    await openHarness(); // a restart opens the upgraded database as it is
+    expect((await list()).map((s) => s.id)).toEqual(['1', '2', '4', '5']);
+    await load('1');
+    expect(await editorProgram()).toEqual(motor);
+  });
+
+  test('one of this version is opened as it is', async () => {
+    await create('Motor');
+    const made = await inspect();
+    await openHarness();
+    expect(await list()).toEqual([{ id: '1', name: 'Motor' }]);
+    expect(await inspect()).toEqual(made);
+    expect(made.indexes).toEqual(['name']);
+  });
+});
+
+describe('a later version of the page', () => {
+  test('can upgrade the database while this store has it open; the store then fails with the reason', async () => {
+    await create('Motor');
+    // Were the store to keep its connection, this open would be blocked until the page closes.
+    const opened = await page.evaluate(
+      (name) =>
+        new Promise<string>((resolve) => {
+          const request = indexedDB.open(name, 3);
+          request.onblocked = () => resolve('blocked');
+          request.onsuccess = () => {
+            request.result.close();
+            resolve(`opened at version ${request.result.version}`);
+          };
+          request.onerror = () => resolve(String(request.error));
+        }),
+      database,
+    );
+    expect(opened).toBe('opened at version 3');
+    const failure = await page.evaluate(() =>
+      window.storeHarness.store.listPrograms().then(
+        () => 'resolved',
+        (failure: unknown) => (failure instanceof DOMException ? failure.name : String(failure)),
+      ),
+    );
+    expect(failure).toBe('VersionError');
   });
 });

@@ -7,13 +7,25 @@ import {
   type ProgramStore,
   type ProgramSummary,
 } from './program_store';
-import { describeEntry, readStoredProgram, type NewStoredProgram, type StoredProgram } from './stored_program';
+import {
+  describeEntry,
+  listedEntry,
+  readStoredProgram,
+  type NewStoredProgram,
+  type StoredProgram,
+} from './stored_program';
 
 // The program store in the page's IndexedDB (kept by the desktop host across restarts).
 //
 // List order: the order in which programs were first stored, oldest first. The key generator
 // hands out increasing keys and never reuses one, so key order is creation order; a save or a
 // rename never moves a row, and a deleted row leaves the others where they were.
+//
+// The list reads the keys and the index of names, never the documents: a stored program can be
+// tens of megabytes, and the list is fetched again after every save, rename, delete and open.
+// Every write puts the entry's name and its document (which holds the same name) in one record,
+// so the index always names what the document holds. An entry whose document is damaged is still
+// listed, and loading it says why it cannot be loaded.
 //
 // Every write is one transaction with strict durability, so a save has reached the disk when its
 // promise resolves. Operations run one after the other in the order in which they were called:
@@ -26,9 +38,13 @@ import { describeEntry, readStoredProgram, type NewStoredProgram, type StoredPro
 
 export const programDatabaseName = 'rungwerk';
 export const programObjectStore = 'programs';
+/** The index of the entries' names, by which the list is read. */
+export const programNameIndex = 'name';
+/** 1: the programs; 2: the index of their names. */
+export const programDatabaseVersion = 2;
 
 interface ProgramDatabase extends DBSchema {
-  programs: { key: number; value: StoredProgram | NewStoredProgram };
+  programs: { key: number; value: StoredProgram | NewStoredProgram; indexes: { name: string } };
 }
 
 type Database = IDBPDatabase<ProgramDatabase>;
@@ -36,6 +52,8 @@ type Database = IDBPDatabase<ProgramDatabase>;
 /** The stored entry of one loaded program: no key until it has been written. */
 interface EntrySlot {
   key: number | undefined;
+  /** When the entry was made: known from its load or its first write, so a save reads nothing back. */
+  createdAt?: number;
 }
 
 export interface IndexedDbProgramStoreOptions {
@@ -73,18 +91,25 @@ export class IndexedDbProgramStore implements ProgramStore {
   listPrograms(): Promise<ProgramSummary[]> {
     return this.enqueue(async (db) => {
       const tx = db.transaction(programObjectStore, 'readonly');
-      const [keys, values] = await Promise.all([tx.store.getAllKeys(), tx.store.getAll()]);
+      // Name by key, from the index alone: a key cursor reads no entry.
+      const names = new Map<unknown, unknown>();
+      const readNames = async () => {
+        let cursor = await tx.store.index(programNameIndex).openKeyCursor();
+        while (cursor !== null) {
+          names.set(cursor.primaryKey, cursor.key);
+          cursor = await cursor.continue();
+        }
+      };
+      // Every key, so that an entry the index leaves out (it has no name) is told, not lost in silence.
+      const [keys] = await Promise.all([tx.store.getAllKeys(), readNames()]);
       await tx.done;
       const summaries: ProgramSummary[] = [];
-      keys.forEach((key, index) => {
-        const value: unknown = values[index];
-        const reading = readStoredProgram(value, this.codec);
-        if ('error' in reading) {
-          console.error(`Skipping ${describeEntry(key, value)}: ${reading.error}`);
-        } else {
-          summaries.push({ id: String(reading.entry.id), name: reading.program.name });
-        }
-      });
+      for (const key of keys) {
+        const name = names.get(key);
+        const listed = listedEntry(key, name);
+        if ('error' in listed) console.error(`Skipping ${describeEntry(key, { name })}: ${listed.error}`);
+        else summaries.push(listed);
+      }
       return summaries;
     });
   }
@@ -100,7 +125,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       }
       // The editor may refuse the program; then nothing becomes current.
       this.holder.loadProgram(reading.program);
-      this.entry = { key };
+      this.entry = { key, createdAt: reading.entry.createdAt };
     });
   }
 
@@ -114,17 +139,20 @@ export class IndexedDbProgramStore implements ProgramStore {
       const savedAt = this.now();
       const tx = db.transaction(programObjectStore, 'readwrite', { durability: 'strict' });
       const current = entry.key;
-      const existing: unknown = current === undefined ? undefined : await tx.store.get(current);
+      // Whether the entry is still there, by its key alone: the stored document may be large.
+      const stored = current !== undefined && (await tx.store.count(current)) > 0;
       let key: number;
-      if (current !== undefined && existing !== undefined) {
-        const createdAt = createdAtOf(existing) ?? savedAt;
+      let createdAt = entry.createdAt ?? savedAt;
+      if (stored) {
         key = await tx.store.put({ id: current, name: program.name, document, createdAt, savedAt });
       } else {
         // Not stored yet, or its entry was deleted meanwhile: a new entry.
-        key = await tx.store.add({ name: program.name, document, createdAt: savedAt, savedAt });
+        createdAt = savedAt;
+        key = await tx.store.add({ name: program.name, document, createdAt, savedAt });
       }
       await tx.done;
       entry.key = key;
+      entry.createdAt = createdAt;
       // Another program loaded meanwhile is not the one that was saved.
       if (this.entry === entry) this.holder.markSaved(program);
     });
@@ -180,6 +208,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       const key = await tx.store.add({ name: program.name, document, createdAt, savedAt: createdAt });
       await tx.done;
       entry.key = key;
+      entry.createdAt = createdAt;
     });
   }
 
@@ -199,7 +228,7 @@ export class IndexedDbProgramStore implements ProgramStore {
       });
       await tx.done;
       this.holder.loadProgram(program);
-      this.entry = { key };
+      this.entry = { key, createdAt };
     });
   }
 
@@ -211,9 +240,20 @@ export class IndexedDbProgramStore implements ProgramStore {
 
   private open(): Promise<Database> {
     if (this.database === undefined) {
-      const opening = openDB<ProgramDatabase>(this.databaseName, 1, {
-        upgrade(db) {
-          db.createObjectStore(programObjectStore, { keyPath: 'id', autoIncrement: true });
+      const opening = openDB<ProgramDatabase>(this.databaseName, programDatabaseVersion, {
+        upgrade(db, _oldVersion, _newVersion, tx) {
+          // By what the database holds rather than by its old version: every entry stays, and
+          // the browser builds the index over the entries already stored.
+          const programs = db.objectStoreNames.contains(programObjectStore)
+            ? tx.objectStore(programObjectStore)
+            : db.createObjectStore(programObjectStore, { keyPath: 'id', autoIncrement: true });
+          if (!programs.indexNames.contains(programNameIndex)) programs.createIndex(programNameIndex, 'name');
+        },
+        // A later version of the page (another tab) waits for this connection to close before it
+        // can upgrade the database: close it. The next operation here opens the database again.
+        blocking: () => {
+          if (this.database === opening) this.database = undefined;
+          void opening.then((db) => db.close());
         },
         // Reopen on the next operation if the browser closes the connection.
         terminated: () => {
@@ -242,10 +282,4 @@ function keyOf(id: string): number {
     throw new ProgramStoreError(`No stored program has the id ${JSON.stringify(id)}.`);
   }
   return key;
-}
-
-function createdAtOf(value: unknown): number | undefined {
-  if (typeof value !== 'object' || value === null || !('createdAt' in value)) return undefined;
-  const { createdAt } = value;
-  return typeof createdAt === 'number' && Number.isFinite(createdAt) ? createdAt : undefined;
 }

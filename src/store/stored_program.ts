@@ -1,5 +1,5 @@
 import type { LadderProgram } from '../core_facade/records';
-import type { ProgramDocumentCodec } from './program_store';
+import type { ProgramDocumentCodec, ProgramSummary } from './program_store';
 
 // One entry of the program store as it lies in the database, and how an entry read back is
 // checked before anything trusts it. An entry may have been written by an older or newer
@@ -27,13 +27,26 @@ function isRecord(value: unknown): value is Readonly<Record<string, unknown>> {
 }
 
 const isTime = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
+const isId = (value: unknown): value is number => typeof value === 'number' && Number.isSafeInteger(value);
+const noId = 'the entry has no numeric id';
+const noName = 'the entry has no name';
+
+/**
+ * An entry as the list shows it, from its key and its name alone: the document is read only when
+ * the entry is loaded. `name` is undefined for an entry that has none.
+ */
+export function listedEntry(key: unknown, name: unknown): ProgramSummary | { readonly error: string } {
+  if (!isId(key)) return { error: noId };
+  if (typeof name !== 'string') return { error: noName };
+  return { id: String(key), name };
+}
 
 /** Checks the entry's shape, then reads its document through the core's reader. */
 export function readStoredProgram(value: unknown, codec: ProgramDocumentCodec): StoredProgramReading {
   if (!isRecord(value)) return { error: 'the entry is not a record' };
   const { id, name, document, createdAt, savedAt } = value;
-  if (typeof id !== 'number' || !Number.isSafeInteger(id)) return { error: 'the entry has no numeric id' };
-  if (typeof name !== 'string') return { error: 'the entry has no name' };
+  if (!isId(id)) return { error: noId };
+  if (typeof name !== 'string') return { error: noName };
   if (typeof document !== 'string') return { error: 'the entry holds no program document' };
   if (!isTime(createdAt) || !isTime(savedAt)) return { error: 'the entry has no creation or save time' };
   let reading;
