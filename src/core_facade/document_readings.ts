@@ -4,16 +4,17 @@ import type { PublishedProgram } from './published_program';
 import type { LadderProgram } from './records';
 
 // Program documents as the page reads them through the core. Opening a file, or a program of
-// the store, reads its document, stores the canonical text and loads the program; the list of
-// stored programs reads every document again to name it. So a reading is kept as a pair of the
-// canonical text and the program the page parsed from it, and each step after the first reuses
-// it:
+// the store, reads its document, stores the canonical text and loads the program; an import
+// makes its program in the core and hands the store its canonical text to open. So a reading is
+// kept as a pair of the canonical text and the program the page parsed from it, and each step
+// after the first reuses it:
 // - the core's reader keeps the program of its latest reading until it is loaded, so the load
 //   reads nothing again; and the page's parse becomes the published records (`adopt`) instead
 //   of a second copy of the program crossing as text, for any reading that is loaded;
 // - the text of a program read here is its canonical document, which is what writing it gives;
-// - the same text read again (the list, after the program was opened or loaded) is the same
-//   program: the latest reading and the loaded program's are remembered for that.
+// - the same text read again (an import's text as the store opens it, a stored program loaded
+//   again) is the same program: the latest reading and the loaded program's are remembered for
+//   that.
 // The pair holds while the program object lives (records are immutable), but a reading is let go
 // as soon as the engine holds another program than its own, so that no old program stays.
 
