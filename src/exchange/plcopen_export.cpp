@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -112,35 +113,36 @@ void writeConnectionPointIn(XmlTextWriter& out, const std::vector<Link>& links) 
 struct Variables {
   enum Use : std::uint8_t { Read = 1, CoilWrite = 2, DataWrite = 4, Numeric = 8 };
   struct Entry {
+    std::string address;
     std::string name;
     int uses = 0;
     std::string description;
   };
-  std::map<std::string, Entry> addresses;
-  std::vector<std::string> addressOrder;
+  // In the order of first use, found by address.
+  std::vector<Entry> addresses;
+  std::unordered_map<std::string, std::size_t> addressIndex;
   struct Instance {
     std::string name;
     std::string type;
     std::string instanceId;  // empty for the one-shots' own instances
   };
-  std::map<std::string, std::size_t> instanceByKey;
+  std::unordered_map<std::string, std::size_t> instanceByKey;
   std::vector<Instance> instances;
-  std::set<std::string> taken;  // upper case: IEC names ignore case
-  std::map<std::string, std::pair<std::string, std::string>> symbols;
+  std::unordered_set<std::string> taken;  // upper case: IEC names ignore case
+  std::unordered_map<std::string, std::pair<std::string, std::string>> symbols;
 
-  std::string unique(std::string base) {
+  std::string unique(const std::string& base) {
     std::string name = base;
-    for (int suffix = 2; taken.contains(upperKey(name)); ++suffix) {
+    for (int suffix = 2; !taken.insert(upperKey(name)).second; ++suffix) {
       name = base + "_" + std::to_string(suffix);
     }
-    taken.insert(upperKey(name));
     return name;
   }
 
   const std::string& address(const std::string& address, int use) {
-    auto found = addresses.find(address);
-    if (found == addresses.end()) {
-      Entry entry;
+    auto [found, added] = addressIndex.try_emplace(address, addresses.size());
+    if (added) {
+      Entry entry{address, {}, 0, {}};
       const auto symbol = symbols.find(address);
       std::string base = identifierFor(address);
       if (symbol != symbols.end()) {
@@ -149,11 +151,11 @@ struct Variables {
         entry.description = symbol->second.second;
       }
       entry.name = unique(base);
-      found = addresses.emplace(address, std::move(entry)).first;
-      addressOrder.push_back(address);
+      addresses.push_back(std::move(entry));
     }
-    found->second.uses |= use;
-    return found->second.name;
+    Entry& entry = addresses[found->second];
+    entry.uses |= use;
+    return entry.name;
   }
 
   const std::string& instance(const std::string& instanceId, const std::string& type) {
@@ -579,19 +581,18 @@ std::string exportPlcopenTo(const model::LadderProgram& program, std::string_vie
     return List::Locals;
   };
   bool anyList[3] = {false, false, !variables.instances.empty()};
-  for (const auto& [address, entry] : variables.addresses) {
+  for (const Variables::Entry& entry : variables.addresses) {
     anyList[static_cast<int>(listOf(entry))] = true;
   }
   const std::string dataType = drawing.dataType();
   const auto openList = [&](List list, std::string_view name) {
     if (!anyList[static_cast<int>(list)]) return false;
     out.open(name, kNs);
-    for (const std::string& address : variables.addressOrder) {
-      const Variables::Entry& entry = variables.addresses.at(address);
+    for (const Variables::Entry& entry : variables.addresses) {
       if (listOf(entry) != list) continue;
       const bool numeric = (entry.uses & Variables::Numeric) != 0;
-      writeVariable(out, entry.name, locationOf(address), numeric ? dataType : "BOOL", address,
-                    entry.description);
+      writeVariable(out, entry.name, locationOf(entry.address), numeric ? dataType : "BOOL",
+                    entry.address, entry.description);
       text.cutIfFull();
     }
     return true;
