@@ -98,12 +98,12 @@ describe('PLCopen import from the file bytes', () => {
   });
 
   it('a file of many pieces comes back whole: exported and imported, the program is the same', async () => {
-    const program = generatedProgram(1_200);
+    const program = generatedProgram(2_500);
     const document = core.documents.write(program);
     const exported = core.exchange.export(program, () => document, stamp);
     if (isRefusal(exported)) throw new Error(exported.error);
-    // The core hands over a piece of about a megabyte at a time.
-    expect(exported.file.size).toBeGreaterThan(8 * 2 ** 20);
+    // The core hands over a piece of a few megabytes at a time.
+    expect(exported.file.size).toBeGreaterThan(20 * 2 ** 20);
     const listing = core.exchange.pous(new Uint8Array(await exported.file.arrayBuffer()), 1);
     const imported = isRefusal(listing) ? listing : listing.imported;
     if (imported === undefined || isRefusal(imported)) throw new Error('not imported');

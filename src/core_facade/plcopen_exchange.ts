@@ -64,7 +64,8 @@ export function plcopenExchangeOf(
   return {
     export: (program, document, creationDateTime) => {
       // Each piece is copied into a Blob of its own as it comes, since the core writes the next
-      // one where it was; the file is the sections' Blobs in the document's order.
+      // one where it was; the file is the sections' Blobs in the document's order, which holds
+      // them without copying them again.
       const sections: Blob[][] = [[], [], []];
       const take = (section: number, piece: Uint8Array<ArrayBuffer>) => sections[section]?.push(new Blob([piece]));
       const session = loaded(program);

@@ -431,11 +431,13 @@ void writeVariable(XmlTextWriter& out, const std::string& name,
   out.close();
 }
 
-// Text that a writer appends to, handed to the sink a piece of about a megabyte at a time, cut
-// between elements; the same buffer then takes the next piece.
+// Text that a writer appends to, handed to the sink a piece of a few megabytes at a time, cut
+// between elements; the same buffer then takes the next piece. The page makes a Blob of each
+// piece, and a Blob has a cost of its own beside its bytes: a piece is large enough that there
+// are few of them, and small enough that the module's memory never holds much of the file.
 class PieceText {
  public:
-  static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 23;
 
   PieceText(const ExportSink& sink, ExportSection section) : sink_(sink), section_(section) {
     current_.reserve(kPieceBytes + kPieceBytes / 2);

@@ -34,7 +34,7 @@ struct PlcopenExport {
 // "2026-12-15T20:00:00Z").
 PlcopenExport exportPlcopen(const model::LadderProgram& program, std::string_view creationDateTime);
 
-// The same document handed to `sink` a piece of about a megabyte at a time, so that a large
+// The same document handed to `sink` a piece of a few megabytes at a time, so that a large
 // program's text (tens of megabytes) is never held whole nor copied to grow: whoever writes it
 // out takes each piece where it goes (a file, the page's Blob). The LD body's objects are
 // written before what stands above them, since the interface lists the variables the rungs use;
