@@ -77,7 +77,7 @@ emscripten::val refusal(const std::string& message) {
 // {"document": the program document's UTF-8 bytes, comments and symbols included, as the store
 // opens a file; "notImported": [lines]}. Bytes rather than text: the page would only encode a
 // decoded document again.
-emscripten::val importAnswer(const rungwerk::exchange::XmlElement& project,
+emscripten::val importAnswer(const rungwerk::exchange::XmlDocument& project,
                              const std::string& pouName, double now) {
   auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
   if (const auto* error = std::get_if<std::string>(&imported)) return refusal(*error);
@@ -106,7 +106,7 @@ std::string fileBytes(const emscripten::val& file) {
 emscripten::val plcopenPous(const emscripten::val& file, double now) {
   auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
-  const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
+  const auto& root = std::get<rungwerk::exchange::XmlDocument>(project);
   auto listed = rungwerk::exchange::listPlcopenPous(root);
   if (const auto* error = std::get_if<std::string>(&listed)) return refusal(*error);
   const auto& pous = std::get<std::vector<rungwerk::exchange::PouEntry>>(listed);
@@ -130,7 +130,7 @@ emscripten::val plcopenPous(const emscripten::val& file, double now) {
 emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now) {
   auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
-  return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now);
+  return importAnswer(std::get<rungwerk::exchange::XmlDocument>(project), pouName, now);
 }
 
 }  // namespace

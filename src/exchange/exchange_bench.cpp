@@ -48,19 +48,21 @@ BENCHMARK(ExportTenThousandRungs)->Unit(benchmark::kMillisecond);
 
 void ImportTenThousandRungs(benchmark::State& state) {
   for (auto _ : state) {
-    auto tree = exchange::parseXmlText(bigXml());
-    auto imported = exchange::importPlcopen(std::get<exchange::XmlElement>(tree), "Generated", 1);
+    auto document = exchange::parseXmlText(bigXml());
+    auto imported =
+        exchange::importPlcopen(std::get<exchange::XmlDocument>(document), "Generated", 1);
     if (!std::holds_alternative<exchange::PlcopenImport>(imported))
       state.SkipWithError("import refused");
   }
 }
 BENCHMARK(ImportTenThousandRungs)->Unit(benchmark::kMillisecond);
 
-// The rules alone, on a tree parsed once: the import's part after the edge.
+// The rules alone, on a document parsed once: the import's part after the edge.
 void ImportRulesTenThousandRungs(benchmark::State& state) {
-  const auto tree = exchange::parseXmlText(bigXml());
+  const auto document = exchange::parseXmlText(bigXml());
   for (auto _ : state) {
-    auto imported = exchange::importPlcopen(std::get<exchange::XmlElement>(tree), "Generated", 1);
+    auto imported =
+        exchange::importPlcopen(std::get<exchange::XmlDocument>(document), "Generated", 1);
     if (!std::holds_alternative<exchange::PlcopenImport>(imported))
       state.SkipWithError("import refused");
   }

@@ -41,28 +41,27 @@ std::string trimmed(std::string_view text) {
 }
 
 // All text below an element (documentation and comments are XHTML).
-void collectText(const XmlElement& element, std::string& out) {
-  out += element.text;
-  for (const XmlElement& child : element.children) {
-    if (!out.empty() && !child.text.empty() && out.back() != '\n')
-      out += child.name == "p" ? "\n" : "";
+void collectText(XmlNode element, std::string& out) {
+  element.appendText(out);
+  for (const XmlNode child : element.children()) {
+    if (!out.empty() && !child.text().empty() && out.back() != '\n')
+      out += child.name() == "p" ? "\n" : "";
     collectText(child, out);
   }
 }
 
-std::string textBelow(const XmlElement* element) {
+std::string textBelow(XmlNode element) {
   std::string out;
-  if (element != nullptr) collectText(*element, out);
+  if (element) collectText(element, out);
   return trimmed(out);
 }
 
 // Rungwerk's own data named `dataName` in an element's addData.
-std::optional<std::string> ownData(const XmlElement& element, std::string_view dataName) {
-  const XmlElement* holder = element.child("addData");
-  if (holder == nullptr) return std::nullopt;
-  for (const XmlElement* data : holder->childrenNamed("data")) {
-    if (data->attribute("name") == dataName && !data->children.empty())
-      return data->children[0].text;
+std::optional<std::string> ownData(XmlNode element, std::string_view dataName) {
+  const XmlNode holder = element.child("addData");
+  if (!holder) return std::nullopt;
+  for (const XmlNode data : holder.children("data")) {
+    if (data.attribute("name") == dataName && data.firstChild()) return data.firstChild().text();
   }
   return std::nullopt;
 }
@@ -77,18 +76,18 @@ std::optional<std::uint64_t> parseId(std::optional<std::string_view> text) {
   return value;
 }
 
-double coordinate(const XmlElement& object, std::string_view axis) {
-  const XmlElement* position = object.child("position");
-  const auto text = position == nullptr ? std::nullopt : position->attribute(axis);
+double coordinate(XmlNode object, std::string_view axis) {
+  const XmlNode position = object.child("position");
+  const auto text = !position ? std::nullopt : position.attribute(axis);
   if (!text) return 0;
   return parseNumberLiteral(*text).value_or(0);
 }
 
-std::string bodyLanguage(const XmlElement& body) {
-  for (const XmlElement& child : body.children) {
-    if (child.name == "IL" || child.name == "ST" || child.name == "FBD" || child.name == "LD" ||
-        child.name == "SFC") {
-      return child.name;
+std::string bodyLanguage(XmlNode body) {
+  for (const XmlNode child : body.children()) {
+    const std::string_view name = child.name();
+    if (name == "IL" || name == "ST" || name == "FBD" || name == "LD" || name == "SFC") {
+      return std::string(name);
     }
   }
   return "unknown";
@@ -96,47 +95,49 @@ std::string bodyLanguage(const XmlElement& body) {
 
 struct PouBody {
   PouEntry entry;
-  const XmlElement* pou = nullptr;
-  const XmlElement* ld = nullptr;
+  XmlNode pou;
+  XmlNode ld;
 };
 
-std::string checkProject(const XmlElement& project) {
-  if (project.name != "project" || project.ns != kPlcopenNamespace) {
-    return "not a PLCopen XML file: the root element is <" + project.name + "> in namespace \"" +
-           project.ns + "\", not <project> in \"" + std::string(kPlcopenNamespace) + "\"";
+// The document's limits were kept where it was parsed.
+std::string checkProject(XmlNode project) {
+  if (project.name() != "project" || project.ns() != kPlcopenNamespace) {
+    return "not a PLCopen XML file: the root element is <" + std::string(project.name()) +
+           "> in namespace \"" + project.ns() + "\", not <project> in \"" +
+           std::string(kPlcopenNamespace) + "\"";
   }
-  return checkXmlLimits(project);
+  return {};
 }
 
-std::vector<PouBody> collectPous(const XmlElement& project) {
+std::vector<PouBody> collectPous(XmlNode project) {
   std::vector<PouBody> found;
-  const XmlElement* types = project.child("types");
-  const XmlElement* pous = types == nullptr ? nullptr : types->child("pous");
-  if (pous == nullptr) return found;
-  for (const XmlElement* pou : pous->childrenNamed("pou")) {
+  const XmlNode types = project.child("types");
+  const XmlNode pous = !types ? XmlNode() : types.child("pous");
+  if (!pous) return found;
+  for (const XmlNode pou : pous.children("pou")) {
     PouBody item;
     item.pou = pou;
-    item.entry.name = std::string(pou->attribute("name").value_or(""));
-    for (const XmlElement* body : pou->childrenNamed("body")) {
-      const std::string language = bodyLanguage(*body);
+    item.entry.name = std::string(pou.attribute("name").value_or(""));
+    for (const XmlNode body : pou.children("body")) {
+      const std::string language = bodyLanguage(body);
       item.entry.languages += (item.entry.languages.empty() ? "" : ", ") + language;
-      if (language == "LD" && item.ld == nullptr) item.ld = body->child("LD");
+      if (language == "LD" && !item.ld) item.ld = body.child("LD");
     }
-    item.entry.importable = item.ld != nullptr;
+    item.entry.importable = static_cast<bool>(item.ld);
     if (item.entry.languages.empty()) item.entry.languages = "no body";
     found.push_back(item);
-    const XmlElement* actions = pou->child("actions");
-    if (actions == nullptr) continue;
-    for (const XmlElement* action : actions->childrenNamed("action")) {
-      const XmlElement* body = action->child("body");
-      if (body == nullptr) continue;
+    const XmlNode actions = pou.child("actions");
+    if (!actions) continue;
+    for (const XmlNode action : actions.children("action")) {
+      const XmlNode body = action.child("body");
+      if (!body) continue;
       PouBody actionItem;
       actionItem.pou = pou;
       actionItem.entry.name =
-          item.entry.name + "." + std::string(action->attribute("name").value_or(""));
-      actionItem.entry.languages = bodyLanguage(*body);
-      if (actionItem.entry.languages == "LD") actionItem.ld = body->child("LD");
-      actionItem.entry.importable = actionItem.ld != nullptr;
+          item.entry.name + "." + std::string(action.attribute("name").value_or(""));
+      actionItem.entry.languages = bodyLanguage(body);
+      if (actionItem.entry.languages == "LD") actionItem.ld = body.child("LD");
+      actionItem.entry.importable = static_cast<bool>(actionItem.ld);
       found.push_back(actionItem);
     }
   }
@@ -157,57 +158,54 @@ struct VariableTable {
   std::vector<std::string> order;
 };
 
-void readVariables(const XmlElement& list, VariableTable& into) {
-  for (const XmlElement* element : list.childrenNamed("variable")) {
+void readVariables(XmlNode list, VariableTable& into) {
+  for (const XmlNode element : list.children("variable")) {
     Variable variable;
-    variable.name = std::string(element->attribute("name").value_or(""));
-    if (const auto own = ownData(*element, kAddressData)) {
+    variable.name = std::string(element.attribute("name").value_or(""));
+    if (const auto own = ownData(element, kAddressData)) {
       variable.address = *own;
       variable.own = true;
-    } else if (const auto location = element->attribute("address")) {
+    } else if (const auto location = element.attribute("address")) {
       variable.address = addressOfLocation(*location);
     } else {
       variable.address = variable.name;
     }
-    variable.instanceId = ownData(*element, kInstanceData).value_or(variable.name);
-    variable.description = textBelow(element->child("documentation"));
+    variable.instanceId = ownData(element, kInstanceData).value_or(variable.name);
+    variable.description = textBelow(element.child("documentation"));
     const std::string key = upperKey(variable.name);
     if (into.byName.emplace(key, std::move(variable)).second) into.order.push_back(key);
   }
 }
 
-VariableTable variablesOf(const XmlElement& project, const XmlElement& pou) {
+VariableTable variablesOf(XmlNode project, XmlNode pou) {
   VariableTable variables;
-  if (const XmlElement* interface = pou.child("interface")) {
-    for (const XmlElement& list : interface->children) readVariables(list, variables);
+  if (const XmlNode interface = pou.child("interface")) {
+    for (XmlNode list : interface.children()) readVariables(list, variables);
   }
-  const XmlElement* instances = project.child("instances");
-  const XmlElement* configurations =
-      instances == nullptr ? nullptr : instances->child("configurations");
-  if (configurations != nullptr) {
-    for (const XmlElement* configuration : configurations->childrenNamed("configuration")) {
-      for (const XmlElement* list : configuration->childrenNamed("globalVars"))
-        readVariables(*list, variables);
-      for (const XmlElement* resource : configuration->childrenNamed("resource")) {
-        for (const XmlElement* list : resource->childrenNamed("globalVars"))
-          readVariables(*list, variables);
+  const XmlNode instances = project.child("instances");
+  const XmlNode configurations = !instances ? XmlNode() : instances.child("configurations");
+  if (configurations) {
+    for (const XmlNode configuration : configurations.children("configuration")) {
+      for (const XmlNode list : configuration.children("globalVars"))
+        readVariables(list, variables);
+      for (const XmlNode resource : configuration.children("resource")) {
+        for (const XmlNode list : resource.children("globalVars")) readVariables(list, variables);
       }
     }
   }
   return variables;
 }
 
-std::optional<double> taskInterval(const XmlElement& project, std::string_view pouName) {
-  const XmlElement* instances = project.child("instances");
-  const XmlElement* configurations =
-      instances == nullptr ? nullptr : instances->child("configurations");
-  if (configurations == nullptr) return std::nullopt;
-  for (const XmlElement* configuration : configurations->childrenNamed("configuration")) {
-    for (const XmlElement* resource : configuration->childrenNamed("resource")) {
-      for (const XmlElement* task : resource->childrenNamed("task")) {
-        for (const XmlElement* instance : task->childrenNamed("pouInstance")) {
-          if (instance->attribute("typeName") != pouName) continue;
-          if (const auto interval = task->attribute("interval")) {
+std::optional<double> taskInterval(XmlNode project, std::string_view pouName) {
+  const XmlNode instances = project.child("instances");
+  const XmlNode configurations = !instances ? XmlNode() : instances.child("configurations");
+  if (!configurations) return std::nullopt;
+  for (const XmlNode configuration : configurations.children("configuration")) {
+    for (const XmlNode resource : configuration.children("resource")) {
+      for (const XmlNode task : resource.children("task")) {
+        for (const XmlNode instance : task.children("pouInstance")) {
+          if (instance.attribute("typeName") != pouName) continue;
+          if (const auto interval = task.attribute("interval")) {
             if (const auto ms = parseDurationLiteral(trimmed(*interval)); ms && *ms > 0) return ms;
           }
         }
@@ -222,12 +220,12 @@ struct Connection {
   std::string parameter;
 };
 
-std::vector<Connection> connectionsOf(const XmlElement* point) {
+std::vector<Connection> connectionsOf(const XmlNode point) {
   std::vector<Connection> found;
-  if (point == nullptr) return found;
-  for (const XmlElement* connection : point->childrenNamed("connection")) {
-    found.push_back({parseId(connection->attribute("refLocalId")).value_or(0),
-                     std::string(connection->attribute("formalParameter").value_or(""))});
+  if (!point) return found;
+  for (const XmlNode connection : point.children("connection")) {
+    found.push_back({parseId(connection.attribute("refLocalId")).value_or(0),
+                     std::string(connection.attribute("formalParameter").value_or(""))});
   }
   return found;
 }
@@ -237,12 +235,12 @@ struct Pin {
   std::vector<Connection> connections;
 };
 
-std::vector<Pin> inputPins(const XmlElement& block) {
+std::vector<Pin> inputPins(XmlNode block) {
   std::vector<Pin> pins;
-  if (const XmlElement* inputs = block.child("inputVariables")) {
-    for (const XmlElement* variable : inputs->childrenNamed("variable")) {
-      pins.push_back({upperKey(variable->attribute("formalParameter").value_or("")),
-                      connectionsOf(variable->child("connectionPointIn"))});
+  if (const XmlNode inputs = block.child("inputVariables")) {
+    for (const XmlNode variable : inputs.children("variable")) {
+      pins.push_back({upperKey(variable.attribute("formalParameter").value_or("")),
+                      connectionsOf(variable.child("connectionPointIn"))});
     }
   }
   return pins;
@@ -261,26 +259,26 @@ bool isPowerKind(std::string_view name) {
 }
 
 struct Importer {
-  const XmlElement& project;
+  XmlNode project;
   const PouBody& body;
   double now;
   VariableTable variables;
-  std::unordered_map<std::uint64_t, const XmlElement*> objects;
+  std::unordered_map<std::uint64_t, XmlNode> objects;
   // The variables each block output is written to, in document order.
-  std::unordered_map<std::uint64_t, std::vector<std::pair<std::string, const XmlElement*>>> writers;
+  std::unordered_map<std::uint64_t, std::vector<std::pair<std::string, XmlNode>>> writers;
   std::vector<std::string> notes;
   int branchCount = 0;
 
-  std::string describe(const XmlElement& object) const {
-    std::string what = object.name;
-    if (object.name == "block")
+  std::string describe(XmlNode object) const {
+    std::string what(object.name());
+    if (object.name() == "block")
       what = std::string(object.attribute("typeName").value_or("?")) + " block";
     return what + " (localId " + std::string(object.attribute("localId").value_or("?")) + ")";
   }
 
-  const XmlElement* object(std::uint64_t id) const {
+  const XmlNode object(std::uint64_t id) const {
     const auto found = objects.find(id);
-    return found == objects.end() ? nullptr : found->second;
+    return found == objects.end() ? XmlNode() : found->second;
   }
 
   // The address that a variable expression names.
@@ -306,20 +304,18 @@ struct Importer {
   }
 
   // What feeds a data pin: the expression of the variable or literal wired to it.
-  std::optional<std::string> pinExpression(const XmlElement& block, const Pin& pin) {
+  std::optional<std::string> pinExpression(XmlNode block, const Pin& pin) {
     if (pin.connections.empty()) return std::nullopt;
-    const XmlElement* source = object(pin.connections[0].ref);
-    if (source != nullptr && (source->name == "inVariable" || source->name == "inOutVariable")) {
-      return trimmed(source->child("expression") == nullptr ? ""
-                                                            : source->child("expression")->text);
+    const XmlNode source = object(pin.connections[0].ref);
+    if (source && (source.name() == "inVariable" || source.name() == "inOutVariable")) {
+      return trimmed(!source.child("expression") ? "" : source.child("expression").text());
     }
     notes.push_back("input " + pin.name + " of " + describe(block) +
                     ", wired from another element (imported as empty)");
     return std::string();
   }
 
-  std::string pinAddress(const XmlElement& block, const std::vector<Pin>& pins,
-                         std::string_view name) {
+  std::string pinAddress(XmlNode block, const std::vector<Pin>& pins, std::string_view name) {
     for (const Pin& pin : pins) {
       if (pin.name == name) return address(pinExpression(block, pin).value_or(""));
     }
@@ -332,14 +328,13 @@ struct Importer {
     if (found == writers.end()) return {};
     for (const auto& [parameter, variable] : found->second) {
       if (parameter.empty() || upperKey(parameter) == pin) {
-        return address(
-            variable->child("expression") == nullptr ? "" : variable->child("expression")->text);
+        return address(!variable.child("expression") ? "" : variable.child("expression").text());
       }
     }
     return {};
   }
 
-  std::string instanceIdOf(const XmlElement& block) {
+  std::string instanceIdOf(XmlNode block) {
     const std::string name(block.attribute("instanceName").value_or(""));
     const auto found = variables.byName.find(upperKey(name));
     return found == variables.byName.end() ? name : found->second.instanceId;
@@ -347,12 +342,12 @@ struct Importer {
 
   // The standard record of one element on the power line.
   Value element(std::uint64_t id) {
-    const XmlElement& xml = *object(id);
+    const XmlNode xml = object(id);
     const auto variableOf = [&] {
-      const XmlElement* variable = xml.child("variable");
-      return address(variable == nullptr ? "" : variable->text);
+      const XmlNode variable = xml.child("variable");
+      return address(!variable ? "" : variable.text());
     };
-    if (xml.name == "contact") {
+    if (xml.name() == "contact") {
       std::vector<model::Member> fields{
           {"type", "contact"},
           {"contactType", xml.attribute("negated") == "true" ? "NC" : "NO"},
@@ -362,7 +357,7 @@ struct Importer {
       if (edge == "falling") fields.push_back({"edgeType", "FALLING"});
       return Object(std::move(fields));
     }
-    if (xml.name == "coil") {
+    if (xml.name() == "coil") {
       const auto storage = xml.attribute("storage");
       if (xml.attribute("negated") == "true" ||
           (xml.attribute("edge") && xml.attribute("edge") != "none")) {
@@ -505,7 +500,8 @@ struct Importer {
 
 }  // namespace
 
-std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlElement& project) {
+std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlDocument& document) {
+  const XmlNode project = document.root();
   if (std::string problem = checkProject(project); !problem.empty()) return problem;
   std::vector<PouEntry> entries;
   bool anyLd = false;
@@ -521,48 +517,49 @@ std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlElemen
   return entries;
 }
 
-std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project,
+std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& document,
                                                        std::string_view pouName, double now) {
-  auto listing = listPlcopenPous(project);
+  const XmlNode project = document.root();
+  auto listing = listPlcopenPous(document);
   if (auto* problem = std::get_if<std::string>(&listing)) return *problem;
   const std::vector<PouBody> pous = collectPous(project);
   const auto chosen = std::find_if(pous.begin(), pous.end(), [&](const PouBody& body) {
-    return body.entry.name == pouName && body.ld != nullptr;
+    return body.entry.name == pouName && body.ld;
   });
   if (chosen == pous.end()) return "the file has no LD POU named \"" + std::string(pouName) + "\"";
 
-  Importer importer{project, *chosen, now, variablesOf(project, *chosen->pou), {}, {}, {}, 0};
-  const XmlElement& ld = *chosen->ld;
-  for (const XmlElement& item : ld.children) {
+  Importer importer{project, *chosen, now, variablesOf(project, chosen->pou), {}, {}, {}, 0};
+  const XmlNode ld = chosen->ld;
+  for (XmlNode item : ld.children()) {
     const auto id = parseId(item.attribute("localId"));
-    if (!id) return "<" + item.name + "> has no valid localId";
-    const auto [at, added] = importer.objects.emplace(*id, &item);
+    if (!id) return "<" + std::string(item.name()) + "> has no valid localId";
+    const auto [at, added] = importer.objects.emplace(*id, item);
     if (!added) {
-      return "localId " + std::to_string(*id) + " is used twice, by <" + at->second->name +
-             "> and <" + item.name + ">";
+      return "localId " + std::to_string(*id) + " is used twice, by <" +
+             std::string(at->second.name()) + "> and <" + std::string(item.name()) + ">";
     }
   }
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "outVariable" && item.name != "inOutVariable") continue;
+  for (XmlNode item : ld.children()) {
+    if (item.name() != "outVariable" && item.name() != "inOutVariable") continue;
     for (const Connection& connection : connectionsOf(item.child("connectionPointIn"))) {
-      importer.writers[connection.ref].push_back({connection.parameter, &item});
+      importer.writers[connection.ref].push_back({connection.parameter, item});
     }
   }
   // Every connection must name an element of the body.
-  for (const XmlElement& item : ld.children) {
-    std::vector<const XmlElement*> pending{&item};
+  for (XmlNode item : ld.children()) {
+    std::vector<XmlNode> pending{item};
     while (!pending.empty()) {
-      const XmlElement* element = pending.back();
+      const XmlNode element = pending.back();
       pending.pop_back();
-      if (element->name == "connection") {
-        const auto ref = parseId(element->attribute("refLocalId"));
-        if (!ref || importer.object(*ref) == nullptr) {
+      if (element.name() == "connection") {
+        const auto ref = parseId(element.attribute("refLocalId"));
+        if (!ref || !importer.object(*ref)) {
           return "a connection of " + importer.describe(item) + " names refLocalId " +
-                 std::string(element->attribute("refLocalId").value_or("(none)")) +
+                 std::string(element.attribute("refLocalId").value_or("(none)")) +
                  ", which no element has";
         }
       }
-      for (const XmlElement& child : element->children) pending.push_back(&child);
+      for (const XmlNode child : element.children()) pending.push_back(child);
     }
   }
 
@@ -574,28 +571,27 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
   };
   std::map<std::uint64_t, PowerNode> nodes;
   std::vector<std::pair<std::uint64_t, double>> order;  // every object in document order
-  const auto powerSource = [&](const Connection& connection, const XmlElement& consumer,
-                               PowerNode& node) {
-    const XmlElement* source = importer.object(connection.ref);
-    if (source->name == "leftPowerRail") {
+  const auto powerSource = [&](const Connection& connection, XmlNode consumer, PowerNode& node) {
+    const XmlNode source = importer.object(connection.ref);
+    if (source.name() == "leftPowerRail") {
       node.inputs.push_back(std::nullopt);
       node.rails.insert(connection.ref);
-    } else if (isPowerKind(source->name)) {
+    } else if (isPowerKind(source.name())) {
       node.inputs.push_back(connection.ref);
     } else {
-      importer.notes.push_back(importer.describe(*source) + " feeding " +
+      importer.notes.push_back(importer.describe(source) + " feeding " +
                                importer.describe(consumer));
     }
   };
-  for (const XmlElement& item : ld.children) {
+  for (XmlNode item : ld.children()) {
     const std::uint64_t id = *parseId(item.attribute("localId"));
-    if (item.name == "contact" || item.name == "coil") {
+    if (item.name() == "contact" || item.name() == "coil") {
       PowerNode node;
       for (const Connection& connection : connectionsOf(item.child("connectionPointIn"))) {
         powerSource(connection, item, node);
       }
       nodes.emplace(id, std::move(node));
-    } else if (item.name == "block") {
+    } else if (item.name() == "block") {
       const std::string type = upperKey(item.attribute("typeName").value_or(""));
       const std::vector<Pin> pins = inputPins(item);
       const Pin* power = nullptr;
@@ -609,8 +605,8 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
       for (const Pin& pin : pins) {
         if (power != nullptr || main.size() > 0) break;
         for (const Connection& connection : pin.connections) {
-          const XmlElement* source = importer.object(connection.ref);
-          if (source->name == "leftPowerRail" || isPowerKind(source->name)) power = &pin;
+          const XmlNode source = importer.object(connection.ref);
+          if (source.name() == "leftPowerRail" || isPowerKind(source.name())) power = &pin;
         }
         if (power != nullptr) break;
       }
@@ -621,8 +617,9 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
       PowerNode node;
       for (const Connection& connection : power->connections) powerSource(connection, item, node);
       nodes.emplace(id, std::move(node));
-    } else if (item.name == "leftPowerRail" || item.name == "rightPowerRail" ||
-               item.name == "inVariable" || item.name == "outVariable" || item.name == "comment") {
+    } else if (item.name() == "leftPowerRail" || item.name() == "rightPowerRail" ||
+               item.name() == "inVariable" || item.name() == "outVariable" ||
+               item.name() == "comment") {
       // Rails, variables and comments are read where they are used.
     } else {
       importer.notes.push_back(importer.describe(item));
@@ -631,7 +628,7 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
   // Nodes fed from nothing carry no power: their consumers lose that input.
   for (auto& [id, node] : nodes) {
     if (node.inputs.empty())
-      importer.notes.push_back(importer.describe(*importer.object(id)) +
+      importer.notes.push_back(importer.describe(importer.object(id)) +
                                ", connected to nothing on its left");
   }
   std::set<std::uint64_t> unpowered;
@@ -669,13 +666,13 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
     bool fromRail = false;  // a wire straight from the left rail (an empty path)
   };
   std::vector<RailEnd> railEnds;
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "rightPowerRail") continue;
-    for (const XmlElement* point : item.childrenNamed("connectionPointIn")) {
+  for (XmlNode item : ld.children()) {
+    if (item.name() != "rightPowerRail") continue;
+    for (const XmlNode point : item.children("connectionPointIn")) {
       RailEnd end;
       for (const Connection& connection : connectionsOf(point)) {
         if (nodes.contains(connection.ref)) end.nodes.push_back(connection.ref);
-        if (importer.object(connection.ref)->name == "leftPowerRail") end.fromRail = true;
+        if (importer.object(connection.ref).name() == "leftPowerRail") end.fromRail = true;
       }
       for (std::size_t index = 1; index < end.nodes.size(); ++index) {
         parent[findRoot(end.nodes[index])] = findRoot(end.nodes[0]);
@@ -701,8 +698,8 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
     RungGroup& group = groups[findRoot(id)];
     group.nodes.push_back({id, node.inputs});
     group.rails.insert(node.rails.begin(), node.rails.end());
-    group.top = std::min(group.top, coordinate(*importer.object(id), "y"));
-    group.left = std::min(group.left, coordinate(*importer.object(id), "x"));
+    group.top = std::min(group.top, coordinate(importer.object(id), "y"));
+    group.left = std::min(group.left, coordinate(importer.object(id), "x"));
   }
   for (const RailEnd& end : railEnds) {
     RungGroup& group = groups[findRoot(end.nodes[0])];
@@ -727,7 +724,7 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
   };
   std::vector<ImportedRung> rungs;
   const auto ownRung = [&](std::uint64_t rail) -> std::optional<model::Rung> {
-    const auto text = ownData(*importer.object(rail), kRungData);
+    const auto text = ownData(importer.object(rail), kRungData);
     if (!text) return std::nullopt;
     auto parsed = model::readJson(*text);
     const auto* value = std::get_if<Value>(&parsed);
@@ -759,8 +756,8 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
     rungs.push_back({group.top, group.left, std::move(record)});
   }
   // Rails that start no element: an empty rung when Rungwerk wrote one there.
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "leftPowerRail") continue;
+  for (XmlNode item : ld.children()) {
+    if (item.name() != "leftPowerRail") continue;
     const std::uint64_t id = *parseId(item.attribute("localId"));
     if (railUse.contains(id)) continue;
     if (const auto own = ownRung(id)) {
@@ -781,8 +778,8 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
 
   PlcopenImport result{model::LadderProgram(Object{}), {}, {}};
   // Comments stand above the rung they describe.
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "comment") continue;
+  for (XmlNode item : ld.children()) {
+    if (item.name() != "comment") continue;
     const double y = coordinate(item, "y");
     std::size_t rung = rungs.size() - 1;
     for (std::size_t index = 0; index < rungs.size(); ++index) {
@@ -798,10 +795,10 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
 
   Array rungValues;
   for (ImportedRung& rung : rungs) rungValues.push_back(std::move(rung.record));
-  const std::string pouOwner(chosen->pou->attribute("name").value_or(""));
+  const std::string pouOwner(chosen->pou.attribute("name").value_or(""));
   const std::optional<double> interval = taskInterval(project, pouOwner);
   std::optional<model::LadderProgram> own;
-  if (const auto text = ownData(*chosen->pou, kProgramData)) {
+  if (const auto text = ownData(chosen->pou, kProgramData)) {
     auto parsed = model::readJson(*text);
     if (const auto* value = std::get_if<Value>(&parsed);
         value != nullptr && value->asObject() != nullptr) {

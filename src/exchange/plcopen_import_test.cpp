@@ -29,7 +29,7 @@ std::variant<PlcopenImport, std::string> importText(const std::string& text,
                                                     const std::string& pou) {
   auto tree = parseXmlText(text);
   if (auto* problem = std::get_if<std::string>(&tree)) return *problem;
-  return importPlcopen(std::get<XmlElement>(tree), pou, 7);
+  return importPlcopen(std::get<XmlDocument>(tree), pou, 7);
 }
 
 std::string seriesJson(const model::LadderProgram& program, std::size_t rung) {

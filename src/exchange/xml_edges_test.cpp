@@ -13,7 +13,7 @@
 namespace rungwerk::exchange {
 namespace {
 
-std::string refusal(const std::variant<XmlElement, std::string>& result) {
+std::string refusal(const std::variant<XmlDocument, std::string>& result) {
   return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "(accepted)";
 }
 
@@ -90,11 +90,11 @@ TEST(XmlEdges, BytesParseAsTheTextDoes) {
       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<p:a xmlns:p=\"urn:p\" "
       "k=\"x&#10;y\"><!-- note --><p:b>Gr\xC3\xBC\xC3\x9F&amp;e</p:b>\r\n  <c/></p:a>";
   auto fromText = parseXmlText(text);
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromText)) << refusal(fromText);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(fromText)) << refusal(fromText);
   auto fromBytes = parseXmlBytes(text);
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromBytes)) << refusal(fromBytes);
-  const XmlElement& root = std::get<XmlElement>(fromBytes);
-  EXPECT_EQ(root, std::get<XmlElement>(fromText));
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(fromBytes)) << refusal(fromBytes);
+  const XmlElement root = treeOf(std::get<XmlDocument>(fromBytes).root());
+  EXPECT_EQ(root, treeOf(std::get<XmlDocument>(fromText).root()));
   EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"k", "x\ny"}}));
   ASSERT_EQ(root.children.size(), 2u);
   EXPECT_EQ(root.children[0].text, "Gr\xC3\xBC\xC3\x9F&e");
@@ -106,8 +106,8 @@ TEST(XmlEdges, BytesParseAsTheTextDoes) {
 TEST(XmlEdges, NamespacesAreResolvedAndTextKept) {
   auto tree = parseXmlText(
       R"(<?xml version="1.0"?><p:project xmlns:p="urn:one" xmlns="urn:two" a="1"><child b="2">t<![CDATA[<x>]]></child><p:other/></p:project>)");
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(tree)) << refusal(tree);
-  const XmlElement& root = std::get<XmlElement>(tree);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(tree)) << refusal(tree);
+  const XmlElement root = treeOf(std::get<XmlDocument>(tree).root());
   EXPECT_EQ(root.name, "project");
   EXPECT_EQ(root.ns, "urn:one");
   EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"a", "1"}}));
@@ -117,8 +117,8 @@ TEST(XmlEdges, NamespacesAreResolvedAndTextKept) {
   EXPECT_EQ(root.children[1].ns, "urn:one");
   // Written and read again: the same tree.
   auto again = parseXmlText(writeXmlText(root));
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(again)) << refusal(again);
-  EXPECT_EQ(std::get<XmlElement>(again), root);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(again)) << refusal(again);
+  EXPECT_EQ(treeOf(std::get<XmlDocument>(again).root()), root);
 }
 
 TEST(XmlEdges, WrittenTextReadsBackAsTheSameTree) {
@@ -142,8 +142,8 @@ TEST(XmlEdges, WrittenTextReadsBackAsTheSameTree) {
     empty.ns = "urn:one";
     root.add(std::move(empty));
     auto again = parseXmlText(writeXmlText(root));
-    ASSERT_TRUE(std::holds_alternative<XmlElement>(again)) << refusal(again);
-    const XmlElement& read = std::get<XmlElement>(again);
+    ASSERT_TRUE(std::holds_alternative<XmlDocument>(again)) << refusal(again);
+    const XmlElement read = treeOf(std::get<XmlDocument>(again).root());
     EXPECT_EQ(read.attributes, root.attributes);
     // A parser turns a line end written as CR LF into LF, as it does in any file.
     std::string text = value;
