@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <numeric>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -33,11 +31,23 @@ std::string upperKey(std::string_view name) {
   return key;
 }
 
-std::string trimmed(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
+}
+
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
+
+// Whether `text` in upper case is `upper`, without making the upper-case copy.
+bool equalsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const char c = text[index];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[index]) return false;
+  }
+  return true;
 }
 
 // All text below an element (documentation and comments are XHTML).
@@ -56,14 +66,20 @@ std::string textBelow(XmlNode element) {
   return trimmed(out);
 }
 
-// Rungwerk's own data named `dataName` in an element's addData.
-std::optional<std::string> ownData(XmlNode element, std::string_view dataName) {
+// Rungwerk's own data named `dataName` in an element's addData: the element that holds it.
+XmlNode ownDataElement(XmlNode element, std::string_view dataName) {
   const XmlNode holder = element.child("addData");
-  if (!holder) return std::nullopt;
+  if (!holder) return {};
   for (const XmlNode data : holder.children("data")) {
-    if (data.attribute("name") == dataName && data.firstChild()) return data.firstChild().text();
+    if (data.attribute("name") == dataName && data.firstChild()) return data.firstChild();
   }
-  return std::nullopt;
+  return {};
+}
+
+std::optional<std::string> ownData(XmlNode element, std::string_view dataName) {
+  const XmlNode data = ownDataElement(element, dataName);
+  if (!data) return std::nullopt;
+  return data.text();
 }
 
 std::optional<std::uint64_t> parseId(std::optional<std::string_view> text) {
@@ -76,11 +92,21 @@ std::optional<std::uint64_t> parseId(std::optional<std::string_view> text) {
   return value;
 }
 
-double coordinate(XmlNode object, std::string_view axis) {
-  const XmlNode position = object.child("position");
+double coordinate(XmlNode position, std::string_view axis) {
   const auto text = !position ? std::nullopt : position.attribute(axis);
   if (!text) return 0;
   return parseNumberLiteral(*text).value_or(0);
+}
+
+// Where an object of the body stands: x and y of its position, 0 where not given.
+struct Place {
+  double x = 0;
+  double y = 0;
+};
+
+Place placeOf(XmlNode object) {
+  const XmlNode position = object.child("position");
+  return {coordinate(position, "x"), coordinate(position, "y")};
 }
 
 std::string bodyLanguage(XmlNode body) {
@@ -154,7 +180,7 @@ struct Variable {
 };
 
 struct VariableTable {
-  std::map<std::string, Variable> byName;  // upper case: IEC names ignore case
+  std::unordered_map<std::string, Variable> byName;  // upper case: IEC names ignore case
   std::vector<std::string> order;
 };
 
@@ -220,13 +246,19 @@ struct Connection {
   std::string parameter;
 };
 
-std::vector<Connection> connectionsOf(const XmlNode point) {
-  std::vector<Connection> found;
-  if (!point) return found;
+// The connections of a connection point, in place of what `into` held.
+void readConnections(XmlNode point, std::vector<Connection>& into) {
+  into.clear();
+  if (!point) return;
   for (const XmlNode connection : point.children("connection")) {
-    found.push_back({parseId(connection.attribute("refLocalId")).value_or(0),
-                     std::string(connection.attribute("formalParameter").value_or(""))});
+    into.push_back({parseId(connection.attribute("refLocalId")).value_or(0),
+                    std::string(connection.attribute("formalParameter").value_or(""))});
   }
+}
+
+std::vector<Connection> connectionsOf(XmlNode point) {
+  std::vector<Connection> found;
+  readConnections(point, found);
   return found;
 }
 
@@ -247,45 +279,97 @@ std::vector<Pin> inputPins(XmlNode block) {
 }
 
 // The pin through which the power enters a known block when EN is not wired.
-std::string powerPinOf(const std::string& type) {
-  static const std::map<std::string, std::string> pins{
-      {"TON", "IN"}, {"TOF", "IN"}, {"TP", "IN"}, {"CTU", "CU"}, {"CTD", "CD"}, {"CTUD", "CU"}};
-  const auto found = pins.find(type);
-  return found == pins.end() ? std::string() : found->second;
+std::string_view powerPinOf(std::string_view type) {
+  if (type == "TON" || type == "TOF" || type == "TP") return "IN";
+  if (type == "CTU" || type == "CTUD") return "CU";
+  if (type == "CTD") return "CD";
+  return {};
 }
 
-bool isPowerKind(std::string_view name) {
-  return name == "contact" || name == "coil" || name == "block";
+// What an object of an LD body is, told once by its name.
+enum class Kind : std::uint8_t {
+  Contact,
+  Coil,
+  Block,
+  LeftRail,
+  RightRail,
+  InVariable,
+  OutVariable,
+  InOutVariable,
+  Comment,
+  Other
+};
+
+Kind kindOf(XmlNode object) {
+  const std::string_view name = object.name();
+  if (name == "contact") return Kind::Contact;
+  if (name == "coil") return Kind::Coil;
+  if (name == "block") return Kind::Block;
+  if (name == "leftPowerRail") return Kind::LeftRail;
+  if (name == "rightPowerRail") return Kind::RightRail;
+  if (name == "inVariable") return Kind::InVariable;
+  if (name == "outVariable") return Kind::OutVariable;
+  if (name == "inOutVariable") return Kind::InOutVariable;
+  if (name == "comment") return Kind::Comment;
+  return Kind::Other;
 }
+
+bool isPowerKind(Kind kind) {
+  return kind == Kind::Contact || kind == Kind::Coil || kind == Kind::Block;
+}
+
+// An object of the LD body, in document order.
+struct BodyObject {
+  XmlNode xml;
+  std::uint64_t id = 0;
+  Kind kind = Kind::Other;
+  std::vector<Pin> pins;  // a block's inputs, read once
+};
 
 struct Importer {
-  XmlNode project;
-  const PouBody& body;
   double now;
   VariableTable variables;
-  std::unordered_map<std::uint64_t, XmlNode> objects;
+  std::vector<BodyObject> objects;
+  std::unordered_map<std::uint64_t, std::size_t> objectAt;  // by localId
   // The variables each block output is written to, in document order.
   std::unordered_map<std::uint64_t, std::vector<std::pair<std::string, XmlNode>>> writers;
   std::vector<std::string> notes;
   int branchCount = 0;
+  std::string key;     // an upper-case name being looked up
+  std::string pieces;  // text of several pieces being read
 
-  std::string describe(XmlNode object) const {
+  static std::string describe(XmlNode object) {
     std::string what(object.name());
-    if (object.name() == "block")
+    if (object.is("block"))
       what = std::string(object.attribute("typeName").value_or("?")) + " block";
     return what + " (localId " + std::string(object.attribute("localId").value_or("?")) + ")";
   }
 
-  const XmlNode object(std::uint64_t id) const {
-    const auto found = objects.find(id);
-    return found == objects.end() ? XmlNode() : found->second;
+  const BodyObject* object(std::uint64_t id) const {
+    const auto found = objectAt.find(id);
+    return found == objectAt.end() ? nullptr : &objects[found->second];
+  }
+
+  const Variable* variable(std::string_view name) {
+    key.assign(name);
+    for (char& c : key) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const auto found = variables.byName.find(key);
+    return found == variables.byName.end() ? nullptr : &found->second;
   }
 
   // The address that a variable expression names.
   std::string address(std::string_view expression) {
-    const std::string name = trimmed(expression);
-    const auto found = variables.byName.find(upperKey(name));
-    return found == variables.byName.end() ? name : found->second.address;
+    const std::string_view name = trimmedView(expression);
+    const Variable* found = variable(name);
+    return found == nullptr ? std::string(name) : found->address;
+  }
+
+  // The address named by the text of an element's child ("" without the child).
+  std::string addressIn(XmlNode element, std::string_view childName) {
+    const XmlNode child = element.child(childName);
+    return address(!child ? std::string_view() : child.textIn(pieces));
   }
 
   static bool isSymbol(const Variable& variable) {
@@ -306,9 +390,11 @@ struct Importer {
   // What feeds a data pin: the expression of the variable or literal wired to it.
   std::optional<std::string> pinExpression(XmlNode block, const Pin& pin) {
     if (pin.connections.empty()) return std::nullopt;
-    const XmlNode source = object(pin.connections[0].ref);
-    if (source && (source.name() == "inVariable" || source.name() == "inOutVariable")) {
-      return trimmed(!source.child("expression") ? "" : source.child("expression").text());
+    const BodyObject* source = object(pin.connections[0].ref);
+    if (source != nullptr &&
+        (source->kind == Kind::InVariable || source->kind == Kind::InOutVariable)) {
+      const XmlNode expression = source->xml.child("expression");
+      return trimmed(!expression ? std::string_view() : expression.textIn(pieces));
     }
     notes.push_back("input " + pin.name + " of " + describe(block) +
                     ", wired from another element (imported as empty)");
@@ -327,50 +413,46 @@ struct Importer {
     const auto found = writers.find(id);
     if (found == writers.end()) return {};
     for (const auto& [parameter, variable] : found->second) {
-      if (parameter.empty() || upperKey(parameter) == pin) {
-        return address(!variable.child("expression") ? "" : variable.child("expression").text());
-      }
+      if (parameter.empty() || equalsUpper(parameter, pin))
+        return addressIn(variable, "expression");
     }
     return {};
   }
 
   std::string instanceIdOf(XmlNode block) {
-    const std::string name(block.attribute("instanceName").value_or(""));
-    const auto found = variables.byName.find(upperKey(name));
-    return found == variables.byName.end() ? name : found->second.instanceId;
+    const std::string_view name = block.attribute("instanceName").value_or("");
+    const Variable* found = variable(name);
+    return found == nullptr ? std::string(name) : found->instanceId;
   }
 
   // The standard record of one element on the power line.
   Value element(std::uint64_t id) {
-    const XmlNode xml = object(id);
-    const auto variableOf = [&] {
-      const XmlNode variable = xml.child("variable");
-      return address(!variable ? "" : variable.text());
-    };
-    if (xml.name() == "contact") {
+    const BodyObject& item = *object(id);
+    const XmlNode xml = item.xml;
+    if (item.kind == Kind::Contact) {
       std::vector<model::Member> fields{
           {"type", "contact"},
           {"contactType", xml.attribute("negated") == "true" ? "NC" : "NO"},
-          {"address", variableOf()}};
+          {"address", addressIn(xml, "variable")}};
       const auto edge = xml.attribute("edge");
       if (edge == "rising") fields.push_back({"edgeType", "RISING"});
       if (edge == "falling") fields.push_back({"edgeType", "FALLING"});
       return Object(std::move(fields));
     }
-    if (xml.name() == "coil") {
+    if (item.kind == Kind::Coil) {
       const auto storage = xml.attribute("storage");
-      if (xml.attribute("negated") == "true" ||
-          (xml.attribute("edge") && xml.attribute("edge") != "none")) {
+      const auto edge = xml.attribute("edge");
+      if (xml.attribute("negated") == "true" || (edge && edge != "none")) {
         notes.push_back("negation or edge of " + describe(xml) + " (imported as a plain coil)");
       }
       return Object{{"type", "coil"},
                     {"coilType", storage == "set"     ? "SET"
                                  : storage == "reset" ? "RESET"
                                                       : "OUTPUT"},
-                    {"address", variableOf()}};
+                    {"address", addressIn(xml, "variable")}};
     }
     const std::string type = upperKey(xml.attribute("typeName").value_or(""));
-    const std::vector<Pin> pins = inputPins(xml);
+    const std::vector<Pin>& pins = item.pins;
     const auto pinText = [&](std::string_view name) -> std::optional<std::string> {
       for (const Pin& pin : pins) {
         if (pin.name == name) return pinExpression(xml, pin);
@@ -408,13 +490,14 @@ struct Importer {
                                         {"counterType", type},
                                         {"instanceId", instanceIdOf(xml)},
                                         {"preset", preset}};
-      const std::string resetPin = type == "CTD" ? "LD" : "R";
+      const std::string_view resetPin = type == "CTD" ? "LD" : "R";
       if (const auto reset = pinText(resetPin);
-          reset && !reset->empty() && upperKey(*reset) != "FALSE") {
+          reset && !reset->empty() && !equalsUpper(*reset, "FALSE")) {
         fields.push_back({"resetAddress", address(*reset)});
       }
       if (type == "CTUD") {
-        if (const auto down = pinText("CD"); down && !down->empty() && upperKey(*down) != "FALSE") {
+        if (const auto down = pinText("CD");
+            down && !down->empty() && !equalsUpper(*down, "FALSE")) {
           notes.push_back("input CD of " + describe(xml) + " (Rungwerk's CTUD counts up only)");
         }
       }
@@ -448,11 +531,12 @@ struct Importer {
                     {"source", pinAddress(xml, pins, "IN")},
                     {"destination", outputAddress(id, "OUT")}};
     }
-    static const std::map<std::string, std::string> compares{
+    static constexpr std::pair<std::string_view, std::string_view> kCompares[] = {
         {"EQ", "=="}, {"NE", "!="}, {"GT", ">"}, {"LT", "<"}, {"GE", ">="}, {"LE", "<="}};
-    if (const auto compare = compares.find(type); compare != compares.end()) {
+    for (const auto& [name, op] : kCompares) {
+      if (type != name) continue;
       return Object{{"type", "compare"},
-                    {"op", compare->second},
+                    {"op", std::string(op)},
                     {"inputA", pinAddress(xml, pins, "IN1")},
                     {"inputB", pinAddress(xml, pins, "IN2")},
                     {"outputAddress", outputAddress(id, "OUT")}};
@@ -498,6 +582,40 @@ struct Importer {
   }
 };
 
+// An element on the power line: where its power comes from (nothing: the left rail), and the
+// rails it starts from.
+struct PowerNode {
+  std::uint64_t id = 0;
+  std::size_t object = 0;  // in `Importer::objects`
+  std::vector<std::optional<std::uint64_t>> inputs;
+  std::vector<std::uint64_t> rails;  // ascending, each once
+};
+
+void addOnce(std::vector<std::uint64_t>& sorted, std::uint64_t value) {
+  const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
+  if (at == sorted.end() || *at != value) sorted.insert(at, value);
+}
+
+// Why a connection somewhere below `item` names no object of the body, or "".
+std::string danglingConnection(const Importer& importer, XmlNode item,
+                               std::vector<XmlNode>& pending) {
+  pending.assign(1, item);
+  while (!pending.empty()) {
+    const XmlNode element = pending.back();
+    pending.pop_back();
+    if (element.is("connection")) {
+      const auto ref = parseId(element.attribute("refLocalId"));
+      if (!ref || importer.object(*ref) == nullptr) {
+        return "a connection of " + Importer::describe(item) + " names refLocalId " +
+               std::string(element.attribute("refLocalId").value_or("(none)")) +
+               ", which no element has";
+      }
+    }
+    for (const XmlNode child : element.children()) pending.push_back(child);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlDocument& document) {
@@ -528,192 +646,257 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   });
   if (chosen == pous.end()) return "the file has no LD POU named \"" + std::string(pouName) + "\"";
 
-  Importer importer{project, *chosen, now, variablesOf(project, chosen->pou), {}, {}, {}, 0};
+  Importer importer{now, variablesOf(project, chosen->pou), {}, {}, {}, {}, 0, {}, {}};
   const XmlNode ld = chosen->ld;
-  for (XmlNode item : ld.children()) {
+  for (const XmlNode item : ld.children()) {
     const auto id = parseId(item.attribute("localId"));
     if (!id) return "<" + std::string(item.name()) + "> has no valid localId";
-    const auto [at, added] = importer.objects.emplace(*id, item);
+    const auto [at, added] = importer.objectAt.try_emplace(*id, importer.objects.size());
     if (!added) {
       return "localId " + std::to_string(*id) + " is used twice, by <" +
-             std::string(at->second.name()) + "> and <" + std::string(item.name()) + ">";
+             std::string(importer.objects[at->second].xml.name()) + "> and <" +
+             std::string(item.name()) + ">";
     }
-  }
-  for (XmlNode item : ld.children()) {
-    if (item.name() != "outVariable" && item.name() != "inOutVariable") continue;
-    for (const Connection& connection : connectionsOf(item.child("connectionPointIn"))) {
-      importer.writers[connection.ref].push_back({connection.parameter, item});
-    }
-  }
-  // Every connection must name an element of the body.
-  for (XmlNode item : ld.children()) {
-    std::vector<XmlNode> pending{item};
-    while (!pending.empty()) {
-      const XmlNode element = pending.back();
-      pending.pop_back();
-      if (element.name() == "connection") {
-        const auto ref = parseId(element.attribute("refLocalId"));
-        if (!ref || !importer.object(*ref)) {
-          return "a connection of " + importer.describe(item) + " names refLocalId " +
-                 std::string(element.attribute("refLocalId").value_or("(none)")) +
-                 ", which no element has";
-        }
-      }
-      for (const XmlNode child : element.children()) pending.push_back(child);
-    }
+    importer.objects.push_back({item, *id, kindOf(item), {}});
   }
 
-  // The power line: each element's power inputs, the rails they start from and the right rail's
-  // ends.
-  struct PowerNode {
-    std::vector<std::optional<std::uint64_t>> inputs;
-    std::set<std::uint64_t> rails;
-  };
-  std::map<std::uint64_t, PowerNode> nodes;
-  std::vector<std::pair<std::uint64_t, double>> order;  // every object in document order
+  // One pass over the objects: every connection must name an object of the body; the variables
+  // written by block outputs; and the power line: each element's power inputs and the rails they
+  // start from.
+  std::vector<PowerNode> nodes;
+  std::vector<XmlNode> pending;
+  std::vector<Connection> connections;
   const auto powerSource = [&](const Connection& connection, XmlNode consumer, PowerNode& node) {
-    const XmlNode source = importer.object(connection.ref);
-    if (source.name() == "leftPowerRail") {
+    const BodyObject& source = *importer.object(connection.ref);
+    if (source.kind == Kind::LeftRail) {
       node.inputs.push_back(std::nullopt);
-      node.rails.insert(connection.ref);
-    } else if (isPowerKind(source.name())) {
+      addOnce(node.rails, connection.ref);
+    } else if (isPowerKind(source.kind)) {
       node.inputs.push_back(connection.ref);
     } else {
-      importer.notes.push_back(importer.describe(source) + " feeding " +
-                               importer.describe(consumer));
+      importer.notes.push_back(Importer::describe(source.xml) + " feeding " +
+                               Importer::describe(consumer));
     }
   };
-  for (XmlNode item : ld.children()) {
-    const std::uint64_t id = *parseId(item.attribute("localId"));
-    if (item.name() == "contact" || item.name() == "coil") {
-      PowerNode node;
-      for (const Connection& connection : connectionsOf(item.child("connectionPointIn"))) {
-        powerSource(connection, item, node);
-      }
-      nodes.emplace(id, std::move(node));
-    } else if (item.name() == "block") {
-      const std::string type = upperKey(item.attribute("typeName").value_or(""));
-      const std::vector<Pin> pins = inputPins(item);
-      const Pin* power = nullptr;
-      for (const Pin& pin : pins) {
-        if (pin.name == "EN" && !pin.connections.empty()) power = &pin;
-      }
-      const std::string main = powerPinOf(type);
-      for (const Pin& pin : pins) {
-        if (power == nullptr && !main.empty() && pin.name == main) power = &pin;
-      }
-      for (const Pin& pin : pins) {
-        if (power != nullptr || main.size() > 0) break;
-        for (const Connection& connection : pin.connections) {
-          const XmlNode source = importer.object(connection.ref);
-          if (source.name() == "leftPowerRail" || isPowerKind(source.name())) power = &pin;
+  for (std::size_t index = 0; index < importer.objects.size(); ++index) {
+    BodyObject& item = importer.objects[index];
+    if (std::string problem = danglingConnection(importer, item.xml, pending); !problem.empty()) {
+      return problem;
+    }
+    switch (item.kind) {
+      case Kind::OutVariable:
+      case Kind::InOutVariable:
+        readConnections(item.xml.child("connectionPointIn"), connections);
+        for (Connection& connection : connections) {
+          importer.writers[connection.ref].push_back({std::move(connection.parameter), item.xml});
         }
-        if (power != nullptr) break;
+        // Rungwerk reads an in-out variable only as a block's input.
+        if (item.kind == Kind::InOutVariable)
+          importer.notes.push_back(Importer::describe(item.xml));
+        break;
+      case Kind::Contact:
+      case Kind::Coil: {
+        PowerNode node{item.id, index, {}, {}};
+        readConnections(item.xml.child("connectionPointIn"), connections);
+        for (const Connection& connection : connections) powerSource(connection, item.xml, node);
+        nodes.push_back(std::move(node));
+        break;
       }
-      if (power == nullptr) {
-        importer.notes.push_back(importer.describe(item) + ", not on the power line");
-        continue;
+      case Kind::Block: {
+        const std::string type = upperKey(item.xml.attribute("typeName").value_or(""));
+        item.pins = inputPins(item.xml);
+        const Pin* power = nullptr;
+        for (const Pin& pin : item.pins) {
+          if (pin.name == "EN" && !pin.connections.empty()) power = &pin;
+        }
+        const std::string_view main = powerPinOf(type);
+        for (const Pin& pin : item.pins) {
+          if (power == nullptr && !main.empty() && pin.name == main) power = &pin;
+        }
+        for (const Pin& pin : item.pins) {
+          if (power != nullptr || !main.empty()) break;
+          for (const Connection& connection : pin.connections) {
+            const Kind source = importer.object(connection.ref)->kind;
+            if (source == Kind::LeftRail || isPowerKind(source)) power = &pin;
+          }
+          if (power != nullptr) break;
+        }
+        if (power == nullptr) {
+          importer.notes.push_back(Importer::describe(item.xml) + ", not on the power line");
+          break;
+        }
+        PowerNode node{item.id, index, {}, {}};
+        for (const Connection& connection : power->connections) {
+          powerSource(connection, item.xml, node);
+        }
+        nodes.push_back(std::move(node));
+        break;
       }
-      PowerNode node;
-      for (const Connection& connection : power->connections) powerSource(connection, item, node);
-      nodes.emplace(id, std::move(node));
-    } else if (item.name() == "leftPowerRail" || item.name() == "rightPowerRail" ||
-               item.name() == "inVariable" || item.name() == "outVariable" ||
-               item.name() == "comment") {
-      // Rails, variables and comments are read where they are used.
-    } else {
-      importer.notes.push_back(importer.describe(item));
+      case Kind::LeftRail:
+      case Kind::RightRail:
+      case Kind::InVariable:
+      case Kind::Comment:
+        // Rails, variables and comments are read where they are used.
+        break;
+      case Kind::Other:
+        importer.notes.push_back(Importer::describe(item.xml));
+        break;
     }
   }
+  // From here on the power line is taken in the order of the elements' ids.
+  std::sort(nodes.begin(), nodes.end(),
+            [](const PowerNode& a, const PowerNode& b) { return a.id < b.id; });
+  constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> nodeOfObject(importer.objects.size(), kNoNode);
+  const auto indexNodes = [&] {
+    std::fill(nodeOfObject.begin(), nodeOfObject.end(), kNoNode);
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      nodeOfObject[nodes[index].object] = index;
+    }
+  };
+  indexNodes();
+  const auto nodeOf = [&](std::uint64_t id) {
+    const auto found = importer.objectAt.find(id);
+    return found == importer.objectAt.end() ? kNoNode : nodeOfObject[found->second];
+  };
+
   // Nodes fed from nothing carry no power: their consumers lose that input.
-  for (auto& [id, node] : nodes) {
+  for (const PowerNode& node : nodes) {
     if (node.inputs.empty())
-      importer.notes.push_back(importer.describe(importer.object(id)) +
+      importer.notes.push_back(Importer::describe(importer.objects[node.object].xml) +
                                ", connected to nothing on its left");
   }
-  std::set<std::uint64_t> unpowered;
+  std::vector<char> unpowered(nodes.size(), 0);
+  bool anyUnpowered = false;
   bool changed = true;
   while (changed) {
     changed = false;
-    for (auto& [id, node] : nodes) {
-      if (unpowered.contains(id)) continue;
-      std::erase_if(node.inputs,
-                    [&](const auto& input) { return input && unpowered.contains(*input); });
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      if (unpowered[index] != 0) continue;
+      PowerNode& node = nodes[index];
+      if (anyUnpowered) {
+        std::erase_if(node.inputs, [&](const auto& input) {
+          if (!input) return false;
+          const std::size_t from = nodeOf(*input);
+          return from != kNoNode && unpowered[from] != 0;
+        });
+      }
       if (node.inputs.empty()) {
-        unpowered.insert(id);
+        unpowered[index] = 1;
+        anyUnpowered = true;
         changed = true;
       }
     }
   }
-  for (const std::uint64_t id : unpowered) nodes.erase(id);
+  if (anyUnpowered) {
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      if (unpowered[index] != 0) continue;
+      if (kept != index) nodes[kept] = std::move(nodes[index]);
+      ++kept;
+    }
+    nodes.resize(kept);
+    indexNodes();
+  }
 
-  // Rungs: the groups of elements wired to each other.
-  std::map<std::uint64_t, std::uint64_t> parent;
-  for (const auto& [id, node] : nodes) parent[id] = id;
-  const auto findRoot = [&](std::uint64_t id) {
-    while (parent[id] != id) id = parent[id] = parent[parent[id]];
-    return id;
+  // Rungs: the groups of elements wired to each other. An input from something that is no node
+  // (a block off the power line) counts as the element of id 0, or as a group of its own there
+  // when no element has that id.
+  const std::size_t phantom = nodes.size();
+  const std::size_t zero = nodeOf(0) != kNoNode ? nodeOf(0) : phantom;
+  const auto rootId = [&](std::size_t index) { return index == phantom ? 0 : nodes[index].id; };
+  std::vector<std::size_t> parent(nodes.size() + 1);
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  const auto findRoot = [&](std::size_t index) {
+    while (parent[index] != index) index = parent[index] = parent[parent[index]];
+    return index;
   };
-  for (const auto& [id, node] : nodes) {
-    for (const auto& input : node.inputs) {
-      if (input) parent[findRoot(id)] = findRoot(*input);
+  const auto indexOf = [&](std::uint64_t id) {
+    const std::size_t found = nodeOf(id);
+    return found == kNoNode ? zero : found;
+  };
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    for (const auto& input : nodes[index].inputs) {
+      if (input) {
+        const std::size_t to = findRoot(indexOf(*input));
+        parent[findRoot(index)] = to;
+      }
     }
   }
   // What joins in one connection point of a right rail is one rung's end: an OR of paths that
   // meet only there.
   struct RailEnd {
-    std::vector<std::uint64_t> nodes;
+    std::vector<std::size_t> nodes;
     bool fromRail = false;  // a wire straight from the left rail (an empty path)
   };
   std::vector<RailEnd> railEnds;
-  for (XmlNode item : ld.children()) {
-    if (item.name() != "rightPowerRail") continue;
-    for (const XmlNode point : item.children("connectionPointIn")) {
+  for (const BodyObject& item : importer.objects) {
+    if (item.kind != Kind::RightRail) continue;
+    for (const XmlNode point : item.xml.children("connectionPointIn")) {
       RailEnd end;
-      for (const Connection& connection : connectionsOf(point)) {
-        if (nodes.contains(connection.ref)) end.nodes.push_back(connection.ref);
-        if (importer.object(connection.ref).name() == "leftPowerRail") end.fromRail = true;
+      readConnections(point, connections);
+      for (const Connection& connection : connections) {
+        if (const std::size_t node = nodeOf(connection.ref); node != kNoNode) {
+          end.nodes.push_back(node);
+        }
+        if (importer.object(connection.ref)->kind == Kind::LeftRail) end.fromRail = true;
       }
       for (std::size_t index = 1; index < end.nodes.size(); ++index) {
-        parent[findRoot(end.nodes[index])] = findRoot(end.nodes[0]);
+        const std::size_t to = findRoot(end.nodes[0]);
+        parent[findRoot(end.nodes[index])] = to;
       }
       if (!end.nodes.empty()) railEnds.push_back(std::move(end));
     }
   }
-  std::set<std::uint64_t> consumed;
-  for (const auto& [id, node] : nodes) {
+  std::vector<char> consumed(nodes.size(), 0);
+  for (const PowerNode& node : nodes) {
     for (const auto& input : node.inputs) {
-      if (input) consumed.insert(*input);
+      if (!input) continue;
+      if (const std::size_t from = nodeOf(*input); from != kNoNode) consumed[from] = 1;
     }
   }
   struct RungGroup {
+    std::uint64_t root = 0;
     std::vector<NetworkNode> nodes;
     std::vector<std::optional<std::uint64_t>> ends;
-    std::set<std::uint64_t> rails;
+    std::vector<std::uint64_t> rails;  // ascending, each once
     double top = 1e300;
     double left = 1e300;
   };
-  std::map<std::uint64_t, RungGroup> groups;
-  for (const auto& [id, node] : nodes) {
-    RungGroup& group = groups[findRoot(id)];
-    group.nodes.push_back({id, node.inputs});
-    group.rails.insert(node.rails.begin(), node.rails.end());
-    group.top = std::min(group.top, coordinate(importer.object(id), "y"));
-    group.left = std::min(group.left, coordinate(importer.object(id), "x"));
+  std::vector<RungGroup> groups;
+  std::vector<std::size_t> groupAt(nodes.size() + 1, kNoNode);
+  const auto groupOf = [&](std::size_t index) -> RungGroup& {
+    const std::size_t root = findRoot(index);
+    if (groupAt[root] == kNoNode) {
+      groupAt[root] = groups.size();
+      groups.push_back({rootId(root), {}, {}, {}, 1e300, 1e300});
+    }
+    return groups[groupAt[root]];
+  };
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    PowerNode& node = nodes[index];
+    RungGroup& group = groupOf(index);
+    group.nodes.push_back({node.id, node.inputs});
+    for (const std::uint64_t rail : node.rails) addOnce(group.rails, rail);
+    const Place place = placeOf(importer.objects[node.object].xml);
+    group.top = std::min(group.top, place.y);
+    group.left = std::min(group.left, place.x);
   }
   for (const RailEnd& end : railEnds) {
-    RungGroup& group = groups[findRoot(end.nodes[0])];
-    for (const std::uint64_t id : end.nodes) {
-      group.ends.push_back(id);
-      consumed.insert(id);
+    RungGroup& group = groupOf(end.nodes[0]);
+    for (const std::size_t index : end.nodes) {
+      group.ends.push_back(nodes[index].id);
+      consumed[index] = 1;
     }
     if (end.fromRail) group.ends.push_back(std::nullopt);
   }
-  for (const auto& [id, node] : nodes) {
-    if (!consumed.contains(id)) groups[findRoot(id)].ends.push_back(id);
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    if (consumed[index] == 0) groupOf(index).ends.push_back(nodes[index].id);
   }
-  std::map<std::uint64_t, int> railUse;
-  for (const auto& [root, group] : groups) {
+  std::sort(groups.begin(), groups.end(),
+            [](const RungGroup& a, const RungGroup& b) { return a.root < b.root; });
+  std::unordered_map<std::uint64_t, int> railUse;
+  for (const RungGroup& group : groups) {
     for (const std::uint64_t rail : group.rails) ++railUse[rail];
   }
 
@@ -724,24 +907,24 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   };
   std::vector<ImportedRung> rungs;
   const auto ownRung = [&](std::uint64_t rail) -> std::optional<model::Rung> {
-    const auto text = ownData(importer.object(rail), kRungData);
-    if (!text) return std::nullopt;
-    auto parsed = model::readJson(*text);
+    const XmlNode data = ownDataElement(importer.object(rail)->xml, kRungData);
+    if (!data) return std::nullopt;
+    auto parsed = model::readJson(data.textIn(importer.pieces));
     const auto* value = std::get_if<Value>(&parsed);
     if (value == nullptr || value->asObject() == nullptr) return std::nullopt;
     model::Rung rung(value->sharedObject());
     if (!rung.series()) return std::nullopt;
     return rung;
   };
-  for (auto& [root, group] : groups) {
+  for (RungGroup& group : groups) {
     auto reduced = reduceNetwork(group.nodes, group.ends);
     if (auto* problem = std::get_if<std::string>(&reduced)) {
       return "rung at y " + model::formatNumber(group.top) + ": " + *problem;
     }
     const Array series = importer.series(std::get<NetworkSeries>(reduced));
     std::optional<model::Rung> own;
-    if (group.rails.size() == 1 && railUse[*group.rails.begin()] == 1)
-      own = ownRung(*group.rails.begin());
+    if (group.rails.size() == 1 && railUse[group.rails.front()] == 1)
+      own = ownRung(group.rails.front());
     Value record;
     const auto derived = model::Series::fromValue(Value(series));
     if (own && standardSeries(*own->series()) == standardSeries(*derived)) {
@@ -756,15 +939,15 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
     rungs.push_back({group.top, group.left, std::move(record)});
   }
   // Rails that start no element: an empty rung when Rungwerk wrote one there.
-  for (XmlNode item : ld.children()) {
-    if (item.name() != "leftPowerRail") continue;
-    const std::uint64_t id = *parseId(item.attribute("localId"));
-    if (railUse.contains(id)) continue;
-    if (const auto own = ownRung(id)) {
+  for (const BodyObject& item : importer.objects) {
+    if (item.kind != Kind::LeftRail) continue;
+    if (railUse.contains(item.id)) continue;
+    if (const auto own = ownRung(item.id)) {
       const Value record = standardSeries(*own->series()).empty()
                                ? own->toValue()
                                : Value(own->withSeries(model::Series{}).toValue());
-      rungs.push_back({coordinate(item, "y"), coordinate(item, "x"), record});
+      const Place place = placeOf(item.xml);
+      rungs.push_back({place.y, place.x, record});
     }
   }
   std::stable_sort(rungs.begin(), rungs.end(), [](const ImportedRung& a, const ImportedRung& b) {
@@ -778,9 +961,9 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
 
   PlcopenImport result{model::LadderProgram(Object{}), {}, {}};
   // Comments stand above the rung they describe.
-  for (XmlNode item : ld.children()) {
-    if (item.name() != "comment") continue;
-    const double y = coordinate(item, "y");
+  for (const BodyObject& item : importer.objects) {
+    if (item.kind != Kind::Comment) continue;
+    const double y = coordinate(item.xml.child("position"), "y");
     std::size_t rung = rungs.size() - 1;
     for (std::size_t index = 0; index < rungs.size(); ++index) {
       if (rungs[index].top >= y) {
@@ -788,7 +971,7 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
         break;
       }
     }
-    result.extras.comments.push_back({rung, textBelow(item.child("content"))});
+    result.extras.comments.push_back({rung, textBelow(item.xml.child("content"))});
   }
   std::stable_sort(result.extras.comments.begin(), result.extras.comments.end(),
                    [](const RungComment& a, const RungComment& b) { return a.rung < b.rung; });

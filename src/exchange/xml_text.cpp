@@ -298,8 +298,25 @@ bool isText(const pugi::xml_node& node) {
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
+// Whether pugixml's NUL-terminated `text` is `want`, compared without measuring it first: the
+// rules look names up by the hundred thousand.
+bool spells(const char* text, std::string_view want) {
+  for (const char c : want) {
+    if (*text != c || c == '\0') return false;
+    ++text;
+  }
+  return *text == '\0';
+}
+
+const char* localPart(const char* qualified) {
+  for (const char* at = qualified; *at != '\0'; ++at) {
+    if (*at == ':') return at + 1;
+  }
+  return qualified;
+}
+
 bool hasLocalName(const pugi::xml_node& node, std::string_view name) {
-  return node.type() == pugi::node_element && localName(node.name()) == name;
+  return node.type() == pugi::node_element && spells(localPart(node.name()), name);
 }
 
 }  // namespace
@@ -344,7 +361,11 @@ std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes, const Xm
   return XmlDocument(std::move(parsed));
 }
 
-std::string_view XmlNode::name() const { return localName(qualifiedName()); }
+std::string_view XmlNode::name() const { return localPart(pugi::xml_node(node_).name()); }
+
+bool XmlNode::is(std::string_view localName) const {
+  return spells(localPart(pugi::xml_node(node_).name()), localName);
+}
 
 std::string_view XmlNode::qualifiedName() const { return pugi::xml_node(node_).name(); }
 
@@ -365,7 +386,7 @@ std::string XmlNode::ns() const {
 std::optional<std::string_view> XmlNode::attribute(std::string_view attributeName) const {
   if (declaresNamespace(attributeName)) return std::nullopt;
   for (const pugi::xml_attribute& attribute : pugi::xml_node(node_).attributes()) {
-    if (std::string_view(attribute.name()) == attributeName) return attribute.value();
+    if (spells(attribute.name(), attributeName)) return attribute.value();
   }
   return std::nullopt;
 }
@@ -402,6 +423,20 @@ std::string XmlNode::text() const {
   std::string out;
   appendText(out);
   return out;
+}
+
+std::string_view XmlNode::textIn(std::string& buffer) const {
+  const char* single = nullptr;
+  for (const pugi::xml_node& piece : pugi::xml_node(node_).children()) {
+    if (!isText(piece)) continue;
+    if (single != nullptr) {
+      buffer.clear();
+      appendText(buffer);
+      return buffer;
+    }
+    single = piece.value();
+  }
+  return single == nullptr ? std::string_view() : std::string_view(single);
 }
 
 void XmlNode::appendText(std::string& out) const {

@@ -38,6 +38,7 @@ class XmlNode {
 
   // The local name: what follows the prefix.
   std::string_view name() const;
+  bool is(std::string_view localName) const;
   // The name as written, with its prefix.
   std::string_view qualifiedName() const;
   // The namespace URI of the element's prefix (or of the default namespace), "" when none.
@@ -56,6 +57,9 @@ class XmlNode {
   // The element's own text: its text and CDATA pieces joined.
   std::string text() const;
   void appendText(std::string& out) const;
+  // The same without a copy where the text is one piece, as it nearly always is; otherwise the
+  // pieces joined in `buffer`.
+  std::string_view textIn(std::string& buffer) const;
 
   friend bool operator==(XmlNode a, XmlNode b) { return a.node_ == b.node_; }
 
