@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -184,23 +185,25 @@ struct VariableTable {
   std::vector<std::string> order;
 };
 
-void readVariables(XmlNode list, VariableTable& into) {
-  for (const XmlNode element : list.children("variable")) {
-    Variable variable;
-    variable.name = std::string(element.attribute("name").value_or(""));
-    if (const auto own = ownData(element, kAddressData)) {
-      variable.address = *own;
-      variable.own = true;
-    } else if (const auto location = element.attribute("address")) {
-      variable.address = addressOfLocation(*location);
-    } else {
-      variable.address = variable.name;
-    }
-    variable.instanceId = ownData(element, kInstanceData).value_or(variable.name);
-    variable.description = textBelow(element.child("documentation"));
-    const std::string key = upperKey(variable.name);
-    if (into.byName.emplace(key, std::move(variable)).second) into.order.push_back(key);
+[[gnu::noinline]] void readVariable(XmlNode element, VariableTable& into) {
+  Variable variable;
+  variable.name = std::string(element.attribute("name").value_or(""));
+  if (const auto own = ownData(element, kAddressData)) {
+    variable.address = *own;
+    variable.own = true;
+  } else if (const auto location = element.attribute("address")) {
+    variable.address = addressOfLocation(*location);
+  } else {
+    variable.address = variable.name;
   }
+  variable.instanceId = ownData(element, kInstanceData).value_or(variable.name);
+  variable.description = textBelow(element.child("documentation"));
+  const std::string key = upperKey(variable.name);
+  if (into.byName.emplace(key, std::move(variable)).second) into.order.push_back(key);
+}
+
+void readVariables(XmlNode list, VariableTable& into) {
+  for (const XmlNode element : list.children("variable")) readVariable(element, into);
 }
 
 VariableTable variablesOf(XmlNode project, XmlNode pou) {
@@ -547,6 +550,18 @@ struct Importer {
         {"comment", std::string(xml.attribute("typeName").value_or("")) + " not imported"}};
   }
 
+  // The rung that Rungwerk's own data on a left rail holds, when it holds one with a series.
+  [[gnu::noinline]] std::optional<model::Rung> ownRung(std::uint64_t rail) {
+    const XmlNode data = ownDataElement(object(rail)->xml, kRungData);
+    if (!data) return std::nullopt;
+    auto parsed = model::readJson(data.textIn(pieces));
+    const auto* value = std::get_if<Value>(&parsed);
+    if (value == nullptr || value->asObject() == nullptr) return std::nullopt;
+    model::Rung rung(value->sharedObject());
+    if (!rung.series()) return std::nullopt;
+    return rung;
+  }
+
   // The Rungwerk record of a reduced series: standard records completed with the fields that
   // every record of their kind carries.
   Array series(const NetworkSeries& reduced) {
@@ -616,57 +631,62 @@ std::string danglingConnection(const Importer& importer, XmlNode item,
   return {};
 }
 
-}  // namespace
+// The elements wired to each other: one rung, keyed by the root of its group.
+struct RungGroup {
+  std::uint64_t root = 0;
+  std::vector<NetworkNode> nodes;
+  std::vector<std::optional<std::uint64_t>> ends;
+  std::vector<std::uint64_t> rails;  // ascending, each once
+  double top = 1e300;
+  double left = 1e300;
+};
 
-std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlDocument& document) {
-  const XmlNode project = document.root();
-  if (std::string problem = checkProject(project); !problem.empty()) return problem;
-  std::vector<PouEntry> entries;
-  bool anyLd = false;
-  std::string found;
-  for (const PouBody& body : collectPous(project)) {
-    entries.push_back(body.entry);
-    anyLd = anyLd || body.entry.importable;
-    found += (found.empty() ? "" : ", ") + body.entry.name + " (" + body.entry.languages + ")";
+// Adds an object of the LD body to the table, or says why it cannot be: a function of its own,
+// called for each object, so that the page's WebAssembly engine soon runs it optimised (see
+// `badCharacters` in exchange/xml_text.cpp); so are the other steps taken per object or rung.
+[[gnu::noinline]] std::string addObject(Importer& importer, XmlNode item) {
+  const auto id = parseId(item.attribute("localId"));
+  if (!id) return "<" + std::string(item.name()) + "> has no valid localId";
+  const auto [at, added] = importer.objectAt.try_emplace(*id, importer.objects.size());
+  if (!added) {
+    return "localId " + std::to_string(*id) + " is used twice, by <" +
+           std::string(importer.objects[at->second].xml.name()) + "> and <" +
+           std::string(item.name()) + ">";
   }
-  if (!anyLd) {
-    return "no POU has a ladder (LD) body" + (found.empty() ? std::string() : "; found: " + found);
-  }
-  return entries;
+  importer.objects.push_back({item, *id, kindOf(item), {}});
+  return {};
 }
 
-std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& document,
-                                                       std::string_view pouName, double now) {
-  const XmlNode project = document.root();
-  auto listing = listPlcopenPous(document);
-  if (auto* problem = std::get_if<std::string>(&listing)) return *problem;
-  const std::vector<PouBody> pous = collectPous(project);
-  const auto chosen = std::find_if(pous.begin(), pous.end(), [&](const PouBody& body) {
-    return body.entry.name == pouName && body.ld;
-  });
-  if (chosen == pous.end()) return "the file has no LD POU named \"" + std::string(pouName) + "\"";
-
-  Importer importer{now, variablesOf(project, chosen->pou), {}, {}, {}, {}, 0, {}, {}};
-  const XmlNode ld = chosen->ld;
-  for (const XmlNode item : ld.children()) {
-    const auto id = parseId(item.attribute("localId"));
-    if (!id) return "<" + std::string(item.name()) + "> has no valid localId";
-    const auto [at, added] = importer.objectAt.try_emplace(*id, importer.objects.size());
-    if (!added) {
-      return "localId " + std::to_string(*id) + " is used twice, by <" +
-             std::string(importer.objects[at->second].xml.name()) + "> and <" +
-             std::string(item.name()) + ">";
-    }
-    importer.objects.push_back({item, *id, kindOf(item), {}});
+// The record of a rung, or why its wiring is refused. Rungwerk's own rung stands when the file
+// still draws it as Rungwerk wrote it, even where the rail has no other use (`ownRail`); else
+// the rung is what the drawing says, numbered `number` when it needs an id.
+[[gnu::noinline]] std::variant<Value, std::string> rungRecord(Importer& importer,
+                                                              const RungGroup& group, bool ownRail,
+                                                              std::size_t number) {
+  auto reduced = reduceNetwork(group.nodes, group.ends);
+  if (auto* problem = std::get_if<std::string>(&reduced)) {
+    return "rung at y " + model::formatNumber(group.top) + ": " + *problem;
   }
+  const Value series(importer.series(std::get<NetworkSeries>(reduced)));
+  std::optional<model::Rung> own;
+  if (ownRail) own = importer.ownRung(group.rails.front());
+  const auto derived = model::Series::fromValue(series);
+  if (own && standardSeries(*own->series()) == standardSeries(*derived)) return own->toValue();
+  return Value(Object{{"id", own && own->id() ? std::string(*own->id())
+                                              : "rung-" + model::formatNumber(importer.now) + "-" +
+                                                    std::to_string(number)},
+                      {"enabled", own ? own->enabled().value_or(true) : true},
+                      {"series", series}});
+}
 
-  // One pass over the objects: every connection must name an object of the body; the variables
-  // written by block outputs; and the power line: each element's power inputs and the rails they
-  // start from.
+// Reads the objects of the body one by one after the table of them is complete.
+struct BodyReader {
+  Importer& importer;
   std::vector<PowerNode> nodes;
   std::vector<XmlNode> pending;
   std::vector<Connection> connections;
-  const auto powerSource = [&](const Connection& connection, XmlNode consumer, PowerNode& node) {
+
+  void powerSource(const Connection& connection, XmlNode consumer, PowerNode& node) {
     const BodyObject& source = *importer.object(connection.ref);
     if (source.kind == Kind::LeftRail) {
       node.inputs.push_back(std::nullopt);
@@ -677,8 +697,10 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
       importer.notes.push_back(Importer::describe(source.xml) + " feeding " +
                                Importer::describe(consumer));
     }
-  };
-  for (std::size_t index = 0; index < importer.objects.size(); ++index) {
+  }
+
+  // The object at `index`: why its connections are refused, or "" once it is read.
+  [[gnu::noinline]] std::string read(std::size_t index) {
     BodyObject& item = importer.objects[index];
     if (std::string problem = danglingConnection(importer, item.xml, pending); !problem.empty()) {
       return problem;
@@ -742,7 +764,59 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
         importer.notes.push_back(Importer::describe(item.xml));
         break;
     }
+    return {};
   }
+};
+
+}  // namespace
+
+std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlDocument& document) {
+  const XmlNode project = document.root();
+  if (std::string problem = checkProject(project); !problem.empty()) return problem;
+  std::vector<PouEntry> entries;
+  bool anyLd = false;
+  std::string found;
+  for (const PouBody& body : collectPous(project)) {
+    entries.push_back(body.entry);
+    anyLd = anyLd || body.entry.importable;
+    found += (found.empty() ? "" : ", ") + body.entry.name + " (" + body.entry.languages + ")";
+  }
+  if (!anyLd) {
+    return "no POU has a ladder (LD) body" + (found.empty() ? std::string() : "; found: " + found);
+  }
+  return entries;
+}
+
+std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& document,
+                                                       std::string_view pouName, double now) {
+  const XmlNode project = document.root();
+  auto listing = listPlcopenPous(document);
+  if (auto* problem = std::get_if<std::string>(&listing)) return *problem;
+  const std::vector<PouBody> pous = collectPous(project);
+  const auto chosen = std::find_if(pous.begin(), pous.end(), [&](const PouBody& body) {
+    return body.entry.name == pouName && body.ld;
+  });
+  if (chosen == pous.end()) return "the file has no LD POU named \"" + std::string(pouName) + "\"";
+
+  Importer importer{now, variablesOf(project, chosen->pou), {}, {}, {}, {}, 0, {}, {}};
+  const XmlNode ld = chosen->ld;
+  const XmlChildren items = ld.children();
+  const auto count = static_cast<std::size_t>(std::distance(items.begin(), items.end()));
+  importer.objects.reserve(count);
+  importer.objectAt.reserve(count);
+  for (const XmlNode item : items) {
+    if (std::string problem = addObject(importer, item); !problem.empty()) return problem;
+  }
+
+  // One pass over the objects: every connection must name an object of the body; the variables
+  // written by block outputs; and the power line: each element's power inputs and the rails they
+  // start from.
+  BodyReader reader{importer, {}, {}, {}};
+  for (std::size_t index = 0; index < importer.objects.size(); ++index) {
+    if (std::string problem = reader.read(index); !problem.empty()) return problem;
+  }
+  std::vector<PowerNode> nodes = std::move(reader.nodes);
+  std::vector<Connection>& connections = reader.connections;
   // From here on the power line is taken in the order of the elements' ids.
   std::sort(nodes.begin(), nodes.end(),
             [](const PowerNode& a, const PowerNode& b) { return a.id < b.id; });
@@ -855,14 +929,6 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
       if (const std::size_t from = nodeOf(*input); from != kNoNode) consumed[from] = 1;
     }
   }
-  struct RungGroup {
-    std::uint64_t root = 0;
-    std::vector<NetworkNode> nodes;
-    std::vector<std::optional<std::uint64_t>> ends;
-    std::vector<std::uint64_t> rails;  // ascending, each once
-    double top = 1e300;
-    double left = 1e300;
-  };
   std::vector<RungGroup> groups;
   std::vector<std::size_t> groupAt(nodes.size() + 1, kNoNode);
   const auto groupOf = [&](std::size_t index) -> RungGroup& {
@@ -906,43 +972,17 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
     Value record;
   };
   std::vector<ImportedRung> rungs;
-  const auto ownRung = [&](std::uint64_t rail) -> std::optional<model::Rung> {
-    const XmlNode data = ownDataElement(importer.object(rail)->xml, kRungData);
-    if (!data) return std::nullopt;
-    auto parsed = model::readJson(data.textIn(importer.pieces));
-    const auto* value = std::get_if<Value>(&parsed);
-    if (value == nullptr || value->asObject() == nullptr) return std::nullopt;
-    model::Rung rung(value->sharedObject());
-    if (!rung.series()) return std::nullopt;
-    return rung;
-  };
-  for (RungGroup& group : groups) {
-    auto reduced = reduceNetwork(group.nodes, group.ends);
-    if (auto* problem = std::get_if<std::string>(&reduced)) {
-      return "rung at y " + model::formatNumber(group.top) + ": " + *problem;
-    }
-    const Array series = importer.series(std::get<NetworkSeries>(reduced));
-    std::optional<model::Rung> own;
-    if (group.rails.size() == 1 && railUse[group.rails.front()] == 1)
-      own = ownRung(group.rails.front());
-    Value record;
-    const auto derived = model::Series::fromValue(Value(series));
-    if (own && standardSeries(*own->series()) == standardSeries(*derived)) {
-      record = own->toValue();
-    } else {
-      record = Object{{"id", own && own->id() ? std::string(*own->id())
-                                              : "rung-" + model::formatNumber(now) + "-" +
-                                                    std::to_string(rungs.size() + 1)},
-                      {"enabled", own ? own->enabled().value_or(true) : true},
-                      {"series", Value(series)}};
-    }
-    rungs.push_back({group.top, group.left, std::move(record)});
+  for (const RungGroup& group : groups) {
+    const bool ownRail = group.rails.size() == 1 && railUse[group.rails.front()] == 1;
+    auto record = rungRecord(importer, group, ownRail, rungs.size() + 1);
+    if (auto* problem = std::get_if<std::string>(&record)) return std::move(*problem);
+    rungs.push_back({group.top, group.left, std::move(std::get<Value>(record))});
   }
   // Rails that start no element: an empty rung when Rungwerk wrote one there.
   for (const BodyObject& item : importer.objects) {
     if (item.kind != Kind::LeftRail) continue;
     if (railUse.contains(item.id)) continue;
-    if (const auto own = ownRung(item.id)) {
+    if (const auto own = importer.ownRung(item.id)) {
       const Value record = standardSeries(*own->series()).empty()
                                ? own->toValue()
                                : Value(own->withSeries(model::Series{}).toValue());

@@ -80,70 +80,108 @@ class DeclaredPrefixes {
   std::unordered_map<std::string_view, std::size_t> innermost_;
 };
 
-// Why the parsed tree below `root` breaks the limits ("" when it keeps them), found as a reader
+// Why the parsed tree below a root breaks the limits ("" when it keeps them), found as a reader
 // that stops at the first breach would find it: elements, their attributes and their text in
 // document order. One pass over pugixml's nodes without recursion, and without copying a name
-// or a value.
-std::string limitProblem(const pugi::xml_node& root, const XmlLimits& limits) {
-  DeclaredPrefixes prefixes;
-  std::vector<std::size_t> textBytes;  // of each open element, the root's first
-  std::size_t elements = 0;
-  pugi::xml_node node = root;
-  int depth = 1;
-  for (;;) {
-    const pugi::xml_node_type type = node.type();
+// or a value; in slices, each a call of its own, for the reason given at `badCharacters`.
+class LimitWalk {
+ public:
+  LimitWalk(const pugi::xml_node& root, const XmlLimits& limits)
+      : root_(root), limits_(limits), node_(root) {}
+
+  // Walks on over about `budget` nodes: whether the walk is over, with `problem` set when the
+  // tree breaks a limit.
+  [[gnu::noinline]] bool advance(std::size_t budget, std::string& problem) {
+    for (; budget > 0; --budget) {
+      if (!visit(problem)) return true;
+      if (!next()) return true;
+    }
+    return false;
+  }
+
+ private:
+  // Checks the node the walk is at; false with `problem` set where it breaks a limit.
+  bool visit(std::string& problem) {
+    const pugi::xml_node_type type = node_.type();
     if (type == pugi::node_element) {
-      if (depth > limits.maxDepth) {
-        return "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+      if (depth_ > limits_.maxDepth) {
+        problem = "elements are nested deeper than " + std::to_string(limits_.maxDepth) + " levels";
+        return false;
       }
-      if (++elements > limits.maxElements) {
-        return "the file holds more than " + std::to_string(limits.maxElements) + " elements";
+      if (++elements_ > limits_.maxElements) {
+        problem = "the file holds more than " + std::to_string(limits_.maxElements) + " elements";
+        return false;
       }
-      prefixes.enter(node, depth);
-      const std::string_view qualified = node.name();
+      prefixes_.enter(node_, depth_);
+      const std::string_view qualified = node_.name();
       if (const std::string_view prefix = prefixOf(qualified);
-          !prefix.empty() && !prefixes.declared(prefix)) {
-        return "element <" + std::string(qualified) + "> uses the undeclared namespace prefix " +
-               std::string(prefix);
+          !prefix.empty() && !prefixes_.declared(prefix)) {
+        problem = "element <" + std::string(qualified) + "> uses the undeclared namespace prefix " +
+                  std::string(prefix);
+        return false;
       }
-      for (const pugi::xml_attribute& attribute : node.attributes()) {
+      for (const pugi::xml_attribute& attribute : node_.attributes()) {
         const std::string_view name = attribute.name();
         if (declaresNamespace(name)) continue;
-        if (std::strlen(attribute.value()) > limits.maxAttributeBytes) {
-          return "attribute " + std::string(name) + " of <" + std::string(qualified) +
-                 "> is larger than " + std::to_string(limits.maxAttributeBytes) + " bytes";
+        if (std::strlen(attribute.value()) > limits_.maxAttributeBytes) {
+          problem = "attribute " + std::string(name) + " of <" + std::string(qualified) +
+                    "> is larger than " + std::to_string(limits_.maxAttributeBytes) + " bytes";
+          return false;
         }
       }
-      const auto level = static_cast<std::size_t>(depth);
-      if (textBytes.size() < level) textBytes.resize(level);
-      textBytes[level - 1] = 0;
-      if (const pugi::xml_node first = node.first_child()) {
-        node = first;
-        ++depth;
-        continue;
-      }
-      prefixes.leave(depth);
+      const auto level = static_cast<std::size_t>(depth_);
+      if (textBytes_.size() < level) textBytes_.resize(level);
+      textBytes_[level - 1] = 0;
     } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-      std::size_t& bytes = textBytes[static_cast<std::size_t>(depth) - 2];
-      bytes += std::strlen(node.value());
-      if (bytes > limits.maxAttributeBytes) {
-        return "the text of <" + std::string(node.parent().name()) + "> is larger than " +
-               std::to_string(limits.maxAttributeBytes) + " bytes";
+      std::size_t& bytes = textBytes_[static_cast<std::size_t>(depth_) - 2];
+      bytes += std::strlen(node_.value());
+      if (bytes > limits_.maxAttributeBytes) {
+        problem = "the text of <" + std::string(node_.parent().name()) + "> is larger than " +
+                  std::to_string(limits_.maxAttributeBytes) + " bytes";
+        return false;
       }
     }
-    // On to the next node in document order: the next sibling of this one or of the nearest
-    // enclosing element that has one.
-    for (;;) {
-      if (node == root) return {};
-      if (const pugi::xml_node next = node.next_sibling()) {
-        node = next;
-        break;
+    return true;
+  }
+
+  // On to the next node in document order: the first child of an element, else the next sibling
+  // of this node or of the nearest enclosing element that has one. False at the end.
+  bool next() {
+    if (node_.type() == pugi::node_element) {
+      if (const pugi::xml_node first = node_.first_child()) {
+        node_ = first;
+        ++depth_;
+        return true;
       }
-      node = node.parent();
-      --depth;
-      prefixes.leave(depth);
+      prefixes_.leave(depth_);
+    }
+    for (;;) {
+      if (node_ == root_) return false;
+      if (const pugi::xml_node sibling = node_.next_sibling()) {
+        node_ = sibling;
+        return true;
+      }
+      node_ = node_.parent();
+      --depth_;
+      prefixes_.leave(depth_);
     }
   }
+
+  pugi::xml_node root_;
+  const XmlLimits& limits_;
+  pugi::xml_node node_;
+  int depth_ = 1;
+  std::size_t elements_ = 0;
+  DeclaredPrefixes prefixes_;
+  std::vector<std::size_t> textBytes_;  // of each open element, the root's first
+};
+
+std::string limitProblem(const pugi::xml_node& root, const XmlLimits& limits) {
+  LimitWalk walk(root, limits);
+  std::string problem;
+  while (!walk.advance(std::size_t{1} << 12, problem)) {
+  }
+  return problem;
 }
 
 // Checks the characters from `offset` on, about `bytes` of them (a character is not split): where
