@@ -428,7 +428,8 @@ struct Importer {
     return found == nullptr ? std::string(name) : found->instanceId;
   }
 
-  // The standard record of one element on the power line.
+  // The record of one element on the power line: its standard record, completed with the fields
+  // that every record of its kind carries.
   Value element(std::uint64_t id) {
     const BodyObject& item = *object(id);
     const XmlNode xml = item.xml;
@@ -477,7 +478,8 @@ struct Importer {
       return Object{{"type", "timer"},
                     {"timerType", type},
                     {"instanceId", instanceIdOf(xml)},
-                    {"preset", preset}};
+                    {"preset", preset},
+                    {"accumulated", 0}};
     }
     if (type == "CTU" || type == "CTD" || type == "CTUD") {
       double preset = 0;
@@ -492,7 +494,8 @@ struct Importer {
       std::vector<model::Member> fields{{"type", "counter"},
                                         {"counterType", type},
                                         {"instanceId", instanceIdOf(xml)},
-                                        {"preset", preset}};
+                                        {"preset", preset},
+                                        {"current", 0}};
       const std::string_view resetPin = type == "CTD" ? "LD" : "R";
       if (const auto reset = pinText(resetPin);
           reset && !reset->empty() && !equalsUpper(*reset, "FALSE")) {
@@ -562,8 +565,7 @@ struct Importer {
     return rung;
   }
 
-  // The Rungwerk record of a reduced series: standard records completed with the fields that
-  // every record of their kind carries.
+  // The Rungwerk record of a reduced series.
   Array series(const NetworkSeries& reduced) {
     Array out;
     for (const NetworkItem& item : reduced) {
@@ -577,21 +579,7 @@ struct Importer {
             {"paths", Value(std::move(paths))}});
         continue;
       }
-      const Value standard = element(item.element);
-      const Object& fields = *standard.asObject();
-      const Value* type = fields.find("type");
-      if (type->asString() == "timer") {
-        out.emplace_back(fields.withField("accumulated", 0));
-      } else if (type->asString() == "counter") {
-        std::vector<model::Member> members;
-        for (const model::Member& member : fields.members()) {
-          members.push_back(member);
-          if (member.name == "preset") members.push_back({"current", 0});
-        }
-        out.emplace_back(Object(std::move(members)));
-      } else {
-        out.push_back(standard);
-      }
+      out.push_back(element(item.element));
     }
     return out;
   }
