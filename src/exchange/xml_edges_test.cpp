@@ -48,6 +48,11 @@ TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
       {"text beside the root", "<a/>words", "not XML: text outside the root element"},
       {"NUL byte", std::string("<a/>\0<b/>", 8), "not XML: a NUL byte at byte 4"},
       {"not UTF-8", "<a>\xff</a>", "not XML: the text is not UTF-8 at byte 3"},
+      // Past runs of plain text that are passed over several bytes at a time.
+      {"NUL byte after plain text", std::string("<a>0123456789abcdefghij\0</a>", 28),
+       "not XML: a NUL byte at byte 23"},
+      {"not UTF-8 after plain text", "<a>0123456789abcdefghijk\xC3(</a>",
+       "not XML: the text is not UTF-8 at byte 24"},
       {"megabyte attribute", "<a b=\"" + std::string(2 << 20, 'x') + "\"/>",
        "attribute b of <a> is larger"},
       {"megabyte text", "<a>" + std::string(2 << 20, 'x') + "</a>", "the text of <a> is larger"},

@@ -1,6 +1,8 @@
 #include "exchange/xml_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -184,16 +186,35 @@ std::string limitProblem(const pugi::xml_node& root, const XmlLimits& limits) {
   return problem;
 }
 
+// How many bytes of `word` are 0, none of them having the high bit set.
+int zeroBytes(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  // A byte's high bit ends up set exactly when the byte is not 0.
+  const std::uint64_t nonZero = ((word & kLow7) + kLow7) | word;
+  return std::popcount(~nonZero & ~kLow7);
+}
+
 // Checks the characters from `offset` on, about `bytes` of them (a character is not split): where
 // it stopped, with `problem` set when the text is no XML by its characters alone, not UTF-8 or
 // a NUL byte (which XML cannot hold and pugixml would take for the end of the text). Runs of
-// ASCII, nearly all of an exchange file, are passed over without decoding; `tags` counts the
-// tags begun.
+// ASCII, nearly all of an exchange file, are passed over eight bytes at a time without decoding;
+// `tags` counts the tags begun.
 [[gnu::noinline]] std::size_t checkCharacters(std::string_view text, std::size_t offset,
                                               std::size_t bytes, std::string& problem,
                                               std::size_t& tags) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kOpenings = 0x3C3C3C3C3C3C3C3CULL;  // '<' in every byte
   const std::size_t end = std::min(text.size(), offset + bytes);
   while (offset < end) {
+    if (end - offset >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + offset, sizeof word);
+      if ((word & kHighBits) == 0 && zeroBytes(word) == 0) {
+        tags += static_cast<std::size_t>(zeroBytes(word ^ kOpenings));
+        offset += 8;
+        continue;
+      }
+    }
     const auto byte = static_cast<unsigned char>(text[offset]);
     tags += byte == '<' ? 1 : 0;
     if (byte == 0) {
