@@ -5,6 +5,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -94,7 +95,13 @@ emscripten::val importAnswer(const rungwerk::exchange::XmlDocument& project,
 // conversion of a std::string argument would copy them a byte at a time in JavaScript, seconds
 // for a file of a hundred megabytes, and then once more.
 std::string fileBytes(const emscripten::val& file) {
-  std::string bytes(file["length"].as<std::size_t>(), '\0');
+  // Made in pieces of a mebibyte: clearing a hundred megabytes in one call of the module's memset
+  // would run it in the engine's baseline code throughout (see exchange/xml_text.cpp).
+  const auto size = file["length"].as<std::size_t>();
+  std::string bytes;
+  bytes.reserve(size);
+  while (bytes.size() < size)
+    bytes.append(std::min(size - bytes.size(), std::size_t{1} << 20), '\0');
   auto* data = reinterpret_cast<unsigned char*>(bytes.data());
   emscripten::val(emscripten::typed_memory_view(bytes.size(), data)).call<void>("set", file);
   return bytes;

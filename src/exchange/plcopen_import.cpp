@@ -949,9 +949,13 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   }
   std::sort(groups.begin(), groups.end(),
             [](const RungGroup& a, const RungGroup& b) { return a.root < b.root; });
-  std::unordered_map<std::uint64_t, int> railUse;
+  // How many rungs start from each rail, by the rail's place in the table of objects.
+  std::vector<int> railUse(importer.objects.size(), 0);
+  const auto useOf = [&](std::uint64_t rail) -> int& {
+    return railUse[importer.objectAt.find(rail)->second];
+  };
   for (const RungGroup& group : groups) {
-    for (const std::uint64_t rail : group.rails) ++railUse[rail];
+    for (const std::uint64_t rail : group.rails) ++useOf(rail);
   }
 
   struct ImportedRung {
@@ -961,15 +965,15 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   };
   std::vector<ImportedRung> rungs;
   for (const RungGroup& group : groups) {
-    const bool ownRail = group.rails.size() == 1 && railUse[group.rails.front()] == 1;
+    const bool ownRail = group.rails.size() == 1 && useOf(group.rails.front()) == 1;
     auto record = rungRecord(importer, group, ownRail, rungs.size() + 1);
     if (auto* problem = std::get_if<std::string>(&record)) return std::move(*problem);
     rungs.push_back({group.top, group.left, std::move(std::get<Value>(record))});
   }
   // Rails that start no element: an empty rung when Rungwerk wrote one there.
-  for (const BodyObject& item : importer.objects) {
-    if (item.kind != Kind::LeftRail) continue;
-    if (railUse.contains(item.id)) continue;
+  for (std::size_t index = 0; index < importer.objects.size(); ++index) {
+    const BodyObject& item = importer.objects[index];
+    if (item.kind != Kind::LeftRail || railUse[index] > 0) continue;
     if (const auto own = importer.ownRung(item.id)) {
       const Value record = standardSeries(*own->series()).empty()
                                ? own->toValue()
