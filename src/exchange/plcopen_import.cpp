@@ -599,9 +599,18 @@ void addOnce(std::vector<std::uint64_t>& sorted, std::uint64_t value) {
   if (at == sorted.end() || *at != value) sorted.insert(at, value);
 }
 
-// Why a connection somewhere below `item` names no object of the body, or "".
+// Why a connection somewhere below `item` names no object of the body, or "". Each connection
+// is looked at once; only where one names nothing are they taken again in the order that says
+// which one is named.
 std::string danglingConnection(const Importer& importer, XmlNode item,
                                std::vector<XmlNode>& pending) {
+  pending.clear();
+  item.collect("connection", pending);
+  const bool named = std::all_of(pending.begin(), pending.end(), [&](XmlNode connection) {
+    const auto ref = parseId(connection.attribute("refLocalId"));
+    return ref && importer.object(*ref) != nullptr;
+  });
+  if (named) return {};
   pending.assign(1, item);
   while (!pending.empty()) {
     const XmlNode element = pending.back();

@@ -478,6 +478,21 @@ XmlNode XmlNode::nextSibling(std::string_view siblingName) const {
   return {};
 }
 
+void XmlNode::collect(std::string_view localName, std::vector<XmlNode>& found) const {
+  const pugi::xml_node top(node_);
+  pugi::xml_node at = top;
+  for (;;) {
+    if (hasLocalName(at, localName)) found.push_back(XmlNode(at.internal_object()));
+    if (const pugi::xml_node first = at.first_child()) {
+      at = first;
+      continue;
+    }
+    while (at != top && !at.next_sibling()) at = at.parent();
+    if (at == top) return;
+    at = at.next_sibling();
+  }
+}
+
 std::string XmlNode::text() const {
   std::string out;
   appendText(out);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "exchange/xml_tree.h"
 
@@ -54,6 +55,9 @@ class XmlNode {
   // The next element beside this one, of any name or of that local name.
   XmlNode nextSibling() const;
   XmlNode nextSibling(std::string_view siblingName) const;
+  // Appends to `found` this element and every element below it of that local name, in document
+  // order: one walk without recursion.
+  void collect(std::string_view localName, std::vector<XmlNode>& found) const;
   // The element's own text: its text and CDATA pieces joined.
   std::string text() const;
   void appendText(std::string& out) const;
