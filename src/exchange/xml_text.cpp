@@ -34,7 +34,9 @@ std::string_view prefixOf(std::string_view qualified) {
 }
 
 bool declaresNamespace(std::string_view attributeName) {
-  return attributeName == "xmlns" || attributeName.starts_with("xmlns:");
+  // Asked of every attribute of the file: most names are told apart by their first letter.
+  return !attributeName.empty() && attributeName[0] == 'x' &&
+         (attributeName == "xmlns" || attributeName.starts_with("xmlns:"));
 }
 
 // What a declaration attribute ("xmlns" or "xmlns:p") declares: the prefix, "" for the default.
