@@ -329,11 +329,58 @@ struct BodyObject {
   std::vector<Pin> pins;  // a block's inputs, read once
 };
 
+// Where each localId stands in the table of an LD body's objects: a plain table where the ids
+// are dense, as tools number them, a hash map where they are not.
+class ObjectIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Indexes the ids in document order: where the first id that is already taken stands, or
+  // nothing.
+  template <class Objects>
+  std::optional<std::size_t> build(const Objects& objects) {
+    std::uint64_t largest = 0;
+    for (const auto& object : objects) largest = std::max(largest, object.id);
+    dense_ = largest < 2 * objects.size() + 1024;
+    if (dense_) {
+      table_.assign(static_cast<std::size_t>(largest) + 1, kEmpty);
+    } else {
+      map_.reserve(objects.size());
+    }
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+      const std::uint64_t id = objects[index].id;
+      if (find(id) != kNone) return index;
+      if (dense_) {
+        table_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(index);
+      } else {
+        map_.emplace(id, index);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Where the object of that id stands, or kNone.
+  std::size_t find(std::uint64_t id) const {
+    if (dense_) {
+      if (id >= table_.size() || table_[static_cast<std::size_t>(id)] == kEmpty) return kNone;
+      return table_[static_cast<std::size_t>(id)];
+    }
+    const auto found = map_.find(id);
+    return found == map_.end() ? kNone : found->second;
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+  bool dense_ = true;
+  std::vector<std::uint32_t> table_;
+  std::unordered_map<std::uint64_t, std::size_t> map_;
+};
+
 struct Importer {
   double now;
   VariableTable variables;
   std::vector<BodyObject> objects;
-  std::unordered_map<std::uint64_t, std::size_t> objectAt;  // by localId
+  ObjectIndex objectAt;  // by localId
   // The variables each block output is written to, in document order.
   std::unordered_map<std::uint64_t, std::vector<std::pair<std::string, XmlNode>>> writers;
   std::vector<std::string> notes;
@@ -349,8 +396,8 @@ struct Importer {
   }
 
   const BodyObject* object(std::uint64_t id) const {
-    const auto found = objectAt.find(id);
-    return found == objectAt.end() ? nullptr : &objects[found->second];
+    const std::size_t found = objectAt.find(id);
+    return found == ObjectIndex::kNone ? nullptr : &objects[found];
   }
 
   const Variable* variable(std::string_view name) {
@@ -638,20 +685,14 @@ struct RungGroup {
   double left = 1e300;
 };
 
-// Adds an object of the LD body to the table, or says why it cannot be: a function of its own,
-// called for each object, so that the page's WebAssembly engine soon runs it optimised (see
-// `badCharacters` in exchange/xml_text.cpp); so are the other steps taken per object or rung.
-[[gnu::noinline]] std::string addObject(Importer& importer, XmlNode item) {
+// Adds an object of the LD body to the table; false when it has no valid localId. A function of
+// its own, called for each object, so that the page's WebAssembly engine soon runs it optimised
+// (see `badCharacters` in exchange/xml_text.cpp); so are the other steps taken per object or rung.
+[[gnu::noinline]] bool addObject(Importer& importer, XmlNode item) {
   const auto id = parseId(item.attribute("localId"));
-  if (!id) return "<" + std::string(item.name()) + "> has no valid localId";
-  const auto [at, added] = importer.objectAt.try_emplace(*id, importer.objects.size());
-  if (!added) {
-    return "localId " + std::to_string(*id) + " is used twice, by <" +
-           std::string(importer.objects[at->second].xml.name()) + "> and <" +
-           std::string(item.name()) + ">";
-  }
+  if (!id) return false;
   importer.objects.push_back({item, *id, kindOf(item), {}});
-  return {};
+  return true;
 }
 
 // The record of a rung, or why its wiring is refused. Rungwerk's own rung stands when the file
@@ -800,10 +841,21 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   const XmlChildren items = ld.children();
   const auto count = static_cast<std::size_t>(std::distance(items.begin(), items.end()));
   importer.objects.reserve(count);
-  importer.objectAt.reserve(count);
+  XmlNode withoutId;
   for (const XmlNode item : items) {
-    if (std::string problem = addObject(importer, item); !problem.empty()) return problem;
+    if (!addObject(importer, item)) {
+      withoutId = item;
+      break;
+    }
   }
+  // The first of these faults in document order is the one named.
+  if (const auto twice = importer.objectAt.build(importer.objects)) {
+    const BodyObject& second = importer.objects[*twice];
+    const BodyObject& first = *importer.object(second.id);
+    return "localId " + std::to_string(second.id) + " is used twice, by <" +
+           std::string(first.xml.name()) + "> and <" + std::string(second.xml.name()) + ">";
+  }
+  if (withoutId) return "<" + std::string(withoutId.name()) + "> has no valid localId";
 
   // One pass over the objects: every connection must name an object of the body; the variables
   // written by block outputs; and the power line: each element's power inputs and the rails they
@@ -827,8 +879,8 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   };
   indexNodes();
   const auto nodeOf = [&](std::uint64_t id) {
-    const auto found = importer.objectAt.find(id);
-    return found == importer.objectAt.end() ? kNoNode : nodeOfObject[found->second];
+    const std::size_t found = importer.objectAt.find(id);
+    return found == ObjectIndex::kNone ? kNoNode : nodeOfObject[found];
   };
 
   // Nodes fed from nothing carry no power: their consumers lose that input.
@@ -961,7 +1013,7 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   // How many rungs start from each rail, by the rail's place in the table of objects.
   std::vector<int> railUse(importer.objects.size(), 0);
   const auto useOf = [&](std::uint64_t rail) -> int& {
-    return railUse[importer.objectAt.find(rail)->second];
+    return railUse[importer.objectAt.find(rail)];
   };
   for (const RungGroup& group : groups) {
     for (const std::uint64_t rail : group.rails) ++useOf(rail);
