@@ -5,7 +5,6 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -91,27 +90,22 @@ emscripten::val importAnswer(const rungwerk::exchange::XmlDocument& project,
   return answer;
 }
 
-// The bytes of the page's Uint8Array `file`, copied into the module's memory in one piece: the
-// conversion of a std::string argument would copy them a byte at a time in JavaScript, seconds
-// for a file of a hundred megabytes, and then once more.
-std::string fileBytes(const emscripten::val& file) {
-  // Made in pieces of a mebibyte: clearing a hundred megabytes in one call of the module's memset
-  // would run it in the engine's baseline code throughout (see exchange/xml_text.cpp).
+// The page's Uint8Array `file`, parsed where its bytes are copied into the module's memory in one
+// piece: the conversion of a std::string argument would copy them a byte at a time in
+// JavaScript, seconds for a file of a hundred megabytes, and then once more.
+std::variant<rungwerk::exchange::XmlDocument, std::string> parseFile(const emscripten::val& file) {
   const auto size = file["length"].as<std::size_t>();
-  std::string bytes;
-  bytes.reserve(size);
-  while (bytes.size() < size)
-    bytes.append(std::min(size - bytes.size(), std::size_t{1} << 20), '\0');
-  auto* data = reinterpret_cast<unsigned char*>(bytes.data());
-  emscripten::val(emscripten::typed_memory_view(bytes.size(), data)).call<void>("set", file);
-  return bytes;
+  return rungwerk::exchange::parseXmlBytes(size, [&](char* data) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    emscripten::val(emscripten::typed_memory_view(size, bytes)).call<void>("set", file);
+  });
 }
 
 // {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
 // has an LD body, "imported": what `plcopenImport` answers for it, so that a large file is parsed
 // once rather than again for the only choice there is. `file` is the file's bytes as they are.
 emscripten::val plcopenPous(const emscripten::val& file, double now) {
-  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
+  auto project = parseFile(file);
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   const auto& root = std::get<rungwerk::exchange::XmlDocument>(project);
   auto listed = rungwerk::exchange::listPlcopenPous(root);
@@ -135,7 +129,7 @@ emscripten::val plcopenPous(const emscripten::val& file, double now) {
 
 // What `importAnswer` says for the POU of that name.
 emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now) {
-  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
+  auto project = parseFile(file);
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
   return importAnswer(std::get<rungwerk::exchange::XmlDocument>(project), pouName, now);
 }

@@ -2,6 +2,7 @@
 // over. Hostile input is refused with a message, never followed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,6 +16,13 @@ namespace {
 
 std::string refusal(const std::variant<XmlDocument, std::string>& result) {
   return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "(accepted)";
+}
+
+// The text parsed as the page hands a file over: written straight into the parser's buffer.
+std::variant<XmlDocument, std::string> parseFilled(const std::string& text,
+                                                   const XmlLimits& limits = {}) {
+  return parseXmlBytes(
+      text.size(), [&](char* data) { std::memcpy(data, text.data(), text.size()); }, limits);
 }
 
 std::string opened(int depth) {
@@ -64,6 +72,7 @@ TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
     EXPECT_NE(message.find(item.message), std::string::npos) << message;
     // The file's bytes, parsed where they are, are refused alike.
     EXPECT_EQ(refusal(parseXmlBytes(item.text)), message);
+    EXPECT_EQ(refusal(parseFilled(item.text)), message);
   }
 }
 
@@ -87,6 +96,7 @@ TEST(XmlEdges, TheBoundsAreTheCallers) {
     SCOPED_TRACE(item.text);
     EXPECT_EQ(refusal(parseXmlBytes(item.text, limits)).substr(0, item.message.size()),
               item.message);
+    EXPECT_EQ(refusal(parseFilled(item.text, limits)), refusal(parseXmlBytes(item.text, limits)));
   }
 }
 
@@ -100,6 +110,9 @@ TEST(XmlEdges, BytesParseAsTheTextDoes) {
   ASSERT_TRUE(std::holds_alternative<XmlDocument>(fromBytes)) << refusal(fromBytes);
   const XmlElement root = treeOf(std::get<XmlDocument>(fromBytes).root());
   EXPECT_EQ(root, treeOf(std::get<XmlDocument>(fromText).root()));
+  auto filled = parseFilled(text);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(filled)) << refusal(filled);
+  EXPECT_EQ(treeOf(std::get<XmlDocument>(filled).root()), root);
   EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"k", "x\ny"}}));
   ASSERT_EQ(root.children.size(), 2u);
   EXPECT_EQ(root.children[0].text, "Gr\xC3\xBC\xC3\x9F&e");

@@ -344,10 +344,12 @@ void convert(const pugi::xml_node& node, const Scope& parentScope, XmlElement& o
 }
 
 // Why the text is refused before it is parsed, or "".
+std::string tooLarge(const XmlLimits& limits) {
+  return "the file is larger than " + std::to_string(limits.maxTextBytes >> 20) + " MiB";
+}
+
 std::string refusedBeforeParsing(std::string_view text, const XmlLimits& limits) {
-  if (text.size() > limits.maxTextBytes) {
-    return "the file is larger than " + std::to_string(limits.maxTextBytes >> 20) + " MiB";
-  }
+  if (text.size() > limits.maxTextBytes) return tooLarge(limits);
   // An exchange file is UTF-8, as XML's default is.
   return badCharacters(text, limits);
 }
@@ -383,7 +385,9 @@ bool hasLocalName(const pugi::xml_node& node, std::string_view name) {
 }  // namespace
 
 struct XmlDocument::Parsed {
-  std::string bytes;  // what pugixml parsed in place, when it did
+  // What pugixml parsed in place, when it did.
+  std::string bytes;
+  std::unique_ptr<char[]> filled;
   pugi::xml_document document;
 };
 
@@ -416,6 +420,29 @@ std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes, const Xm
   // just as where it copies the text.
   const pugi::xml_parse_result result = parsed->document.load_buffer_inplace(
       parsed->bytes.data(), parsed->bytes.size() + 1, kParseOptions, pugi::encoding_utf8);
+  if (std::string problem = documentProblem(parsed->document, result, limits); !problem.empty()) {
+    return problem;
+  }
+  return XmlDocument(std::move(parsed));
+}
+
+std::variant<XmlDocument, std::string> parseXmlBytes(std::size_t size,
+                                                     const std::function<void(char*)>& fill,
+                                                     const XmlLimits& limits) {
+  // Refused before the buffer is made.
+  if (size > limits.maxTextBytes) return tooLarge(limits);
+  auto parsed = std::make_unique<XmlDocument::Parsed>();
+  parsed->filled.reset(new char[size + 1]);
+  char* const data = parsed->filled.get();
+  fill(data);
+  // A terminating NUL, as the string's, where pugixml ends.
+  data[size] = '\0';
+  if (std::string refused = refusedBeforeParsing(std::string_view(data, size), limits);
+      !refused.empty()) {
+    return refused;
+  }
+  const pugi::xml_parse_result result =
+      parsed->document.load_buffer_inplace(data, size + 1, kParseOptions, pugi::encoding_utf8);
   if (std::string problem = documentProblem(parsed->document, result, limits); !problem.empty()) {
     return problem;
   }

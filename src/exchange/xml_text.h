@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -132,6 +133,12 @@ std::variant<XmlDocument, std::string> parseXmlText(std::string_view text,
 std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes,
                                                      const XmlLimits& limits = {});
 
+// The same for `size` bytes that `fill` writes into the buffer the parser then works in, which
+// is not cleared first: clearing a hundred megabytes costs the page more than the copy.
+std::variant<XmlDocument, std::string> parseXmlBytes(std::size_t size,
+                                                     const std::function<void(char*)>& fill,
+                                                     const XmlLimits& limits = {});
+
 // A parsed document that keeps the limits it was parsed with: it owns what pugixml made of the
 // text (and, parsed in place, the bytes themselves).
 class XmlDocument {
@@ -150,6 +157,8 @@ class XmlDocument {
                                                              const XmlLimits& limits);
   friend std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes,
                                                               const XmlLimits& limits);
+  friend std::variant<XmlDocument, std::string> parseXmlBytes(
+      std::size_t size, const std::function<void(char*)>& fill, const XmlLimits& limits);
 };
 
 // The neutral tree of an element and everything below it, namespaces resolved: to compare what
