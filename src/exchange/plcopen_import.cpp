@@ -695,6 +695,149 @@ struct RungGroup {
   return true;
 }
 
+// The power line in the order of the elements' ids, and the groups of elements wired to each
+// other. The steps taken per element are calls of their own, as `addObject` is.
+struct PowerLine {
+  static constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+
+  // What joins in one connection point of a right rail.
+  struct RailEnd {
+    std::vector<std::size_t> nodes;
+    bool fromRail = false;  // a wire straight from the left rail (an empty path)
+  };
+
+  PowerLine(Importer& owner, std::vector<PowerNode> powerNodes)
+      : importer(owner), nodes(std::move(powerNodes)) {
+    std::sort(nodes.begin(), nodes.end(),
+              [](const PowerNode& a, const PowerNode& b) { return a.id < b.id; });
+    indexNodes();
+  }
+
+  void indexNodes() {
+    nodeOfObject.assign(importer.objects.size(), kNoNode);
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      nodeOfObject[nodes[index].object] = index;
+    }
+  }
+
+  std::size_t nodeOf(std::uint64_t id) const {
+    const std::size_t found = importer.objectAt.find(id);
+    return found == ObjectIndex::kNone ? kNoNode : nodeOfObject[found];
+  }
+
+  // Drops the nodes fed from nothing, and from nodes dropped so, until none is left to drop; the
+  // others lose those inputs.
+  void prune() {
+    unpowered.assign(nodes.size(), 0);
+    bool changed = true;
+    while (changed) {
+      changed = false;
+      for (std::size_t index = 0; index < nodes.size(); ++index) {
+        if (unpowered[index] == 0 && losesPower(index)) changed = true;
+      }
+    }
+    if (!anyUnpowered) return;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      if (unpowered[index] != 0) continue;
+      if (kept != index) nodes[kept] = std::move(nodes[index]);
+      ++kept;
+    }
+    nodes.resize(kept);
+    indexNodes();
+  }
+
+  [[gnu::noinline]] bool losesPower(std::size_t index) {
+    PowerNode& node = nodes[index];
+    if (anyUnpowered) {
+      std::erase_if(node.inputs, [&](const auto& input) {
+        if (!input) return false;
+        const std::size_t from = nodeOf(*input);
+        return from != kNoNode && unpowered[from] != 0;
+      });
+    }
+    if (!node.inputs.empty()) return false;
+    unpowered[index] = 1;
+    anyUnpowered = true;
+    return true;
+  }
+
+  // Each node its own group. An input from something that is no node (a block off the power
+  // line) counts as the element of id 0, or as a group of its own there when no element has
+  // that id.
+  void startGroups() {
+    phantom = nodes.size();
+    zero = nodeOf(0) != kNoNode ? nodeOf(0) : phantom;
+    parent.resize(nodes.size() + 1);
+    std::iota(parent.begin(), parent.end(), std::size_t{0});
+    groupAt.assign(nodes.size() + 1, kNoNode);
+  }
+
+  std::size_t findRoot(std::size_t index) {
+    while (parent[index] != index) index = parent[index] = parent[parent[index]];
+    return index;
+  }
+
+  [[gnu::noinline]] void joinInputs(std::size_t index) {
+    for (const auto& input : nodes[index].inputs) {
+      if (!input) continue;
+      const std::size_t found = nodeOf(*input);
+      const std::size_t to = findRoot(found == kNoNode ? zero : found);
+      parent[findRoot(index)] = to;
+    }
+  }
+
+  // The nodes wired to one connection point of a right rail, joined in one group; nothing when
+  // no node is.
+  [[gnu::noinline]] std::optional<RailEnd> railEnd(XmlNode point,
+                                                   std::vector<Connection>& connections) {
+    RailEnd end;
+    readConnections(point, connections);
+    for (const Connection& connection : connections) {
+      if (const std::size_t node = nodeOf(connection.ref); node != kNoNode) {
+        end.nodes.push_back(node);
+      }
+      if (importer.object(connection.ref)->kind == Kind::LeftRail) end.fromRail = true;
+    }
+    for (std::size_t index = 1; index < end.nodes.size(); ++index) {
+      const std::size_t to = findRoot(end.nodes[0]);
+      parent[findRoot(end.nodes[index])] = to;
+    }
+    if (end.nodes.empty()) return std::nullopt;
+    return end;
+  }
+
+  RungGroup& groupOf(std::size_t index) {
+    const std::size_t root = findRoot(index);
+    if (groupAt[root] == kNoNode) {
+      groupAt[root] = groups.size();
+      groups.push_back({root == phantom ? 0 : nodes[root].id, {}, {}, {}, 1e300, 1e300});
+    }
+    return groups[groupAt[root]];
+  }
+
+  [[gnu::noinline]] void addToGroup(std::size_t index) {
+    const PowerNode& node = nodes[index];
+    RungGroup& group = groupOf(index);
+    group.nodes.push_back({node.id, node.inputs});
+    for (const std::uint64_t rail : node.rails) addOnce(group.rails, rail);
+    const Place place = placeOf(importer.objects[node.object].xml);
+    group.top = std::min(group.top, place.y);
+    group.left = std::min(group.left, place.x);
+  }
+
+  Importer& importer;
+  std::vector<PowerNode> nodes;
+  std::vector<std::size_t> nodeOfObject;
+  std::vector<char> unpowered;
+  bool anyUnpowered = false;
+  std::size_t phantom = 0;
+  std::size_t zero = 0;
+  std::vector<std::size_t> parent;
+  std::vector<std::size_t> groupAt;
+  std::vector<RungGroup> groups;
+};
+
 // The record of a rung, or why its wiring is refused. Rungwerk's own rung stands when the file
 // still draws it as Rungwerk wrote it, even where the rail has no other use (`ownRail`); else
 // the rung is what the drawing says, numbered `number` when it needs an id.
@@ -864,141 +1007,42 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
   for (std::size_t index = 0; index < importer.objects.size(); ++index) {
     if (std::string problem = reader.read(index); !problem.empty()) return problem;
   }
-  std::vector<PowerNode> nodes = std::move(reader.nodes);
   std::vector<Connection>& connections = reader.connections;
   // From here on the power line is taken in the order of the elements' ids.
-  std::sort(nodes.begin(), nodes.end(),
-            [](const PowerNode& a, const PowerNode& b) { return a.id < b.id; });
-  constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> nodeOfObject(importer.objects.size(), kNoNode);
-  const auto indexNodes = [&] {
-    std::fill(nodeOfObject.begin(), nodeOfObject.end(), kNoNode);
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-      nodeOfObject[nodes[index].object] = index;
-    }
-  };
-  indexNodes();
-  const auto nodeOf = [&](std::uint64_t id) {
-    const std::size_t found = importer.objectAt.find(id);
-    return found == ObjectIndex::kNone ? kNoNode : nodeOfObject[found];
-  };
-
+  PowerLine powerLine(importer, std::move(reader.nodes));
+  std::vector<PowerNode>& nodes = powerLine.nodes;
   // Nodes fed from nothing carry no power: their consumers lose that input.
   for (const PowerNode& node : nodes) {
     if (node.inputs.empty())
       importer.notes.push_back(Importer::describe(importer.objects[node.object].xml) +
                                ", connected to nothing on its left");
   }
-  std::vector<char> unpowered(nodes.size(), 0);
-  bool anyUnpowered = false;
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-      if (unpowered[index] != 0) continue;
-      PowerNode& node = nodes[index];
-      if (anyUnpowered) {
-        std::erase_if(node.inputs, [&](const auto& input) {
-          if (!input) return false;
-          const std::size_t from = nodeOf(*input);
-          return from != kNoNode && unpowered[from] != 0;
-        });
-      }
-      if (node.inputs.empty()) {
-        unpowered[index] = 1;
-        anyUnpowered = true;
-        changed = true;
-      }
-    }
-  }
-  if (anyUnpowered) {
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-      if (unpowered[index] != 0) continue;
-      if (kept != index) nodes[kept] = std::move(nodes[index]);
-      ++kept;
-    }
-    nodes.resize(kept);
-    indexNodes();
-  }
+  powerLine.prune();
 
-  // Rungs: the groups of elements wired to each other. An input from something that is no node
-  // (a block off the power line) counts as the element of id 0, or as a group of its own there
-  // when no element has that id.
-  const std::size_t phantom = nodes.size();
-  const std::size_t zero = nodeOf(0) != kNoNode ? nodeOf(0) : phantom;
-  const auto rootId = [&](std::size_t index) { return index == phantom ? 0 : nodes[index].id; };
-  std::vector<std::size_t> parent(nodes.size() + 1);
-  std::iota(parent.begin(), parent.end(), std::size_t{0});
-  const auto findRoot = [&](std::size_t index) {
-    while (parent[index] != index) index = parent[index] = parent[parent[index]];
-    return index;
-  };
-  const auto indexOf = [&](std::uint64_t id) {
-    const std::size_t found = nodeOf(id);
-    return found == kNoNode ? zero : found;
-  };
-  for (std::size_t index = 0; index < nodes.size(); ++index) {
-    for (const auto& input : nodes[index].inputs) {
-      if (input) {
-        const std::size_t to = findRoot(indexOf(*input));
-        parent[findRoot(index)] = to;
-      }
-    }
-  }
+  // Rungs: the groups of elements wired to each other.
+  powerLine.startGroups();
+  for (std::size_t index = 0; index < nodes.size(); ++index) powerLine.joinInputs(index);
   // What joins in one connection point of a right rail is one rung's end: an OR of paths that
   // meet only there.
-  struct RailEnd {
-    std::vector<std::size_t> nodes;
-    bool fromRail = false;  // a wire straight from the left rail (an empty path)
-  };
-  std::vector<RailEnd> railEnds;
+  std::vector<PowerLine::RailEnd> railEnds;
   for (const BodyObject& item : importer.objects) {
     if (item.kind != Kind::RightRail) continue;
     for (const XmlNode point : item.xml.children("connectionPointIn")) {
-      RailEnd end;
-      readConnections(point, connections);
-      for (const Connection& connection : connections) {
-        if (const std::size_t node = nodeOf(connection.ref); node != kNoNode) {
-          end.nodes.push_back(node);
-        }
-        if (importer.object(connection.ref)->kind == Kind::LeftRail) end.fromRail = true;
-      }
-      for (std::size_t index = 1; index < end.nodes.size(); ++index) {
-        const std::size_t to = findRoot(end.nodes[0]);
-        parent[findRoot(end.nodes[index])] = to;
-      }
-      if (!end.nodes.empty()) railEnds.push_back(std::move(end));
+      if (auto end = powerLine.railEnd(point, connections)) railEnds.push_back(std::move(*end));
     }
   }
   std::vector<char> consumed(nodes.size(), 0);
   for (const PowerNode& node : nodes) {
     for (const auto& input : node.inputs) {
       if (!input) continue;
-      if (const std::size_t from = nodeOf(*input); from != kNoNode) consumed[from] = 1;
+      if (const std::size_t from = powerLine.nodeOf(*input); from != PowerLine::kNoNode) {
+        consumed[from] = 1;
+      }
     }
   }
-  std::vector<RungGroup> groups;
-  std::vector<std::size_t> groupAt(nodes.size() + 1, kNoNode);
-  const auto groupOf = [&](std::size_t index) -> RungGroup& {
-    const std::size_t root = findRoot(index);
-    if (groupAt[root] == kNoNode) {
-      groupAt[root] = groups.size();
-      groups.push_back({rootId(root), {}, {}, {}, 1e300, 1e300});
-    }
-    return groups[groupAt[root]];
-  };
-  for (std::size_t index = 0; index < nodes.size(); ++index) {
-    PowerNode& node = nodes[index];
-    RungGroup& group = groupOf(index);
-    group.nodes.push_back({node.id, node.inputs});
-    for (const std::uint64_t rail : node.rails) addOnce(group.rails, rail);
-    const Place place = placeOf(importer.objects[node.object].xml);
-    group.top = std::min(group.top, place.y);
-    group.left = std::min(group.left, place.x);
-  }
-  for (const RailEnd& end : railEnds) {
-    RungGroup& group = groupOf(end.nodes[0]);
+  for (std::size_t index = 0; index < nodes.size(); ++index) powerLine.addToGroup(index);
+  for (const PowerLine::RailEnd& end : railEnds) {
+    RungGroup& group = powerLine.groupOf(end.nodes[0]);
     for (const std::size_t index : end.nodes) {
       group.ends.push_back(nodes[index].id);
       consumed[index] = 1;
@@ -1006,8 +1050,9 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& docume
     if (end.fromRail) group.ends.push_back(std::nullopt);
   }
   for (std::size_t index = 0; index < nodes.size(); ++index) {
-    if (consumed[index] == 0) groupOf(index).ends.push_back(nodes[index].id);
+    if (consumed[index] == 0) powerLine.groupOf(index).ends.push_back(nodes[index].id);
   }
+  std::vector<RungGroup> groups = std::move(powerLine.groups);
   std::sort(groups.begin(), groups.end(),
             [](const RungGroup& a, const RungGroup& b) { return a.root < b.root; });
   // How many rungs start from each rail, by the rail's place in the table of objects.
