@@ -71,7 +71,7 @@ emscripten::val refusal(const std::string& message) {
 // {"document": the imported program's canonical document, comments and symbols included, its
 // program kept by `reader` as if the document had been read there, so that the store opens it
 // without reading it again; "notImported": [lines]}.
-emscripten::val importAnswer(const rungwerk::exchange::XmlElement& project,
+emscripten::val importAnswer(const rungwerk::exchange::XmlDocument& project,
                              const std::string& pouName, double now,
                              rungwerk::bindings::DocumentReader& reader) {
   auto imported = rungwerk::exchange::importPlcopen(project, pouName, now);
@@ -87,14 +87,15 @@ emscripten::val importAnswer(const rungwerk::exchange::XmlElement& project,
   return answer;
 }
 
-// The bytes of the page's Uint8Array `file`, copied into the module's memory in one piece: the
-// conversion of a std::string argument would copy them a byte at a time in JavaScript, seconds
-// for a file of a hundred megabytes, and then once more.
-std::string fileBytes(const emscripten::val& file) {
-  std::string bytes(file["length"].as<std::size_t>(), '\0');
-  auto* data = reinterpret_cast<unsigned char*>(bytes.data());
-  emscripten::val(emscripten::typed_memory_view(bytes.size(), data)).call<void>("set", file);
-  return bytes;
+// The page's Uint8Array `file`, parsed where its bytes are copied into the module's memory in one
+// piece: the conversion of a std::string argument would copy them a byte at a time in
+// JavaScript, seconds for a file of a hundred megabytes, and then once more.
+std::variant<rungwerk::exchange::XmlDocument, std::string> parseFile(const emscripten::val& file) {
+  const auto size = file["length"].as<std::size_t>();
+  return rungwerk::exchange::parseXmlBytes(size, [&](char* data) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    emscripten::val(emscripten::typed_memory_view(size, bytes)).call<void>("set", file);
+  });
 }
 
 // {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
@@ -102,9 +103,9 @@ std::string fileBytes(const emscripten::val& file) {
 // once rather than again for the only choice there is. `file` is the file's bytes as they are.
 emscripten::val plcopenPous(const emscripten::val& file, double now,
                             rungwerk::bindings::DocumentReader& reader) {
-  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
+  auto project = parseFile(file);
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
-  const auto& root = std::get<rungwerk::exchange::XmlElement>(project);
+  const auto& root = std::get<rungwerk::exchange::XmlDocument>(project);
   auto listed = rungwerk::exchange::listPlcopenPous(root);
   if (const auto* error = std::get_if<std::string>(&listed)) return refusal(*error);
   const auto& pous = std::get<std::vector<rungwerk::exchange::PouEntry>>(listed);
@@ -127,9 +128,9 @@ emscripten::val plcopenPous(const emscripten::val& file, double now,
 // What `importAnswer` says for the POU of that name.
 emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now,
                               rungwerk::bindings::DocumentReader& reader) {
-  auto project = rungwerk::exchange::parseXmlBytes(fileBytes(file));
+  auto project = parseFile(file);
   if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
-  return importAnswer(std::get<rungwerk::exchange::XmlElement>(project), pouName, now, reader);
+  return importAnswer(std::get<rungwerk::exchange::XmlDocument>(project), pouName, now, reader);
 }
 
 }  // namespace

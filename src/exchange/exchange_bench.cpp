@@ -28,6 +28,7 @@ const std::string& bigXml() {
 }
 
 void BaselineJsonWrite(benchmark::State& state) {
+  bigXml();  // made once, before any clock runs
   for (auto _ : state) benchmark::DoNotOptimize(model::writeProgramDocument(bigProgram()));
 }
 BENCHMARK(BaselineJsonWrite)->Unit(benchmark::kMillisecond);
@@ -53,19 +54,38 @@ BENCHMARK(ExportTenThousandRungs)->Unit(benchmark::kMillisecond);
 
 void ImportTenThousandRungs(benchmark::State& state) {
   for (auto _ : state) {
-    auto tree = exchange::parseXmlText(bigXml());
-    auto imported = exchange::importPlcopen(std::get<exchange::XmlElement>(tree), "Generated", 1);
+    auto document = exchange::parseXmlText(bigXml());
+    auto imported =
+        exchange::importPlcopen(std::get<exchange::XmlDocument>(document), "Generated", 1);
     if (!std::holds_alternative<exchange::PlcopenImport>(imported))
       state.SkipWithError("import refused");
   }
 }
 BENCHMARK(ImportTenThousandRungs)->Unit(benchmark::kMillisecond);
 
-// The rules alone, on a tree parsed once: the import's part after the edge.
-void ImportRulesTenThousandRungs(benchmark::State& state) {
-  const auto tree = exchange::parseXmlText(bigXml());
+// What the page's core does with a file: its bytes parsed where they are, the POU imported and
+// the program's document written.
+void ImportBytesToDocumentTenThousandRungs(benchmark::State& state) {
   for (auto _ : state) {
-    auto imported = exchange::importPlcopen(std::get<exchange::XmlElement>(tree), "Generated", 1);
+    auto document = exchange::parseXmlBytes(std::string(bigXml()));
+    auto imported =
+        exchange::importPlcopen(std::get<exchange::XmlDocument>(document), "Generated", 1);
+    if (!std::holds_alternative<exchange::PlcopenImport>(imported)) {
+      state.SkipWithError("import refused");
+      break;
+    }
+    benchmark::DoNotOptimize(
+        model::writeProgramDocument(std::get<exchange::PlcopenImport>(imported).program));
+  }
+}
+BENCHMARK(ImportBytesToDocumentTenThousandRungs)->Unit(benchmark::kMillisecond);
+
+// The rules alone, on a document parsed once: the import's part after the edge.
+void ImportRulesTenThousandRungs(benchmark::State& state) {
+  const auto document = exchange::parseXmlText(bigXml());
+  for (auto _ : state) {
+    auto imported =
+        exchange::importPlcopen(std::get<exchange::XmlDocument>(document), "Generated", 1);
     if (!std::holds_alternative<exchange::PlcopenImport>(imported))
       state.SkipWithError("import refused");
   }

@@ -11,6 +11,7 @@
 #include "exchange/plcopen_import.h"
 #include "exchange/standard_form.h"
 #include "exchange/xml_text.h"
+#include "exchange/xml_writer.h"
 #include "model/json_reader.h"
 #include "model/json_writer.h"
 
@@ -34,8 +35,9 @@ model::LadderProgram programOf(const model::LadderElement& only) {
 // The exported document as a tree, as another tool reads it.
 XmlElement projectOf(const PlcopenExport& exported) {
   auto tree = parseXmlText(exported.text);
-  EXPECT_TRUE(std::holds_alternative<XmlElement>(tree)) << std::get<std::string>(tree);
-  return std::holds_alternative<XmlElement>(tree) ? std::get<XmlElement>(tree) : XmlElement{};
+  EXPECT_TRUE(std::holds_alternative<XmlDocument>(tree)) << std::get<std::string>(tree);
+  return std::holds_alternative<XmlDocument>(tree) ? treeOf(std::get<XmlDocument>(tree).root())
+                                                   : XmlElement{};
 }
 
 // The LD body's objects.
@@ -172,7 +174,9 @@ TEST(PlcopenExport, DrawsEachKindAsTheStandardFormAndReadsItBack) {
 
     // Another tool's file: the same drawing without Rungwerk's data.
     stripAddData(project);
-    auto imported = importPlcopen(project, "Kinds", 1);
+    auto stripped = parseXmlText(writeXmlText(project));
+    ASSERT_TRUE(std::holds_alternative<XmlDocument>(stripped)) << std::get<std::string>(stripped);
+    auto imported = importPlcopen(std::get<XmlDocument>(stripped), "Kinds", 1);
     if (item.drawn.empty()) {
       EXPECT_TRUE(std::holds_alternative<std::string>(imported));  // nothing to import
       continue;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <iterator>
 #include <numeric>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -33,38 +32,55 @@ std::string upperKey(std::string_view name) {
   return key;
 }
 
-std::string trimmed(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
+  return text.substr(first, last - first + 1);
+}
+
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
+
+// Whether `text` in upper case is `upper`, without making the upper-case copy.
+bool equalsUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const char c = text[index];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[index]) return false;
+  }
+  return true;
 }
 
 // All text below an element (documentation and comments are XHTML).
-void collectText(const XmlElement& element, std::string& out) {
-  out += element.text;
-  for (const XmlElement& child : element.children) {
-    if (!out.empty() && !child.text.empty() && out.back() != '\n')
-      out += child.name == "p" ? "\n" : "";
+void collectText(XmlNode element, std::string& out) {
+  element.appendText(out);
+  for (const XmlNode child : element.children()) {
+    if (!out.empty() && !child.text().empty() && out.back() != '\n')
+      out += child.name() == "p" ? "\n" : "";
     collectText(child, out);
   }
 }
 
-std::string textBelow(const XmlElement* element) {
+std::string textBelow(XmlNode element) {
   std::string out;
-  if (element != nullptr) collectText(*element, out);
+  if (element) collectText(element, out);
   return trimmed(out);
 }
 
-// Rungwerk's own data named `dataName` in an element's addData.
-std::optional<std::string> ownData(const XmlElement& element, std::string_view dataName) {
-  const XmlElement* holder = element.child("addData");
-  if (holder == nullptr) return std::nullopt;
-  for (const XmlElement* data : holder->childrenNamed("data")) {
-    if (data->attribute("name") == dataName && !data->children.empty())
-      return data->children[0].text;
+// Rungwerk's own data named `dataName` in an element's addData: the element that holds it.
+XmlNode ownDataElement(XmlNode element, std::string_view dataName) {
+  const XmlNode holder = element.child("addData");
+  if (!holder) return {};
+  for (const XmlNode data : holder.children("data")) {
+    if (data.attribute("name") == dataName && data.firstChild()) return data.firstChild();
   }
-  return std::nullopt;
+  return {};
+}
+
+std::optional<std::string> ownData(XmlNode element, std::string_view dataName) {
+  const XmlNode data = ownDataElement(element, dataName);
+  if (!data) return std::nullopt;
+  return data.text();
 }
 
 std::optional<std::uint64_t> parseId(std::optional<std::string_view> text) {
@@ -77,18 +93,28 @@ std::optional<std::uint64_t> parseId(std::optional<std::string_view> text) {
   return value;
 }
 
-double coordinate(const XmlElement& object, std::string_view axis) {
-  const XmlElement* position = object.child("position");
-  const auto text = position == nullptr ? std::nullopt : position->attribute(axis);
+double coordinate(XmlNode position, std::string_view axis) {
+  const auto text = !position ? std::nullopt : position.attribute(axis);
   if (!text) return 0;
   return parseNumberLiteral(*text).value_or(0);
 }
 
-std::string bodyLanguage(const XmlElement& body) {
-  for (const XmlElement& child : body.children) {
-    if (child.name == "IL" || child.name == "ST" || child.name == "FBD" || child.name == "LD" ||
-        child.name == "SFC") {
-      return child.name;
+// Where an object of the body stands: x and y of its position, 0 where not given.
+struct Place {
+  double x = 0;
+  double y = 0;
+};
+
+Place placeOf(XmlNode object) {
+  const XmlNode position = object.child("position");
+  return {coordinate(position, "x"), coordinate(position, "y")};
+}
+
+std::string bodyLanguage(XmlNode body) {
+  for (const XmlNode child : body.children()) {
+    const std::string_view name = child.name();
+    if (name == "IL" || name == "ST" || name == "FBD" || name == "LD" || name == "SFC") {
+      return std::string(name);
     }
   }
   return "unknown";
@@ -96,47 +122,49 @@ std::string bodyLanguage(const XmlElement& body) {
 
 struct PouBody {
   PouEntry entry;
-  const XmlElement* pou = nullptr;
-  const XmlElement* ld = nullptr;
+  XmlNode pou;
+  XmlNode ld;
 };
 
-std::string checkProject(const XmlElement& project) {
-  if (project.name != "project" || project.ns != kPlcopenNamespace) {
-    return "not a PLCopen XML file: the root element is <" + project.name + "> in namespace \"" +
-           project.ns + "\", not <project> in \"" + std::string(kPlcopenNamespace) + "\"";
+// The document's limits were kept where it was parsed.
+std::string checkProject(XmlNode project) {
+  if (project.name() != "project" || project.ns() != kPlcopenNamespace) {
+    return "not a PLCopen XML file: the root element is <" + std::string(project.name()) +
+           "> in namespace \"" + project.ns() + "\", not <project> in \"" +
+           std::string(kPlcopenNamespace) + "\"";
   }
-  return checkXmlLimits(project);
+  return {};
 }
 
-std::vector<PouBody> collectPous(const XmlElement& project) {
+std::vector<PouBody> collectPous(XmlNode project) {
   std::vector<PouBody> found;
-  const XmlElement* types = project.child("types");
-  const XmlElement* pous = types == nullptr ? nullptr : types->child("pous");
-  if (pous == nullptr) return found;
-  for (const XmlElement* pou : pous->childrenNamed("pou")) {
+  const XmlNode types = project.child("types");
+  const XmlNode pous = !types ? XmlNode() : types.child("pous");
+  if (!pous) return found;
+  for (const XmlNode pou : pous.children("pou")) {
     PouBody item;
     item.pou = pou;
-    item.entry.name = std::string(pou->attribute("name").value_or(""));
-    for (const XmlElement* body : pou->childrenNamed("body")) {
-      const std::string language = bodyLanguage(*body);
+    item.entry.name = std::string(pou.attribute("name").value_or(""));
+    for (const XmlNode body : pou.children("body")) {
+      const std::string language = bodyLanguage(body);
       item.entry.languages += (item.entry.languages.empty() ? "" : ", ") + language;
-      if (language == "LD" && item.ld == nullptr) item.ld = body->child("LD");
+      if (language == "LD" && !item.ld) item.ld = body.child("LD");
     }
-    item.entry.importable = item.ld != nullptr;
+    item.entry.importable = static_cast<bool>(item.ld);
     if (item.entry.languages.empty()) item.entry.languages = "no body";
     found.push_back(item);
-    const XmlElement* actions = pou->child("actions");
-    if (actions == nullptr) continue;
-    for (const XmlElement* action : actions->childrenNamed("action")) {
-      const XmlElement* body = action->child("body");
-      if (body == nullptr) continue;
+    const XmlNode actions = pou.child("actions");
+    if (!actions) continue;
+    for (const XmlNode action : actions.children("action")) {
+      const XmlNode body = action.child("body");
+      if (!body) continue;
       PouBody actionItem;
       actionItem.pou = pou;
       actionItem.entry.name =
-          item.entry.name + "." + std::string(action->attribute("name").value_or(""));
-      actionItem.entry.languages = bodyLanguage(*body);
-      if (actionItem.entry.languages == "LD") actionItem.ld = body->child("LD");
-      actionItem.entry.importable = actionItem.ld != nullptr;
+          item.entry.name + "." + std::string(action.attribute("name").value_or(""));
+      actionItem.entry.languages = bodyLanguage(body);
+      if (actionItem.entry.languages == "LD") actionItem.ld = body.child("LD");
+      actionItem.entry.importable = static_cast<bool>(actionItem.ld);
       found.push_back(actionItem);
     }
   }
@@ -153,61 +181,60 @@ struct Variable {
 };
 
 struct VariableTable {
-  std::map<std::string, Variable> byName;  // upper case: IEC names ignore case
+  std::unordered_map<std::string, Variable> byName;  // upper case: IEC names ignore case
   std::vector<std::string> order;
 };
 
-void readVariables(const XmlElement& list, VariableTable& into) {
-  for (const XmlElement* element : list.childrenNamed("variable")) {
-    Variable variable;
-    variable.name = std::string(element->attribute("name").value_or(""));
-    if (const auto own = ownData(*element, kAddressData)) {
-      variable.address = *own;
-      variable.own = true;
-    } else if (const auto location = element->attribute("address")) {
-      variable.address = addressOfLocation(*location);
-    } else {
-      variable.address = variable.name;
-    }
-    variable.instanceId = ownData(*element, kInstanceData).value_or(variable.name);
-    variable.description = textBelow(element->child("documentation"));
-    const std::string key = upperKey(variable.name);
-    if (into.byName.emplace(key, std::move(variable)).second) into.order.push_back(key);
+[[gnu::noinline]] void readVariable(XmlNode element, VariableTable& into) {
+  Variable variable;
+  variable.name = std::string(element.attribute("name").value_or(""));
+  if (const auto own = ownData(element, kAddressData)) {
+    variable.address = *own;
+    variable.own = true;
+  } else if (const auto location = element.attribute("address")) {
+    variable.address = addressOfLocation(*location);
+  } else {
+    variable.address = variable.name;
   }
+  variable.instanceId = ownData(element, kInstanceData).value_or(variable.name);
+  variable.description = textBelow(element.child("documentation"));
+  const std::string key = upperKey(variable.name);
+  if (into.byName.emplace(key, std::move(variable)).second) into.order.push_back(key);
 }
 
-VariableTable variablesOf(const XmlElement& project, const XmlElement& pou) {
+void readVariables(XmlNode list, VariableTable& into) {
+  for (const XmlNode element : list.children("variable")) readVariable(element, into);
+}
+
+VariableTable variablesOf(XmlNode project, XmlNode pou) {
   VariableTable variables;
-  if (const XmlElement* interface = pou.child("interface")) {
-    for (const XmlElement& list : interface->children) readVariables(list, variables);
+  if (const XmlNode interface = pou.child("interface")) {
+    for (XmlNode list : interface.children()) readVariables(list, variables);
   }
-  const XmlElement* instances = project.child("instances");
-  const XmlElement* configurations =
-      instances == nullptr ? nullptr : instances->child("configurations");
-  if (configurations != nullptr) {
-    for (const XmlElement* configuration : configurations->childrenNamed("configuration")) {
-      for (const XmlElement* list : configuration->childrenNamed("globalVars"))
-        readVariables(*list, variables);
-      for (const XmlElement* resource : configuration->childrenNamed("resource")) {
-        for (const XmlElement* list : resource->childrenNamed("globalVars"))
-          readVariables(*list, variables);
+  const XmlNode instances = project.child("instances");
+  const XmlNode configurations = !instances ? XmlNode() : instances.child("configurations");
+  if (configurations) {
+    for (const XmlNode configuration : configurations.children("configuration")) {
+      for (const XmlNode list : configuration.children("globalVars"))
+        readVariables(list, variables);
+      for (const XmlNode resource : configuration.children("resource")) {
+        for (const XmlNode list : resource.children("globalVars")) readVariables(list, variables);
       }
     }
   }
   return variables;
 }
 
-std::optional<double> taskInterval(const XmlElement& project, std::string_view pouName) {
-  const XmlElement* instances = project.child("instances");
-  const XmlElement* configurations =
-      instances == nullptr ? nullptr : instances->child("configurations");
-  if (configurations == nullptr) return std::nullopt;
-  for (const XmlElement* configuration : configurations->childrenNamed("configuration")) {
-    for (const XmlElement* resource : configuration->childrenNamed("resource")) {
-      for (const XmlElement* task : resource->childrenNamed("task")) {
-        for (const XmlElement* instance : task->childrenNamed("pouInstance")) {
-          if (instance->attribute("typeName") != pouName) continue;
-          if (const auto interval = task->attribute("interval")) {
+std::optional<double> taskInterval(XmlNode project, std::string_view pouName) {
+  const XmlNode instances = project.child("instances");
+  const XmlNode configurations = !instances ? XmlNode() : instances.child("configurations");
+  if (!configurations) return std::nullopt;
+  for (const XmlNode configuration : configurations.children("configuration")) {
+    for (const XmlNode resource : configuration.children("resource")) {
+      for (const XmlNode task : resource.children("task")) {
+        for (const XmlNode instance : task.children("pouInstance")) {
+          if (instance.attribute("typeName") != pouName) continue;
+          if (const auto interval = task.attribute("interval")) {
             if (const auto ms = parseDurationLiteral(trimmed(*interval)); ms && *ms > 0) return ms;
           }
         }
@@ -222,13 +249,19 @@ struct Connection {
   std::string parameter;
 };
 
-std::vector<Connection> connectionsOf(const XmlElement* point) {
-  std::vector<Connection> found;
-  if (point == nullptr) return found;
-  for (const XmlElement* connection : point->childrenNamed("connection")) {
-    found.push_back({parseId(connection->attribute("refLocalId")).value_or(0),
-                     std::string(connection->attribute("formalParameter").value_or(""))});
+// The connections of a connection point, in place of what `into` held.
+void readConnections(XmlNode point, std::vector<Connection>& into) {
+  into.clear();
+  if (!point) return;
+  for (const XmlNode connection : point.children("connection")) {
+    into.push_back({parseId(connection.attribute("refLocalId")).value_or(0),
+                    std::string(connection.attribute("formalParameter").value_or(""))});
   }
+}
+
+std::vector<Connection> connectionsOf(XmlNode point) {
+  std::vector<Connection> found;
+  readConnections(point, found);
   return found;
 }
 
@@ -237,57 +270,156 @@ struct Pin {
   std::vector<Connection> connections;
 };
 
-std::vector<Pin> inputPins(const XmlElement& block) {
+std::vector<Pin> inputPins(XmlNode block) {
   std::vector<Pin> pins;
-  if (const XmlElement* inputs = block.child("inputVariables")) {
-    for (const XmlElement* variable : inputs->childrenNamed("variable")) {
-      pins.push_back({upperKey(variable->attribute("formalParameter").value_or("")),
-                      connectionsOf(variable->child("connectionPointIn"))});
+  if (const XmlNode inputs = block.child("inputVariables")) {
+    for (const XmlNode variable : inputs.children("variable")) {
+      pins.push_back({upperKey(variable.attribute("formalParameter").value_or("")),
+                      connectionsOf(variable.child("connectionPointIn"))});
     }
   }
   return pins;
 }
 
 // The pin through which the power enters a known block when EN is not wired.
-std::string powerPinOf(const std::string& type) {
-  static const std::map<std::string, std::string> pins{
-      {"TON", "IN"}, {"TOF", "IN"}, {"TP", "IN"}, {"CTU", "CU"}, {"CTD", "CD"}, {"CTUD", "CU"}};
-  const auto found = pins.find(type);
-  return found == pins.end() ? std::string() : found->second;
+std::string_view powerPinOf(std::string_view type) {
+  if (type == "TON" || type == "TOF" || type == "TP") return "IN";
+  if (type == "CTU" || type == "CTUD") return "CU";
+  if (type == "CTD") return "CD";
+  return {};
 }
 
-bool isPowerKind(std::string_view name) {
-  return name == "contact" || name == "coil" || name == "block";
+// What an object of an LD body is, told once by its name.
+enum class Kind : std::uint8_t {
+  Contact,
+  Coil,
+  Block,
+  LeftRail,
+  RightRail,
+  InVariable,
+  OutVariable,
+  InOutVariable,
+  Comment,
+  Other
+};
+
+Kind kindOf(XmlNode object) {
+  const std::string_view name = object.name();
+  if (name == "contact") return Kind::Contact;
+  if (name == "coil") return Kind::Coil;
+  if (name == "block") return Kind::Block;
+  if (name == "leftPowerRail") return Kind::LeftRail;
+  if (name == "rightPowerRail") return Kind::RightRail;
+  if (name == "inVariable") return Kind::InVariable;
+  if (name == "outVariable") return Kind::OutVariable;
+  if (name == "inOutVariable") return Kind::InOutVariable;
+  if (name == "comment") return Kind::Comment;
+  return Kind::Other;
 }
+
+bool isPowerKind(Kind kind) {
+  return kind == Kind::Contact || kind == Kind::Coil || kind == Kind::Block;
+}
+
+// An object of the LD body, in document order.
+struct BodyObject {
+  XmlNode xml;
+  std::uint64_t id = 0;
+  Kind kind = Kind::Other;
+  std::vector<Pin> pins;  // a block's inputs, read once
+};
+
+// Where each localId stands in the table of an LD body's objects: a plain table where the ids
+// are dense, as tools number them, a hash map where they are not.
+class ObjectIndex {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Indexes the ids in document order: where the first id that is already taken stands, or
+  // nothing.
+  template <class Objects>
+  std::optional<std::size_t> build(const Objects& objects) {
+    std::uint64_t largest = 0;
+    for (const auto& object : objects) largest = std::max(largest, object.id);
+    dense_ = largest < 2 * objects.size() + 1024;
+    if (dense_) {
+      table_.assign(static_cast<std::size_t>(largest) + 1, kEmpty);
+    } else {
+      map_.reserve(objects.size());
+    }
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+      const std::uint64_t id = objects[index].id;
+      if (find(id) != kNone) return index;
+      if (dense_) {
+        table_[static_cast<std::size_t>(id)] = static_cast<std::uint32_t>(index);
+      } else {
+        map_.emplace(id, index);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Where the object of that id stands, or kNone.
+  std::size_t find(std::uint64_t id) const {
+    if (dense_) {
+      if (id >= table_.size() || table_[static_cast<std::size_t>(id)] == kEmpty) return kNone;
+      return table_[static_cast<std::size_t>(id)];
+    }
+    const auto found = map_.find(id);
+    return found == map_.end() ? kNone : found->second;
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+  bool dense_ = true;
+  std::vector<std::uint32_t> table_;
+  std::unordered_map<std::uint64_t, std::size_t> map_;
+};
 
 struct Importer {
-  const XmlElement& project;
-  const PouBody& body;
   double now;
   VariableTable variables;
-  std::unordered_map<std::uint64_t, const XmlElement*> objects;
+  std::vector<BodyObject> objects;
+  ObjectIndex objectAt;  // by localId
   // The variables each block output is written to, in document order.
-  std::unordered_map<std::uint64_t, std::vector<std::pair<std::string, const XmlElement*>>> writers;
+  std::unordered_map<std::uint64_t, std::vector<std::pair<std::string, XmlNode>>> writers;
   std::vector<std::string> notes;
   int branchCount = 0;
+  std::string key;     // an upper-case name being looked up
+  std::string pieces;  // text of several pieces being read
 
-  std::string describe(const XmlElement& object) const {
-    std::string what = object.name;
-    if (object.name == "block")
+  static std::string describe(XmlNode object) {
+    std::string what(object.name());
+    if (object.is("block"))
       what = std::string(object.attribute("typeName").value_or("?")) + " block";
     return what + " (localId " + std::string(object.attribute("localId").value_or("?")) + ")";
   }
 
-  const XmlElement* object(std::uint64_t id) const {
-    const auto found = objects.find(id);
-    return found == objects.end() ? nullptr : found->second;
+  const BodyObject* object(std::uint64_t id) const {
+    const std::size_t found = objectAt.find(id);
+    return found == ObjectIndex::kNone ? nullptr : &objects[found];
+  }
+
+  const Variable* variable(std::string_view name) {
+    key.assign(name);
+    for (char& c : key) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const auto found = variables.byName.find(key);
+    return found == variables.byName.end() ? nullptr : &found->second;
   }
 
   // The address that a variable expression names.
   std::string address(std::string_view expression) {
-    const std::string name = trimmed(expression);
-    const auto found = variables.byName.find(upperKey(name));
-    return found == variables.byName.end() ? name : found->second.address;
+    const std::string_view name = trimmedView(expression);
+    const Variable* found = variable(name);
+    return found == nullptr ? std::string(name) : found->address;
+  }
+
+  // The address named by the text of an element's child ("" without the child).
+  std::string addressIn(XmlNode element, std::string_view childName) {
+    const XmlNode child = element.child(childName);
+    return address(!child ? std::string_view() : child.textIn(pieces));
   }
 
   static bool isSymbol(const Variable& variable) {
@@ -306,20 +438,20 @@ struct Importer {
   }
 
   // What feeds a data pin: the expression of the variable or literal wired to it.
-  std::optional<std::string> pinExpression(const XmlElement& block, const Pin& pin) {
+  std::optional<std::string> pinExpression(XmlNode block, const Pin& pin) {
     if (pin.connections.empty()) return std::nullopt;
-    const XmlElement* source = object(pin.connections[0].ref);
-    if (source != nullptr && (source->name == "inVariable" || source->name == "inOutVariable")) {
-      return trimmed(source->child("expression") == nullptr ? ""
-                                                            : source->child("expression")->text);
+    const BodyObject* source = object(pin.connections[0].ref);
+    if (source != nullptr &&
+        (source->kind == Kind::InVariable || source->kind == Kind::InOutVariable)) {
+      const XmlNode expression = source->xml.child("expression");
+      return trimmed(!expression ? std::string_view() : expression.textIn(pieces));
     }
     notes.push_back("input " + pin.name + " of " + describe(block) +
                     ", wired from another element (imported as empty)");
     return std::string();
   }
 
-  std::string pinAddress(const XmlElement& block, const std::vector<Pin>& pins,
-                         std::string_view name) {
+  std::string pinAddress(XmlNode block, const std::vector<Pin>& pins, std::string_view name) {
     for (const Pin& pin : pins) {
       if (pin.name == name) return address(pinExpression(block, pin).value_or(""));
     }
@@ -331,51 +463,47 @@ struct Importer {
     const auto found = writers.find(id);
     if (found == writers.end()) return {};
     for (const auto& [parameter, variable] : found->second) {
-      if (parameter.empty() || upperKey(parameter) == pin) {
-        return address(
-            variable->child("expression") == nullptr ? "" : variable->child("expression")->text);
-      }
+      if (parameter.empty() || equalsUpper(parameter, pin))
+        return addressIn(variable, "expression");
     }
     return {};
   }
 
-  std::string instanceIdOf(const XmlElement& block) {
-    const std::string name(block.attribute("instanceName").value_or(""));
-    const auto found = variables.byName.find(upperKey(name));
-    return found == variables.byName.end() ? name : found->second.instanceId;
+  std::string instanceIdOf(XmlNode block) {
+    const std::string_view name = block.attribute("instanceName").value_or("");
+    const Variable* found = variable(name);
+    return found == nullptr ? std::string(name) : found->instanceId;
   }
 
-  // The standard record of one element on the power line.
+  // The record of one element on the power line: its standard record, completed with the fields
+  // that every record of its kind carries.
   Value element(std::uint64_t id) {
-    const XmlElement& xml = *object(id);
-    const auto variableOf = [&] {
-      const XmlElement* variable = xml.child("variable");
-      return address(variable == nullptr ? "" : variable->text);
-    };
-    if (xml.name == "contact") {
+    const BodyObject& item = *object(id);
+    const XmlNode xml = item.xml;
+    if (item.kind == Kind::Contact) {
       std::vector<model::Member> fields{
           {"type", "contact"},
           {"contactType", xml.attribute("negated") == "true" ? "NC" : "NO"},
-          {"address", variableOf()}};
+          {"address", addressIn(xml, "variable")}};
       const auto edge = xml.attribute("edge");
       if (edge == "rising") fields.push_back({"edgeType", "RISING"});
       if (edge == "falling") fields.push_back({"edgeType", "FALLING"});
       return Object(std::move(fields));
     }
-    if (xml.name == "coil") {
+    if (item.kind == Kind::Coil) {
       const auto storage = xml.attribute("storage");
-      if (xml.attribute("negated") == "true" ||
-          (xml.attribute("edge") && xml.attribute("edge") != "none")) {
+      const auto edge = xml.attribute("edge");
+      if (xml.attribute("negated") == "true" || (edge && edge != "none")) {
         notes.push_back("negation or edge of " + describe(xml) + " (imported as a plain coil)");
       }
       return Object{{"type", "coil"},
                     {"coilType", storage == "set"     ? "SET"
                                  : storage == "reset" ? "RESET"
                                                       : "OUTPUT"},
-                    {"address", variableOf()}};
+                    {"address", addressIn(xml, "variable")}};
     }
     const std::string type = upperKey(xml.attribute("typeName").value_or(""));
-    const std::vector<Pin> pins = inputPins(xml);
+    const std::vector<Pin>& pins = item.pins;
     const auto pinText = [&](std::string_view name) -> std::optional<std::string> {
       for (const Pin& pin : pins) {
         if (pin.name == name) return pinExpression(xml, pin);
@@ -397,7 +525,8 @@ struct Importer {
       return Object{{"type", "timer"},
                     {"timerType", type},
                     {"instanceId", instanceIdOf(xml)},
-                    {"preset", preset}};
+                    {"preset", preset},
+                    {"accumulated", 0}};
     }
     if (type == "CTU" || type == "CTD" || type == "CTUD") {
       double preset = 0;
@@ -412,14 +541,16 @@ struct Importer {
       std::vector<model::Member> fields{{"type", "counter"},
                                         {"counterType", type},
                                         {"instanceId", instanceIdOf(xml)},
-                                        {"preset", preset}};
-      const std::string resetPin = type == "CTD" ? "LD" : "R";
+                                        {"preset", preset},
+                                        {"current", 0}};
+      const std::string_view resetPin = type == "CTD" ? "LD" : "R";
       if (const auto reset = pinText(resetPin);
-          reset && !reset->empty() && upperKey(*reset) != "FALSE") {
+          reset && !reset->empty() && !equalsUpper(*reset, "FALSE")) {
         fields.push_back({"resetAddress", address(*reset)});
       }
       if (type == "CTUD") {
-        if (const auto down = pinText("CD"); down && !down->empty() && upperKey(*down) != "FALSE") {
+        if (const auto down = pinText("CD");
+            down && !down->empty() && !equalsUpper(*down, "FALSE")) {
           notes.push_back("input CD of " + describe(xml) + " (Rungwerk's CTUD counts up only)");
         }
       }
@@ -453,11 +584,12 @@ struct Importer {
                     {"source", pinAddress(xml, pins, "IN")},
                     {"destination", outputAddress(id, "OUT")}};
     }
-    static const std::map<std::string, std::string> compares{
+    static constexpr std::pair<std::string_view, std::string_view> kCompares[] = {
         {"EQ", "=="}, {"NE", "!="}, {"GT", ">"}, {"LT", "<"}, {"GE", ">="}, {"LE", "<="}};
-    if (const auto compare = compares.find(type); compare != compares.end()) {
+    for (const auto& [name, op] : kCompares) {
+      if (type != name) continue;
       return Object{{"type", "compare"},
-                    {"op", compare->second},
+                    {"op", std::string(op)},
                     {"inputA", pinAddress(xml, pins, "IN1")},
                     {"inputB", pinAddress(xml, pins, "IN2")},
                     {"outputAddress", outputAddress(id, "OUT")}};
@@ -468,8 +600,19 @@ struct Importer {
         {"comment", std::string(xml.attribute("typeName").value_or("")) + " not imported"}};
   }
 
-  // The Rungwerk record of a reduced series: standard records completed with the fields that
-  // every record of their kind carries.
+  // The rung that Rungwerk's own data on a left rail holds, when it holds one with a series.
+  [[gnu::noinline]] std::optional<model::Rung> ownRung(std::uint64_t rail) {
+    const XmlNode data = ownDataElement(object(rail)->xml, kRungData);
+    if (!data) return std::nullopt;
+    auto parsed = model::readJson(data.textIn(pieces));
+    const auto* value = std::get_if<Value>(&parsed);
+    if (value == nullptr || value->asObject() == nullptr) return std::nullopt;
+    model::Rung rung(value->sharedObject());
+    if (!rung.series()) return std::nullopt;
+    return rung;
+  }
+
+  // The Rungwerk record of a reduced series.
   Array series(const NetworkSeries& reduced) {
     Array out;
     for (const NetworkItem& item : reduced) {
@@ -483,29 +626,333 @@ struct Importer {
             {"paths", Value(std::move(paths))}});
         continue;
       }
-      const Value standard = element(item.element);
-      const Object& fields = *standard.asObject();
-      const Value* type = fields.find("type");
-      if (type->asString() == "timer") {
-        out.emplace_back(fields.withField("accumulated", 0));
-      } else if (type->asString() == "counter") {
-        std::vector<model::Member> members;
-        for (const model::Member& member : fields.members()) {
-          members.push_back(member);
-          if (member.name == "preset") members.push_back({"current", 0});
-        }
-        out.emplace_back(Object(std::move(members)));
-      } else {
-        out.push_back(standard);
-      }
+      out.push_back(element(item.element));
     }
     return out;
   }
 };
 
+// An element on the power line: where its power comes from (nothing: the left rail), and the
+// rails it starts from.
+struct PowerNode {
+  std::uint64_t id = 0;
+  std::size_t object = 0;  // in `Importer::objects`
+  std::vector<std::optional<std::uint64_t>> inputs;
+  std::vector<std::uint64_t> rails;  // ascending, each once
+};
+
+void addOnce(std::vector<std::uint64_t>& sorted, std::uint64_t value) {
+  const auto at = std::lower_bound(sorted.begin(), sorted.end(), value);
+  if (at == sorted.end() || *at != value) sorted.insert(at, value);
+}
+
+// Why a connection somewhere below `item` names no object of the body, or "". Each connection
+// is looked at once; only where one names nothing are they taken again in the order that says
+// which one is named.
+std::string danglingConnection(const Importer& importer, XmlNode item,
+                               std::vector<XmlNode>& pending) {
+  pending.clear();
+  item.collect("connection", pending);
+  const bool named = std::all_of(pending.begin(), pending.end(), [&](XmlNode connection) {
+    const auto ref = parseId(connection.attribute("refLocalId"));
+    return ref && importer.object(*ref) != nullptr;
+  });
+  if (named) return {};
+  pending.assign(1, item);
+  while (!pending.empty()) {
+    const XmlNode element = pending.back();
+    pending.pop_back();
+    if (element.is("connection")) {
+      const auto ref = parseId(element.attribute("refLocalId"));
+      if (!ref || importer.object(*ref) == nullptr) {
+        return "a connection of " + Importer::describe(item) + " names refLocalId " +
+               std::string(element.attribute("refLocalId").value_or("(none)")) +
+               ", which no element has";
+      }
+    }
+    for (const XmlNode child : element.children()) pending.push_back(child);
+  }
+  return {};
+}
+
+// The elements wired to each other: one rung, keyed by the root of its group.
+struct RungGroup {
+  std::uint64_t root = 0;
+  std::vector<NetworkNode> nodes;
+  std::vector<std::optional<std::uint64_t>> ends;
+  std::vector<std::uint64_t> rails;  // ascending, each once
+  double top = 1e300;
+  double left = 1e300;
+};
+
+// Adds an object of the LD body to the table; false when it has no valid localId. A function of
+// its own, called for each object, so that the page's WebAssembly engine soon runs it optimised
+// (see `badCharacters` in exchange/xml_text.cpp); so are the other steps taken per object or rung.
+[[gnu::noinline]] bool addObject(Importer& importer, XmlNode item) {
+  const auto id = parseId(item.attribute("localId"));
+  if (!id) return false;
+  importer.objects.push_back({item, *id, kindOf(item), {}});
+  return true;
+}
+
+// The power line in the order of the elements' ids, and the groups of elements wired to each
+// other. The steps taken per element are calls of their own, as `addObject` is.
+struct PowerLine {
+  static constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+
+  // What joins in one connection point of a right rail.
+  struct RailEnd {
+    std::vector<std::size_t> nodes;
+    bool fromRail = false;  // a wire straight from the left rail (an empty path)
+  };
+
+  PowerLine(Importer& owner, std::vector<PowerNode> powerNodes)
+      : importer(owner), nodes(std::move(powerNodes)) {
+    std::sort(nodes.begin(), nodes.end(),
+              [](const PowerNode& a, const PowerNode& b) { return a.id < b.id; });
+    indexNodes();
+  }
+
+  void indexNodes() {
+    nodeOfObject.assign(importer.objects.size(), kNoNode);
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      nodeOfObject[nodes[index].object] = index;
+    }
+  }
+
+  std::size_t nodeOf(std::uint64_t id) const {
+    const std::size_t found = importer.objectAt.find(id);
+    return found == ObjectIndex::kNone ? kNoNode : nodeOfObject[found];
+  }
+
+  // Drops the nodes fed from nothing, and from nodes dropped so, until none is left to drop; the
+  // others lose those inputs.
+  void prune() {
+    unpowered.assign(nodes.size(), 0);
+    bool changed = true;
+    while (changed) {
+      changed = false;
+      for (std::size_t index = 0; index < nodes.size(); ++index) {
+        if (unpowered[index] == 0 && losesPower(index)) changed = true;
+      }
+    }
+    if (!anyUnpowered) return;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+      if (unpowered[index] != 0) continue;
+      if (kept != index) nodes[kept] = std::move(nodes[index]);
+      ++kept;
+    }
+    nodes.resize(kept);
+    indexNodes();
+  }
+
+  [[gnu::noinline]] bool losesPower(std::size_t index) {
+    PowerNode& node = nodes[index];
+    if (anyUnpowered) {
+      std::erase_if(node.inputs, [&](const auto& input) {
+        if (!input) return false;
+        const std::size_t from = nodeOf(*input);
+        return from != kNoNode && unpowered[from] != 0;
+      });
+    }
+    if (!node.inputs.empty()) return false;
+    unpowered[index] = 1;
+    anyUnpowered = true;
+    return true;
+  }
+
+  // Each node its own group. An input from something that is no node (a block off the power
+  // line) counts as the element of id 0, or as a group of its own there when no element has
+  // that id.
+  void startGroups() {
+    phantom = nodes.size();
+    zero = nodeOf(0) != kNoNode ? nodeOf(0) : phantom;
+    parent.resize(nodes.size() + 1);
+    std::iota(parent.begin(), parent.end(), std::size_t{0});
+    groupAt.assign(nodes.size() + 1, kNoNode);
+  }
+
+  std::size_t findRoot(std::size_t index) {
+    while (parent[index] != index) index = parent[index] = parent[parent[index]];
+    return index;
+  }
+
+  [[gnu::noinline]] void joinInputs(std::size_t index) {
+    for (const auto& input : nodes[index].inputs) {
+      if (!input) continue;
+      const std::size_t found = nodeOf(*input);
+      const std::size_t to = findRoot(found == kNoNode ? zero : found);
+      parent[findRoot(index)] = to;
+    }
+  }
+
+  // The nodes wired to one connection point of a right rail, joined in one group; nothing when
+  // no node is.
+  [[gnu::noinline]] std::optional<RailEnd> railEnd(XmlNode point,
+                                                   std::vector<Connection>& connections) {
+    RailEnd end;
+    readConnections(point, connections);
+    for (const Connection& connection : connections) {
+      if (const std::size_t node = nodeOf(connection.ref); node != kNoNode) {
+        end.nodes.push_back(node);
+      }
+      if (importer.object(connection.ref)->kind == Kind::LeftRail) end.fromRail = true;
+    }
+    for (std::size_t index = 1; index < end.nodes.size(); ++index) {
+      const std::size_t to = findRoot(end.nodes[0]);
+      parent[findRoot(end.nodes[index])] = to;
+    }
+    if (end.nodes.empty()) return std::nullopt;
+    return end;
+  }
+
+  RungGroup& groupOf(std::size_t index) {
+    const std::size_t root = findRoot(index);
+    if (groupAt[root] == kNoNode) {
+      groupAt[root] = groups.size();
+      groups.push_back({root == phantom ? 0 : nodes[root].id, {}, {}, {}, 1e300, 1e300});
+    }
+    return groups[groupAt[root]];
+  }
+
+  [[gnu::noinline]] void addToGroup(std::size_t index) {
+    const PowerNode& node = nodes[index];
+    RungGroup& group = groupOf(index);
+    group.nodes.push_back({node.id, node.inputs});
+    for (const std::uint64_t rail : node.rails) addOnce(group.rails, rail);
+    const Place place = placeOf(importer.objects[node.object].xml);
+    group.top = std::min(group.top, place.y);
+    group.left = std::min(group.left, place.x);
+  }
+
+  Importer& importer;
+  std::vector<PowerNode> nodes;
+  std::vector<std::size_t> nodeOfObject;
+  std::vector<char> unpowered;
+  bool anyUnpowered = false;
+  std::size_t phantom = 0;
+  std::size_t zero = 0;
+  std::vector<std::size_t> parent;
+  std::vector<std::size_t> groupAt;
+  std::vector<RungGroup> groups;
+};
+
+// The record of a rung, or why its wiring is refused. Rungwerk's own rung stands when the file
+// still draws it as Rungwerk wrote it, even where the rail has no other use (`ownRail`); else
+// the rung is what the drawing says, numbered `number` when it needs an id.
+[[gnu::noinline]] std::variant<Value, std::string> rungRecord(Importer& importer,
+                                                              const RungGroup& group, bool ownRail,
+                                                              std::size_t number) {
+  auto reduced = reduceNetwork(group.nodes, group.ends);
+  if (auto* problem = std::get_if<std::string>(&reduced)) {
+    return "rung at y " + model::formatNumber(group.top) + ": " + *problem;
+  }
+  const Value series(importer.series(std::get<NetworkSeries>(reduced)));
+  std::optional<model::Rung> own;
+  if (ownRail) own = importer.ownRung(group.rails.front());
+  const auto derived = model::Series::fromValue(series);
+  if (own && standardSeries(*own->series()) == standardSeries(*derived)) return own->toValue();
+  return Value(Object{{"id", own && own->id() ? std::string(*own->id())
+                                              : "rung-" + model::formatNumber(importer.now) + "-" +
+                                                    std::to_string(number)},
+                      {"enabled", own ? own->enabled().value_or(true) : true},
+                      {"series", series}});
+}
+
+// Reads the objects of the body one by one after the table of them is complete.
+struct BodyReader {
+  Importer& importer;
+  std::vector<PowerNode> nodes;
+  std::vector<XmlNode> pending;
+  std::vector<Connection> connections;
+
+  void powerSource(const Connection& connection, XmlNode consumer, PowerNode& node) {
+    const BodyObject& source = *importer.object(connection.ref);
+    if (source.kind == Kind::LeftRail) {
+      node.inputs.push_back(std::nullopt);
+      addOnce(node.rails, connection.ref);
+    } else if (isPowerKind(source.kind)) {
+      node.inputs.push_back(connection.ref);
+    } else {
+      importer.notes.push_back(Importer::describe(source.xml) + " feeding " +
+                               Importer::describe(consumer));
+    }
+  }
+
+  // The object at `index`: why its connections are refused, or "" once it is read.
+  [[gnu::noinline]] std::string read(std::size_t index) {
+    BodyObject& item = importer.objects[index];
+    if (std::string problem = danglingConnection(importer, item.xml, pending); !problem.empty()) {
+      return problem;
+    }
+    switch (item.kind) {
+      case Kind::OutVariable:
+      case Kind::InOutVariable:
+        readConnections(item.xml.child("connectionPointIn"), connections);
+        for (Connection& connection : connections) {
+          importer.writers[connection.ref].push_back({std::move(connection.parameter), item.xml});
+        }
+        // Rungwerk reads an in-out variable only as a block's input.
+        if (item.kind == Kind::InOutVariable)
+          importer.notes.push_back(Importer::describe(item.xml));
+        break;
+      case Kind::Contact:
+      case Kind::Coil: {
+        PowerNode node{item.id, index, {}, {}};
+        readConnections(item.xml.child("connectionPointIn"), connections);
+        for (const Connection& connection : connections) powerSource(connection, item.xml, node);
+        nodes.push_back(std::move(node));
+        break;
+      }
+      case Kind::Block: {
+        const std::string type = upperKey(item.xml.attribute("typeName").value_or(""));
+        item.pins = inputPins(item.xml);
+        const Pin* power = nullptr;
+        for (const Pin& pin : item.pins) {
+          if (pin.name == "EN" && !pin.connections.empty()) power = &pin;
+        }
+        const std::string_view main = powerPinOf(type);
+        for (const Pin& pin : item.pins) {
+          if (power == nullptr && !main.empty() && pin.name == main) power = &pin;
+        }
+        for (const Pin& pin : item.pins) {
+          if (power != nullptr || !main.empty()) break;
+          for (const Connection& connection : pin.connections) {
+            const Kind source = importer.object(connection.ref)->kind;
+            if (source == Kind::LeftRail || isPowerKind(source)) power = &pin;
+          }
+          if (power != nullptr) break;
+        }
+        if (power == nullptr) {
+          importer.notes.push_back(Importer::describe(item.xml) + ", not on the power line");
+          break;
+        }
+        PowerNode node{item.id, index, {}, {}};
+        for (const Connection& connection : power->connections) {
+          powerSource(connection, item.xml, node);
+        }
+        nodes.push_back(std::move(node));
+        break;
+      }
+      case Kind::LeftRail:
+      case Kind::RightRail:
+      case Kind::InVariable:
+      case Kind::Comment:
+        // Rails, variables and comments are read where they are used.
+        break;
+      case Kind::Other:
+        importer.notes.push_back(Importer::describe(item.xml));
+        break;
+    }
+    return {};
+  }
+};
+
 }  // namespace
 
-std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlElement& project) {
+std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlDocument& document) {
+  const XmlNode project = document.root();
   if (std::string problem = checkProject(project); !problem.empty()) return problem;
   std::vector<PouEntry> entries;
   bool anyLd = false;
@@ -521,203 +968,100 @@ std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlElemen
   return entries;
 }
 
-std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project,
+std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& document,
                                                        std::string_view pouName, double now) {
-  auto listing = listPlcopenPous(project);
+  const XmlNode project = document.root();
+  auto listing = listPlcopenPous(document);
   if (auto* problem = std::get_if<std::string>(&listing)) return *problem;
   const std::vector<PouBody> pous = collectPous(project);
   const auto chosen = std::find_if(pous.begin(), pous.end(), [&](const PouBody& body) {
-    return body.entry.name == pouName && body.ld != nullptr;
+    return body.entry.name == pouName && body.ld;
   });
   if (chosen == pous.end()) return "the file has no LD POU named \"" + std::string(pouName) + "\"";
 
-  Importer importer{project, *chosen, now, variablesOf(project, *chosen->pou), {}, {}, {}, 0};
-  const XmlElement& ld = *chosen->ld;
-  for (const XmlElement& item : ld.children) {
-    const auto id = parseId(item.attribute("localId"));
-    if (!id) return "<" + item.name + "> has no valid localId";
-    const auto [at, added] = importer.objects.emplace(*id, &item);
-    if (!added) {
-      return "localId " + std::to_string(*id) + " is used twice, by <" + at->second->name +
-             "> and <" + item.name + ">";
+  Importer importer{now, variablesOf(project, chosen->pou), {}, {}, {}, {}, 0, {}, {}};
+  const XmlNode ld = chosen->ld;
+  const XmlChildren items = ld.children();
+  const auto count = static_cast<std::size_t>(std::distance(items.begin(), items.end()));
+  importer.objects.reserve(count);
+  XmlNode withoutId;
+  for (const XmlNode item : items) {
+    if (!addObject(importer, item)) {
+      withoutId = item;
+      break;
     }
   }
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "outVariable" && item.name != "inOutVariable") continue;
-    for (const Connection& connection : connectionsOf(item.child("connectionPointIn"))) {
-      importer.writers[connection.ref].push_back({connection.parameter, &item});
-    }
+  // The first of these faults in document order is the one named.
+  if (const auto twice = importer.objectAt.build(importer.objects)) {
+    const BodyObject& second = importer.objects[*twice];
+    const BodyObject& first = *importer.object(second.id);
+    return "localId " + std::to_string(second.id) + " is used twice, by <" +
+           std::string(first.xml.name()) + "> and <" + std::string(second.xml.name()) + ">";
   }
-  // Every connection must name an element of the body.
-  for (const XmlElement& item : ld.children) {
-    std::vector<const XmlElement*> pending{&item};
-    while (!pending.empty()) {
-      const XmlElement* element = pending.back();
-      pending.pop_back();
-      if (element->name == "connection") {
-        const auto ref = parseId(element->attribute("refLocalId"));
-        if (!ref || importer.object(*ref) == nullptr) {
-          return "a connection of " + importer.describe(item) + " names refLocalId " +
-                 std::string(element->attribute("refLocalId").value_or("(none)")) +
-                 ", which no element has";
-        }
-      }
-      for (const XmlElement& child : element->children) pending.push_back(&child);
-    }
-  }
+  if (withoutId) return "<" + std::string(withoutId.name()) + "> has no valid localId";
 
-  // The power line: each element's power inputs, the rails they start from and the right rail's
-  // ends.
-  struct PowerNode {
-    std::vector<std::optional<std::uint64_t>> inputs;
-    std::set<std::uint64_t> rails;
-  };
-  std::map<std::uint64_t, PowerNode> nodes;
-  std::vector<std::pair<std::uint64_t, double>> order;  // every object in document order
-  const auto powerSource = [&](const Connection& connection, const XmlElement& consumer,
-                               PowerNode& node) {
-    const XmlElement* source = importer.object(connection.ref);
-    if (source->name == "leftPowerRail") {
-      node.inputs.push_back(std::nullopt);
-      node.rails.insert(connection.ref);
-    } else if (isPowerKind(source->name)) {
-      node.inputs.push_back(connection.ref);
-    } else {
-      importer.notes.push_back(importer.describe(*source) + " feeding " +
-                               importer.describe(consumer));
-    }
-  };
-  for (const XmlElement& item : ld.children) {
-    const std::uint64_t id = *parseId(item.attribute("localId"));
-    if (item.name == "contact" || item.name == "coil") {
-      PowerNode node;
-      for (const Connection& connection : connectionsOf(item.child("connectionPointIn"))) {
-        powerSource(connection, item, node);
-      }
-      nodes.emplace(id, std::move(node));
-    } else if (item.name == "block") {
-      const std::string type = upperKey(item.attribute("typeName").value_or(""));
-      const std::vector<Pin> pins = inputPins(item);
-      const Pin* power = nullptr;
-      for (const Pin& pin : pins) {
-        if (pin.name == "EN" && !pin.connections.empty()) power = &pin;
-      }
-      const std::string main = powerPinOf(type);
-      for (const Pin& pin : pins) {
-        if (power == nullptr && !main.empty() && pin.name == main) power = &pin;
-      }
-      for (const Pin& pin : pins) {
-        if (power != nullptr || main.size() > 0) break;
-        for (const Connection& connection : pin.connections) {
-          const XmlElement* source = importer.object(connection.ref);
-          if (source->name == "leftPowerRail" || isPowerKind(source->name)) power = &pin;
-        }
-        if (power != nullptr) break;
-      }
-      if (power == nullptr) {
-        importer.notes.push_back(importer.describe(item) + ", not on the power line");
-        continue;
-      }
-      PowerNode node;
-      for (const Connection& connection : power->connections) powerSource(connection, item, node);
-      nodes.emplace(id, std::move(node));
-    } else if (item.name == "leftPowerRail" || item.name == "rightPowerRail" ||
-               item.name == "inVariable" || item.name == "outVariable" || item.name == "comment") {
-      // Rails, variables and comments are read where they are used.
-    } else {
-      importer.notes.push_back(importer.describe(item));
-    }
+  // One pass over the objects: every connection must name an object of the body; the variables
+  // written by block outputs; and the power line: each element's power inputs and the rails they
+  // start from.
+  BodyReader reader{importer, {}, {}, {}};
+  for (std::size_t index = 0; index < importer.objects.size(); ++index) {
+    if (std::string problem = reader.read(index); !problem.empty()) return problem;
   }
+  std::vector<Connection>& connections = reader.connections;
+  // From here on the power line is taken in the order of the elements' ids.
+  PowerLine powerLine(importer, std::move(reader.nodes));
+  std::vector<PowerNode>& nodes = powerLine.nodes;
   // Nodes fed from nothing carry no power: their consumers lose that input.
-  for (auto& [id, node] : nodes) {
+  for (const PowerNode& node : nodes) {
     if (node.inputs.empty())
-      importer.notes.push_back(importer.describe(*importer.object(id)) +
+      importer.notes.push_back(Importer::describe(importer.objects[node.object].xml) +
                                ", connected to nothing on its left");
   }
-  std::set<std::uint64_t> unpowered;
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (auto& [id, node] : nodes) {
-      if (unpowered.contains(id)) continue;
-      std::erase_if(node.inputs,
-                    [&](const auto& input) { return input && unpowered.contains(*input); });
-      if (node.inputs.empty()) {
-        unpowered.insert(id);
-        changed = true;
-      }
-    }
-  }
-  for (const std::uint64_t id : unpowered) nodes.erase(id);
+  powerLine.prune();
 
   // Rungs: the groups of elements wired to each other.
-  std::map<std::uint64_t, std::uint64_t> parent;
-  for (const auto& [id, node] : nodes) parent[id] = id;
-  const auto findRoot = [&](std::uint64_t id) {
-    while (parent[id] != id) id = parent[id] = parent[parent[id]];
-    return id;
-  };
-  for (const auto& [id, node] : nodes) {
-    for (const auto& input : node.inputs) {
-      if (input) parent[findRoot(id)] = findRoot(*input);
-    }
-  }
+  powerLine.startGroups();
+  for (std::size_t index = 0; index < nodes.size(); ++index) powerLine.joinInputs(index);
   // What joins in one connection point of a right rail is one rung's end: an OR of paths that
   // meet only there.
-  struct RailEnd {
-    std::vector<std::uint64_t> nodes;
-    bool fromRail = false;  // a wire straight from the left rail (an empty path)
-  };
-  std::vector<RailEnd> railEnds;
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "rightPowerRail") continue;
-    for (const XmlElement* point : item.childrenNamed("connectionPointIn")) {
-      RailEnd end;
-      for (const Connection& connection : connectionsOf(point)) {
-        if (nodes.contains(connection.ref)) end.nodes.push_back(connection.ref);
-        if (importer.object(connection.ref)->name == "leftPowerRail") end.fromRail = true;
-      }
-      for (std::size_t index = 1; index < end.nodes.size(); ++index) {
-        parent[findRoot(end.nodes[index])] = findRoot(end.nodes[0]);
-      }
-      if (!end.nodes.empty()) railEnds.push_back(std::move(end));
+  std::vector<PowerLine::RailEnd> railEnds;
+  for (const BodyObject& item : importer.objects) {
+    if (item.kind != Kind::RightRail) continue;
+    for (const XmlNode point : item.xml.children("connectionPointIn")) {
+      if (auto end = powerLine.railEnd(point, connections)) railEnds.push_back(std::move(*end));
     }
   }
-  std::set<std::uint64_t> consumed;
-  for (const auto& [id, node] : nodes) {
+  std::vector<char> consumed(nodes.size(), 0);
+  for (const PowerNode& node : nodes) {
     for (const auto& input : node.inputs) {
-      if (input) consumed.insert(*input);
+      if (!input) continue;
+      if (const std::size_t from = powerLine.nodeOf(*input); from != PowerLine::kNoNode) {
+        consumed[from] = 1;
+      }
     }
   }
-  struct RungGroup {
-    std::vector<NetworkNode> nodes;
-    std::vector<std::optional<std::uint64_t>> ends;
-    std::set<std::uint64_t> rails;
-    double top = 1e300;
-    double left = 1e300;
-  };
-  std::map<std::uint64_t, RungGroup> groups;
-  for (const auto& [id, node] : nodes) {
-    RungGroup& group = groups[findRoot(id)];
-    group.nodes.push_back({id, node.inputs});
-    group.rails.insert(node.rails.begin(), node.rails.end());
-    group.top = std::min(group.top, coordinate(*importer.object(id), "y"));
-    group.left = std::min(group.left, coordinate(*importer.object(id), "x"));
-  }
-  for (const RailEnd& end : railEnds) {
-    RungGroup& group = groups[findRoot(end.nodes[0])];
-    for (const std::uint64_t id : end.nodes) {
-      group.ends.push_back(id);
-      consumed.insert(id);
+  for (std::size_t index = 0; index < nodes.size(); ++index) powerLine.addToGroup(index);
+  for (const PowerLine::RailEnd& end : railEnds) {
+    RungGroup& group = powerLine.groupOf(end.nodes[0]);
+    for (const std::size_t index : end.nodes) {
+      group.ends.push_back(nodes[index].id);
+      consumed[index] = 1;
     }
     if (end.fromRail) group.ends.push_back(std::nullopt);
   }
-  for (const auto& [id, node] : nodes) {
-    if (!consumed.contains(id)) groups[findRoot(id)].ends.push_back(id);
+  for (std::size_t index = 0; index < nodes.size(); ++index) {
+    if (consumed[index] == 0) powerLine.groupOf(index).ends.push_back(nodes[index].id);
   }
-  std::map<std::uint64_t, int> railUse;
-  for (const auto& [root, group] : groups) {
-    for (const std::uint64_t rail : group.rails) ++railUse[rail];
+  std::vector<RungGroup> groups = std::move(powerLine.groups);
+  std::sort(groups.begin(), groups.end(),
+            [](const RungGroup& a, const RungGroup& b) { return a.root < b.root; });
+  // How many rungs start from each rail, by the rail's place in the table of objects.
+  std::vector<int> railUse(importer.objects.size(), 0);
+  const auto useOf = [&](std::uint64_t rail) -> int& {
+    return railUse[importer.objectAt.find(rail)];
+  };
+  for (const RungGroup& group : groups) {
+    for (const std::uint64_t rail : group.rails) ++useOf(rail);
   }
 
   struct ImportedRung {
@@ -726,48 +1070,22 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
     Value record;
   };
   std::vector<ImportedRung> rungs;
-  const auto ownRung = [&](std::uint64_t rail) -> std::optional<model::Rung> {
-    const auto text = ownData(*importer.object(rail), kRungData);
-    if (!text) return std::nullopt;
-    auto parsed = model::readJson(*text);
-    const auto* value = std::get_if<Value>(&parsed);
-    if (value == nullptr || value->asObject() == nullptr) return std::nullopt;
-    model::Rung rung(value->sharedObject());
-    if (!rung.series()) return std::nullopt;
-    return rung;
-  };
-  for (auto& [root, group] : groups) {
-    auto reduced = reduceNetwork(group.nodes, group.ends);
-    if (auto* problem = std::get_if<std::string>(&reduced)) {
-      return "rung at y " + model::formatNumber(group.top) + ": " + *problem;
-    }
-    const Array series = importer.series(std::get<NetworkSeries>(reduced));
-    std::optional<model::Rung> own;
-    if (group.rails.size() == 1 && railUse[*group.rails.begin()] == 1)
-      own = ownRung(*group.rails.begin());
-    Value record;
-    const auto derived = model::Series::fromValue(Value(series));
-    if (own && standardSeries(*own->series()) == standardSeries(*derived)) {
-      record = own->toValue();
-    } else {
-      record = Object{{"id", own && own->id() ? std::string(*own->id())
-                                              : "rung-" + model::formatNumber(now) + "-" +
-                                                    std::to_string(rungs.size() + 1)},
-                      {"enabled", own ? own->enabled().value_or(true) : true},
-                      {"series", Value(series)}};
-    }
-    rungs.push_back({group.top, group.left, std::move(record)});
+  for (const RungGroup& group : groups) {
+    const bool ownRail = group.rails.size() == 1 && useOf(group.rails.front()) == 1;
+    auto record = rungRecord(importer, group, ownRail, rungs.size() + 1);
+    if (auto* problem = std::get_if<std::string>(&record)) return std::move(*problem);
+    rungs.push_back({group.top, group.left, std::move(std::get<Value>(record))});
   }
   // Rails that start no element: an empty rung when Rungwerk wrote one there.
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "leftPowerRail") continue;
-    const std::uint64_t id = *parseId(item.attribute("localId"));
-    if (railUse.contains(id)) continue;
-    if (const auto own = ownRung(id)) {
+  for (std::size_t index = 0; index < importer.objects.size(); ++index) {
+    const BodyObject& item = importer.objects[index];
+    if (item.kind != Kind::LeftRail || railUse[index] > 0) continue;
+    if (const auto own = importer.ownRung(item.id)) {
       const Value record = standardSeries(*own->series()).empty()
                                ? own->toValue()
                                : Value(own->withSeries(model::Series{}).toValue());
-      rungs.push_back({coordinate(item, "y"), coordinate(item, "x"), record});
+      const Place place = placeOf(item.xml);
+      rungs.push_back({place.y, place.x, record});
     }
   }
   std::stable_sort(rungs.begin(), rungs.end(), [](const ImportedRung& a, const ImportedRung& b) {
@@ -781,9 +1099,9 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
 
   PlcopenImport result{model::LadderProgram(Object{}), {}, {}};
   // Comments stand above the rung they describe.
-  for (const XmlElement& item : ld.children) {
-    if (item.name != "comment") continue;
-    const double y = coordinate(item, "y");
+  for (const BodyObject& item : importer.objects) {
+    if (item.kind != Kind::Comment) continue;
+    const double y = coordinate(item.xml.child("position"), "y");
     std::size_t rung = rungs.size() - 1;
     for (std::size_t index = 0; index < rungs.size(); ++index) {
       if (rungs[index].top >= y) {
@@ -791,17 +1109,17 @@ std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project
         break;
       }
     }
-    result.extras.comments.push_back({rung, textBelow(item.child("content"))});
+    result.extras.comments.push_back({rung, textBelow(item.xml.child("content"))});
   }
   std::stable_sort(result.extras.comments.begin(), result.extras.comments.end(),
                    [](const RungComment& a, const RungComment& b) { return a.rung < b.rung; });
 
   Array rungValues;
   for (ImportedRung& rung : rungs) rungValues.push_back(std::move(rung.record));
-  const std::string pouOwner(chosen->pou->attribute("name").value_or(""));
+  const std::string pouOwner(chosen->pou.attribute("name").value_or(""));
   const std::optional<double> interval = taskInterval(project, pouOwner);
   std::optional<model::LadderProgram> own;
-  if (const auto text = ownData(*chosen->pou, kProgramData)) {
+  if (const auto text = ownData(chosen->pou, kProgramData)) {
     auto parsed = model::readJson(*text);
     if (const auto* value = std::get_if<Value>(&parsed);
         value != nullptr && value->asObject() != nullptr) {

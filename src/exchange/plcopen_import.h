@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "exchange/exchange_extras.h"
-#include "exchange/xml_tree.h"
+#include "exchange/xml_text.h"
 #include "model/ladder_program.h"
 
 namespace rungwerk::exchange {
@@ -20,9 +20,9 @@ struct PouEntry {
   friend bool operator==(const PouEntry&, const PouEntry&) = default;
 };
 
-// The POUs of a PLCopen project, or why the tree is not one: not a `project` in the TC6 2.01
+// The POUs of a PLCopen project, or why the document is not one: not a `project` in the TC6 2.01
 // namespace, duplicate `localId`s, or no LD body anywhere.
-std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlElement& project);
+std::variant<std::vector<PouEntry>, std::string> listPlcopenPous(const XmlDocument& document);
 
 struct PlcopenImport {
   model::LadderProgram program;
@@ -35,9 +35,9 @@ struct PlcopenImport {
 
 // Imports the LD body of `pouName` (one of the importable entries) as a program. `now` (the
 // clock in milliseconds) makes ids for what the file does not name. Refused, with what and where:
-// a tree that is no project (as above), an unknown POU, a dangling `refLocalId`, a network that is
-// not series-parallel, and a body that yields no rung.
-std::variant<PlcopenImport, std::string> importPlcopen(const XmlElement& project,
+// a document that is no project (as above), an unknown POU, a dangling `refLocalId`, a network that
+// is not series-parallel, and a body that yields no rung.
+std::variant<PlcopenImport, std::string> importPlcopen(const XmlDocument& document,
                                                        std::string_view pouName, double now);
 
 }  // namespace rungwerk::exchange

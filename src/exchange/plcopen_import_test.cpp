@@ -29,7 +29,7 @@ std::variant<PlcopenImport, std::string> importText(const std::string& text,
                                                     const std::string& pou) {
   auto tree = parseXmlText(text);
   if (auto* problem = std::get_if<std::string>(&tree)) return *problem;
-  return importPlcopen(std::get<XmlElement>(tree), pou, 7);
+  return importPlcopen(std::get<XmlDocument>(tree), pou, 7);
 }
 
 std::string seriesJson(const model::LadderProgram& program, std::size_t rung) {
@@ -72,6 +72,33 @@ TEST(PlcopenImport, ReadsATallRailProjectIntoRungsByPosition) {
   EXPECT_EQ(program.symbols()[0].description(), "Start button");
   const std::vector<std::string> notImported{"POU Helper (ST)", "label (localId 90)"};
   EXPECT_EQ(result.notImported, notImported);
+}
+
+// The text with every localId and refLocalId a trillion times larger: the same wiring, numbered
+// far apart.
+std::string withLargeIds(std::string text) {
+  for (const std::string key : {"localId=\"", "LocalId=\""}) {
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+      const auto end = text.find('"', at + key.size());
+      text.insert(end, "000000000000");
+    }
+  }
+  return text;
+}
+
+TEST(PlcopenImport, LocalIdsFarApartImportAsCloseOnes) {
+  const std::string text = fixture("tall_rail.xml");
+  const std::string spread = withLargeIds(text);
+  ASSERT_NE(spread.find("localId=\"50000000000000\""), std::string::npos);
+  ASSERT_NE(spread.find("refLocalId=\"1000000000000\""), std::string::npos);
+  const auto close = importText(text, "Conveyor");
+  const auto far = importText(spread, "Conveyor");
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(close)) << std::get<std::string>(close);
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(far)) << std::get<std::string>(far);
+  EXPECT_EQ(model::writeProgramDocument(std::get<PlcopenImport>(far).program),
+            model::writeProgramDocument(std::get<PlcopenImport>(close).program));
+  EXPECT_EQ(std::get<PlcopenImport>(far).notImported,
+            (std::vector<std::string>{"POU Helper (ST)", "label (localId 90000000000000)"}));
 }
 
 TEST(PlcopenImport, ImportedProgramRunsAsItsLogicImplies) {
@@ -146,6 +173,16 @@ TEST(PlcopenImport, RefusesWithWhatAndWhere) {
        "refLocalId 9, which no element has"},
       {"duplicate localId", project(kRail + contact(2, "1") + contact(2, "1")),
        "localId 2 is used twice"},
+      // The first fault in document order is the one named.
+      {"duplicate before a missing localId",
+       project(kRail + contact(2, "1") + contact(2, "1") + "<contact/>"),
+       "localId 2 is used twice"},
+      {"missing localId before a duplicate",
+       project(kRail + "<contact/>" + contact(2, "1") + contact(2, "1")),
+       "<contact> has no valid localId"},
+      {"duplicate of a large localId",
+       project(kRail + R"(<contact localId="5000000000000"/><coil localId="5000000000000"/>)"),
+       "localId 5000000000000 is used twice, by <contact> and <coil>"},
       {"bridge",
        project(kRail + contact(2, "1") + contact(3, "1") + contact(4, "2") + contact(5, "2 3") +
                contact(6, "3") + contact(7, "4 5")),

@@ -36,8 +36,8 @@ LadderProgram readProgram(const std::string& text) {
 
 PlcopenImport importText(const std::string& text, const std::string& pou) {
   auto tree = parseXmlText(text);
-  EXPECT_TRUE(std::holds_alternative<XmlElement>(tree)) << std::get<std::string>(tree);
-  auto imported = importPlcopen(std::get<XmlElement>(tree), pou, 1);
+  EXPECT_TRUE(std::holds_alternative<XmlDocument>(tree)) << std::get<std::string>(tree);
+  auto imported = importPlcopen(std::get<XmlDocument>(tree), pou, 1);
   EXPECT_TRUE(std::holds_alternative<PlcopenImport>(imported)) << std::get<std::string>(imported);
   return std::get<PlcopenImport>(imported);
 }
@@ -111,8 +111,8 @@ TEST_P(PlcopenRoundTrip, ImportsBackUnchangedThroughTextAndBytes) {
   const LadderProgram program = annotated(GetParam().program);
   const PlcopenExport exported = exportPlcopen(program, "2026-12-15T20:00:00Z");
   auto parsed = parseXmlText(exported.text);
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(parsed)) << std::get<std::string>(parsed);
-  const XmlElement& project = std::get<XmlElement>(parsed);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(parsed)) << std::get<std::string>(parsed);
+  const XmlElement project = treeOf(std::get<XmlDocument>(parsed).root());
   const std::string pou =
       std::string(*project.child("types")->child("pous")->child("pou")->attribute("name"));
   // The text is the tree as the writer writes any tree.
@@ -125,8 +125,8 @@ TEST_P(PlcopenRoundTrip, ImportsBackUnchangedThroughTextAndBytes) {
 
   // The file's bytes as the page hands them over, parsed where they are: the same tree.
   auto fromBytes = parseXmlBytes(exported.text);
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromBytes)) << std::get<std::string>(fromBytes);
-  EXPECT_EQ(std::get<XmlElement>(fromBytes), project);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(fromBytes)) << std::get<std::string>(fromBytes);
+  EXPECT_EQ(treeOf(std::get<XmlDocument>(fromBytes).root()), project);
 
   // Exporting the import again gives the same file.
   const PlcopenExport again = exportPlcopen(viaText.program, "2026-12-15T20:00:00Z");

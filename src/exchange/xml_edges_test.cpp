@@ -2,6 +2,7 @@
 // over. Hostile input is refused with a message, never followed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,8 +14,15 @@
 namespace rungwerk::exchange {
 namespace {
 
-std::string refusal(const std::variant<XmlElement, std::string>& result) {
+std::string refusal(const std::variant<XmlDocument, std::string>& result) {
   return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "(accepted)";
+}
+
+// The text parsed as the page hands a file over: written straight into the parser's buffer.
+std::variant<XmlDocument, std::string> parseFilled(const std::string& text,
+                                                   const XmlLimits& limits = {}) {
+  return parseXmlBytes(
+      text.size(), [&](char* data) { std::memcpy(data, text.data(), text.size()); }, limits);
 }
 
 std::string opened(int depth) {
@@ -48,6 +56,11 @@ TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
       {"text beside the root", "<a/>words", "not XML: text outside the root element"},
       {"NUL byte", std::string("<a/>\0<b/>", 8), "not XML: a NUL byte at byte 4"},
       {"not UTF-8", "<a>\xff</a>", "not XML: the text is not UTF-8 at byte 3"},
+      // Past runs of plain text that are passed over several bytes at a time.
+      {"NUL byte after plain text", std::string("<a>0123456789abcdefghij\0</a>", 28),
+       "not XML: a NUL byte at byte 23"},
+      {"not UTF-8 after plain text", "<a>0123456789abcdefghijk\xC3(</a>",
+       "not XML: the text is not UTF-8 at byte 24"},
       {"megabyte attribute", "<a b=\"" + std::string(2 << 20, 'x') + "\"/>",
        "attribute b of <a> is larger"},
       {"megabyte text", "<a>" + std::string(2 << 20, 'x') + "</a>", "the text of <a> is larger"},
@@ -59,6 +72,7 @@ TEST(XmlEdges, TextIsRefusedWhereItIsHostileOrBroken) {
     EXPECT_NE(message.find(item.message), std::string::npos) << message;
     // The file's bytes, parsed where they are, are refused alike.
     EXPECT_EQ(refusal(parseXmlBytes(item.text)), message);
+    EXPECT_EQ(refusal(parseFilled(item.text)), message);
   }
 }
 
@@ -82,6 +96,7 @@ TEST(XmlEdges, TheBoundsAreTheCallers) {
     SCOPED_TRACE(item.text);
     EXPECT_EQ(refusal(parseXmlBytes(item.text, limits)).substr(0, item.message.size()),
               item.message);
+    EXPECT_EQ(refusal(parseFilled(item.text, limits)), refusal(parseXmlBytes(item.text, limits)));
   }
 }
 
@@ -90,11 +105,14 @@ TEST(XmlEdges, BytesParseAsTheTextDoes) {
       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<p:a xmlns:p=\"urn:p\" "
       "k=\"x&#10;y\"><!-- note --><p:b>Gr\xC3\xBC\xC3\x9F&amp;e</p:b>\r\n  <c/></p:a>";
   auto fromText = parseXmlText(text);
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromText)) << refusal(fromText);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(fromText)) << refusal(fromText);
   auto fromBytes = parseXmlBytes(text);
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(fromBytes)) << refusal(fromBytes);
-  const XmlElement& root = std::get<XmlElement>(fromBytes);
-  EXPECT_EQ(root, std::get<XmlElement>(fromText));
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(fromBytes)) << refusal(fromBytes);
+  const XmlElement root = treeOf(std::get<XmlDocument>(fromBytes).root());
+  EXPECT_EQ(root, treeOf(std::get<XmlDocument>(fromText).root()));
+  auto filled = parseFilled(text);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(filled)) << refusal(filled);
+  EXPECT_EQ(treeOf(std::get<XmlDocument>(filled).root()), root);
   EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"k", "x\ny"}}));
   ASSERT_EQ(root.children.size(), 2u);
   EXPECT_EQ(root.children[0].text, "Gr\xC3\xBC\xC3\x9F&e");
@@ -106,8 +124,8 @@ TEST(XmlEdges, BytesParseAsTheTextDoes) {
 TEST(XmlEdges, NamespacesAreResolvedAndTextKept) {
   auto tree = parseXmlText(
       R"(<?xml version="1.0"?><p:project xmlns:p="urn:one" xmlns="urn:two" a="1"><child b="2">t<![CDATA[<x>]]></child><p:other/></p:project>)");
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(tree)) << refusal(tree);
-  const XmlElement& root = std::get<XmlElement>(tree);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(tree)) << refusal(tree);
+  const XmlElement root = treeOf(std::get<XmlDocument>(tree).root());
   EXPECT_EQ(root.name, "project");
   EXPECT_EQ(root.ns, "urn:one");
   EXPECT_EQ(root.attributes, (std::vector<XmlAttribute>{{"a", "1"}}));
@@ -117,8 +135,8 @@ TEST(XmlEdges, NamespacesAreResolvedAndTextKept) {
   EXPECT_EQ(root.children[1].ns, "urn:one");
   // Written and read again: the same tree.
   auto again = parseXmlText(writeXmlText(root));
-  ASSERT_TRUE(std::holds_alternative<XmlElement>(again)) << refusal(again);
-  EXPECT_EQ(std::get<XmlElement>(again), root);
+  ASSERT_TRUE(std::holds_alternative<XmlDocument>(again)) << refusal(again);
+  EXPECT_EQ(treeOf(std::get<XmlDocument>(again).root()), root);
 }
 
 TEST(XmlEdges, WrittenTextReadsBackAsTheSameTree) {
@@ -142,8 +160,8 @@ TEST(XmlEdges, WrittenTextReadsBackAsTheSameTree) {
     empty.ns = "urn:one";
     root.add(std::move(empty));
     auto again = parseXmlText(writeXmlText(root));
-    ASSERT_TRUE(std::holds_alternative<XmlElement>(again)) << refusal(again);
-    const XmlElement& read = std::get<XmlElement>(again);
+    ASSERT_TRUE(std::holds_alternative<XmlDocument>(again)) << refusal(again);
+    const XmlElement read = treeOf(std::get<XmlDocument>(again).root());
     EXPECT_EQ(read.attributes, root.attributes);
     // A parser turns a line end written as CR LF into LF, as it does in any file.
     std::string text = value;

@@ -44,43 +44,4 @@ XmlElement plcopenElement(std::string name) {
   return element;
 }
 
-namespace {
-
-struct LimitWalk {
-  const XmlLimits& limits;
-  std::size_t elements = 0;
-
-  std::string visit(const XmlElement& element, int depth) {
-    if (depth > limits.maxDepth) {
-      return "elements are nested deeper than " + std::to_string(limits.maxDepth) +
-             " levels (at <" + element.name + ">)";
-    }
-    if (++elements > limits.maxElements) {
-      return "the file holds more than " + std::to_string(limits.maxElements) + " elements";
-    }
-    if (element.text.size() > limits.maxAttributeBytes) {
-      return "the text of <" + element.name + "> is larger than " +
-             std::to_string(limits.maxAttributeBytes) + " bytes";
-    }
-    for (const XmlAttribute& attribute : element.attributes) {
-      if (attribute.value.size() > limits.maxAttributeBytes) {
-        return "attribute " + attribute.name + " of <" + element.name + "> is larger than " +
-               std::to_string(limits.maxAttributeBytes) + " bytes";
-      }
-    }
-    for (const XmlElement& child : element.children) {
-      std::string problem = visit(child, depth + 1);
-      if (!problem.empty()) return problem;
-    }
-    return {};
-  }
-};
-
-}  // namespace
-
-std::string checkXmlLimits(const XmlElement& root, const XmlLimits& limits) {
-  LimitWalk walk{limits, 0};
-  return walk.visit(root, 1);
-}
-
 }  // namespace rungwerk::exchange

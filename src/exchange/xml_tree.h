@@ -14,8 +14,8 @@ inline constexpr std::string_view kXhtmlNamespace = "http://www.w3.org/1999/xhtm
 
 // One XML element as the exchange rules see it: its local name, its namespace URI (resolved by
 // whoever parsed the text, so prefixes never reach the rules), its attributes in document order,
-// its child elements and the concatenation of its own text. The XML syntax stays at the edge
-// (exchange/xml_text.h, pugixml in both builds), which hands this value to the rules.
+// its child elements and the concatenation of its own text. The export builds it and
+// exchange/xml_writer.h writes it; exchange/xml_text.h reads a parsed element back into it.
 struct XmlAttribute {
   std::string name;
   std::string value;
@@ -46,18 +46,15 @@ struct XmlElement {
 // A new element in the PLCopen namespace.
 XmlElement plcopenElement(std::string name);
 
-// Bounds against hostile input, applied where text becomes a tree (both edges) and again by the
-// rules on every tree they are handed. A program of 10,000 rungs exports to about 40 MiB of XML
-// with some 600,000 elements and a nesting depth of 12; these bounds sit far above that and far
-// below what would exhaust the page's memory or the parser's stack.
+// Bounds against hostile input, applied where text is parsed (exchange/xml_text.h), so that the
+// rules are never handed a document beyond them. A program of 10,000 rungs exports to about 40 MiB
+// of XML with some 600,000 elements and a nesting depth of 12; these bounds sit far above that and
+// far below what would exhaust the page's memory or the parser's stack.
 struct XmlLimits {
   std::size_t maxTextBytes = std::size_t{256} << 20;
   int maxDepth = 64;
   std::size_t maxElements = 8'000'000;
   std::size_t maxAttributeBytes = std::size_t{1} << 20;  // one attribute value or one text
 };
-
-// Why a tree breaks the limits ("" when it keeps them), naming the element where it first does.
-std::string checkXmlLimits(const XmlElement& root, const XmlLimits& limits = {});
 
 }  // namespace rungwerk::exchange
