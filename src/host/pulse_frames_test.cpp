@@ -63,43 +63,20 @@ class PulseFrames : public ::testing::Test {
   WebKitWebView* view() const { return window_->webView(); }
   std::string evaluate(const std::string& body) { return testing::evaluate(view(), body); }
 
-  // The page's pulse as the theme declares it, without the host's hold on it.
-  void letPlatesPulse() {
-    webkit_user_content_manager_remove_all_style_sheets(
-        webkit_web_view_get_user_content_manager(view()));
-  }
-
   // Every pulse held at `milliseconds` into its period, so that the frame does not move while it
   // is taken; false when nothing pulses.
   bool holdPulsesAt(int milliseconds) {
-    return evaluate(
-               "(() => { const pulses = document.getAnimations().filter((a) => "
-               "a.animationName === 'pulse-green'); for (const a of pulses) { a.pause();"
-               " a.currentTime = " +
-               std::to_string(milliseconds) + "; } return pulses.length > 0; })()") == "true";
-  }
-
-  // The frame on screen once the page has drawn what the scripts before it changed.
-  cairo_surface_t* drawnFrame() {
-    evaluate(
-        "new Promise((resolve) => requestAnimationFrame(() => "
-        "requestAnimationFrame(() => resolve(1))))");
-    return testing::snapshot(view());
+    return testing::holdPulsesAt(view(), "true", milliseconds);
   }
 
   // The first lit plate with room for its widest glow around it, in the snapshot's pixels.
   std::optional<Region> litPlate() {
-    const std::string box = evaluate(
+    return testing::regionOf(
+        view(),
         "(() => { const r = document.querySelector('svg g.element-plate.active "
         ".element-bg').getBoundingClientRect(); return `${Math.floor(r.x) - 24} "
         "${Math.floor(r.y) - 24} ${Math.ceil(r.width) + 48} ${Math.ceil(r.height) + 48}`;"
         " })()");
-    Region region{};
-    if (std::sscanf(box.c_str(), "%d %d %d %d", &region.x, &region.y, &region.width,
-                    &region.height) != 4) {
-      return std::nullopt;
-    }
-    return region;
   }
 
   const HostConfiguration configuration_ = buildHostConfigurationOnOwnThread();
@@ -110,11 +87,11 @@ class PulseFrames : public ::testing::Test {
 TEST_F(PulseFrames, EachPhaseShowsTheGlowTheThemeDeclaresForIt) {
   const std::optional<Region> plate = litPlate();
   ASSERT_TRUE(plate.has_value());
-  letPlatesPulse();
+  testing::dropHostStyleSheets(view());
   for (const Phase& phase : kPhases) {
     SCOPED_TRACE("at " + std::to_string(phase.milliseconds) + " ms");
     ASSERT_TRUE(holdPulsesAt(phase.milliseconds));
-    cairo_surface_t* pulsing = drawnFrame();
+    cairo_surface_t* pulsing = testing::drawnFrame(view());
     ASSERT_NE(pulsing, nullptr);
 
     char still[256];
@@ -126,7 +103,7 @@ TEST_F(PulseFrames, EachPhaseShowsTheGlowTheThemeDeclaresForIt) {
         "(() => { const s = document.createElement('style'); s.id = 'still-glow';"
         " s.textContent = '" +
         std::string(still) + "'; document.head.append(s); return 1; })()");
-    cairo_surface_t* drawnStill = drawnFrame();
+    cairo_surface_t* drawnStill = testing::drawnFrame(view());
     ASSERT_NE(drawnStill, nullptr);
     evaluate("(() => { document.getElementById('still-glow').remove(); return 1; })()");
 
@@ -140,13 +117,13 @@ TEST_F(PulseFrames, AHeldPlateLooksAsThePulseAtEveryPhase) {
   const std::optional<Region> plate = litPlate();
   ASSERT_TRUE(plate.has_value());
   EXPECT_FALSE(holdPulsesAt(0)) << "the host left a lit plate pulsing";
-  cairo_surface_t* held = drawnFrame();
+  cairo_surface_t* held = testing::drawnFrame(view());
   ASSERT_NE(held, nullptr);
-  letPlatesPulse();
+  testing::dropHostStyleSheets(view());
   for (const Phase& phase : kPhases) {
     SCOPED_TRACE("at " + std::to_string(phase.milliseconds) + " ms");
     ASSERT_TRUE(holdPulsesAt(phase.milliseconds));
-    cairo_surface_t* pulsing = drawnFrame();
+    cairo_surface_t* pulsing = testing::drawnFrame(view());
     ASSERT_NE(pulsing, nullptr);
     expectAlike(held, pulsing, *plate);
     cairo_surface_destroy(pulsing);
@@ -162,13 +139,13 @@ TEST_F(PulseFrames, TheComparisonSeesAPlateDrawnOtherwise) {
   evaluate(
       "(() => { for (const a of document.getAnimations()) { a.pause(); a.currentTime = 0; }"
       " return 1; })()");
-  cairo_surface_t* lit = drawnFrame();
+  cairo_surface_t* lit = testing::drawnFrame(view());
   ASSERT_NE(lit, nullptr);
   evaluate(
       "(() => { const s = document.createElement('style'); s.textContent = "
       "'.element-plate.active .element-bg { fill: #1a2634 !important; }';"
       " document.head.append(s); return 1; })()");
-  cairo_surface_t* unlit = drawnFrame();
+  cairo_surface_t* unlit = testing::drawnFrame(view());
   ASSERT_NE(unlit, nullptr);
   const Difference difference = compare(lit, unlit, *plate);
   EXPECT_GT(difference.largest, 24);

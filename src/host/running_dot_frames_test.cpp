@@ -77,49 +77,27 @@ class RunningDotFrames : public ::testing::Test {
         property + "')");
   }
 
-  // The page's pulse as the theme declares it, without the host's hold on it.
-  void letDotPulse() {
-    webkit_user_content_manager_remove_all_style_sheets(
-        webkit_web_view_get_user_content_manager(view()));
-  }
-
   // The dot's pulse held at `milliseconds` into its period; false when the dot does not pulse.
   bool holdPulseAt(int milliseconds) {
-    return evaluate(
-               "(() => { const pulses = document.getAnimations().filter((a) => "
-               "a.animationName === 'pulse-green' && a.effect.pseudoElement === '::before');"
-               " for (const a of pulses) { a.pause(); a.currentTime = " +
-               std::to_string(milliseconds) + "; } return pulses.length > 0; })()") == "true";
-  }
-
-  cairo_surface_t* drawnFrame() {
-    evaluate(
-        "new Promise((resolve) => requestAnimationFrame(() => "
-        "requestAnimationFrame(() => resolve(1))))");
-    return testing::snapshot(view());
+    return testing::holdPulsesAt(view(), "a.effect.pseudoElement === '::before'", milliseconds);
   }
 
   // The dot with room for its widest glow around it, in the snapshot's pixels.
   std::optional<Region> dot() {
-    const std::string box = evaluate(
+    return testing::regionOf(
+        view(),
         "(() => { const r = document.querySelector('.footer .status').getBoundingClientRect();"
         " const middle = r.y + r.height / 2; return `${Math.floor(r.x) - 24} "
         "${Math.floor(middle) - 28} 56 56`; })()");
-    Region region{};
-    if (std::sscanf(box.c_str(), "%d %d %d %d", &region.x, &region.y, &region.width,
-                    &region.height) != 4) {
-      return std::nullopt;
-    }
-    return region;
   }
 
   // Frames of the theme's pulse at each phase, and how far apart its phases are at most.
   Difference pulseAtEachPhase(Frames& frames, const Region& region) {
-    letDotPulse();
+    testing::dropHostStyleSheets(view());
     Difference spread;
     for (const int phase : kPhases) {
       EXPECT_TRUE(holdPulseAt(phase)) << "the dot does not pulse at " << phase << " ms";
-      cairo_surface_t* frame = drawnFrame();
+      cairo_surface_t* frame = testing::drawnFrame(view());
       if (frame == nullptr) continue;
       for (cairo_surface_t* other : frames.all()) {
         spread = widerOf(spread, compare(frame, other, region));
@@ -153,7 +131,7 @@ TEST_F(RunningDotFrames, TheHostHoldsTheDotStillWithItsGlow) {
 TEST_F(RunningDotFrames, TheHeldDotLooksAsThePulseAtEveryPhase) {
   const std::optional<Region> region = dot();
   ASSERT_TRUE(region.has_value());
-  cairo_surface_t* held = drawnFrame();
+  cairo_surface_t* held = testing::drawnFrame(view());
   ASSERT_NE(held, nullptr);
   Frames pulse;
   const Difference spread = pulseAtEachPhase(pulse, *region);
@@ -171,12 +149,12 @@ TEST_F(RunningDotFrames, TheComparisonSeesADotWithoutItsGlow) {
   // showed: a dot without one must be further from the pulse than its phases are apart.
   const std::optional<Region> region = dot();
   ASSERT_TRUE(region.has_value());
-  letDotPulse();
+  testing::dropHostStyleSheets(view());
   evaluate(
       "(() => { const s = document.createElement('style'); s.id = 'bare-dot'; s.textContent ="
       " '.footer .status.running::before { animation: none !important; filter: none"
       " !important; }'; document.head.append(s); return 1; })()");
-  cairo_surface_t* bare = drawnFrame();
+  cairo_surface_t* bare = testing::drawnFrame(view());
   ASSERT_NE(bare, nullptr);
   evaluate("(() => { document.getElementById('bare-dot').remove(); return 1; })()");
   Frames pulse;

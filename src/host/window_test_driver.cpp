@@ -376,4 +376,35 @@ Difference compare(cairo_surface_t* a, cairo_surface_t* b, const Region& region)
   return difference;
 }
 
+cairo_surface_t* drawnFrame(WebKitWebView* view) {
+  evaluate(view,
+           "new Promise((resolve) => requestAnimationFrame(() => "
+           "requestAnimationFrame(() => resolve(1))))");
+  return snapshot(view);
+}
+
+std::optional<Region> regionOf(WebKitWebView* view, const std::string& box) {
+  const std::string text = evaluate(view, box);
+  Region region{};
+  if (std::sscanf(text.c_str(), "%d %d %d %d", &region.x, &region.y, &region.width,
+                  &region.height) != 4) {
+    return std::nullopt;
+  }
+  return region;
+}
+
+void dropHostStyleSheets(WebKitWebView* view) {
+  webkit_user_content_manager_remove_all_style_sheets(
+      webkit_web_view_get_user_content_manager(view));
+}
+
+bool holdPulsesAt(WebKitWebView* view, const std::string& which, int milliseconds) {
+  return evaluate(view,
+                  "(() => { const pulses = document.getAnimations().filter((a) => "
+                  "a.animationName === 'pulse-green' && (" +
+                      which + ")); for (const a of pulses) { a.pause(); a.currentTime = " +
+                      std::to_string(milliseconds) + "; } return pulses.length > 0; })()") ==
+         "true";
+}
+
 }  // namespace rungwerk::host::testing

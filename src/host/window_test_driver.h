@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -130,6 +131,21 @@ struct Difference {
 };
 
 Difference compare(cairo_surface_t* a, cairo_surface_t* b, const Region& region);
+
+// The frame on screen once the page has drawn what the scripts before it changed (two animation
+// frames later). Freed with cairo_surface_destroy.
+cairo_surface_t* drawnFrame(WebKitWebView* view);
+
+// The region that the page script `box` gives as "x y width height", or nothing.
+std::optional<Region> regionOf(WebKitWebView* view, const std::string& box);
+
+// The page's styles as it declares them, without the host's user style sheets (which hold its
+// pulses still).
+void dropHostStyleSheets(WebKitWebView* view);
+
+// The page's pulse animations that `which` (a condition on an animation `a`) picks, held at
+// `milliseconds` into their period; false when none runs.
+bool holdPulsesAt(WebKitWebView* view, const std::string& which, int milliseconds);
 
 // Minimises the window as a window manager of the X11 desktop does: the manager unmaps the
 // client's top-level window, which GDK reports as iconified (under a bare X server, with no
