@@ -101,6 +101,42 @@ TEST(PlcopenImport, LocalIdsFarApartImportAsCloseOnes) {
             (std::vector<std::string>{"POU Helper (ST)", "label (localId 90000000000000)"}));
 }
 
+// The text with every PLCopen element named through the prefix "ppx" instead of the default
+// namespace.
+std::string withPrefixedNames(const std::string& text) {
+  const std::string plain = R"(xmlns="http://www.plcopen.org/xml/tc6_0201")";
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    out += text[at];
+    if (text[at] != '<') continue;
+    std::size_t name = at + 1;
+    if (text[name] == '/') out += text[name++];
+    const std::size_t end = text.find_first_of(" />", name);
+    const std::string_view tag(text.data() + name, end - name);
+    const bool element = !tag.empty() && tag[0] != '?' && tag[0] != '!';
+    if (element && tag.find(':') == std::string_view::npos) out += "ppx:";
+    at = name - 1;
+  }
+  const auto declaration = out.find(plain);
+  return out.replace(declaration, plain.size(),
+                     R"(xmlns:ppx="http://www.plcopen.org/xml/tc6_0201")");
+}
+
+TEST(PlcopenImport, PrefixedNamesImportAsTheDefaultNamespace) {
+  const std::string text = fixture("tall_rail.xml");
+  const std::string prefixed = withPrefixedNames(text);
+  ASSERT_NE(prefixed.find("<ppx:project xmlns:ppx="), std::string::npos);
+  ASSERT_NE(prefixed.find("</ppx:connectionPointIn>"), std::string::npos);
+  ASSERT_NE(prefixed.find("<xhtml:p>"), std::string::npos);
+  const auto plain = importText(text, "Conveyor");
+  const auto named = importText(prefixed, "Conveyor");
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(plain)) << std::get<std::string>(plain);
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(named)) << std::get<std::string>(named);
+  EXPECT_EQ(model::writeProgramDocument(std::get<PlcopenImport>(named).program),
+            model::writeProgramDocument(std::get<PlcopenImport>(plain).program));
+  EXPECT_EQ(std::get<PlcopenImport>(named).notImported, std::get<PlcopenImport>(plain).notImported);
+}
+
 TEST(PlcopenImport, ImportedProgramRunsAsItsLogicImplies) {
   auto imported = importText(fixture("tall_rail.xml"), "Conveyor");
   ASSERT_TRUE(std::holds_alternative<PlcopenImport>(imported));

@@ -103,6 +103,9 @@ class LimitWalk {
     return false;
   }
 
+  // Whether an element the walk passed has a prefixed name.
+  bool prefixed() const { return prefixed_; }
+
  private:
   // Checks the node the walk is at; false with `problem` set where it breaks a limit.
   bool visit(std::string& problem) {
@@ -118,11 +121,13 @@ class LimitWalk {
       }
       prefixes_.enter(node_, depth_);
       const std::string_view qualified = node_.name();
-      if (const std::string_view prefix = prefixOf(qualified);
-          !prefix.empty() && !prefixes_.declared(prefix)) {
-        problem = "element <" + std::string(qualified) + "> uses the undeclared namespace prefix " +
-                  std::string(prefix);
-        return false;
+      if (const std::string_view prefix = prefixOf(qualified); !prefix.empty()) {
+        if (!prefixes_.declared(prefix)) {
+          problem = "element <" + std::string(qualified) +
+                    "> uses the undeclared namespace prefix " + std::string(prefix);
+          return false;
+        }
+        prefixed_ = true;
       }
       for (const pugi::xml_attribute& attribute : node_.attributes()) {
         const std::string_view name = attribute.name();
@@ -178,13 +183,17 @@ class LimitWalk {
   std::size_t elements_ = 0;
   DeclaredPrefixes prefixes_;
   std::vector<std::size_t> textBytes_;  // of each open element, the root's first
+  bool prefixed_ = false;               // an element passed has a prefixed name
 };
 
-std::string limitProblem(const pugi::xml_node& root, const XmlLimits& limits) {
+// Why the tree below `root` breaks a limit, or ""; `prefixed` tells whether any element name
+// has a prefix.
+std::string limitProblem(const pugi::xml_node& root, const XmlLimits& limits, bool& prefixed) {
   LimitWalk walk(root, limits);
   std::string problem;
   while (!walk.advance(std::size_t{1} << 12, problem)) {
   }
+  prefixed = walk.prefixed();
   return problem;
 }
 
@@ -279,9 +288,9 @@ bool nestsDeeperThan(pugi::xml_document& document, int maxDepth) {
   return walker.found();
 }
 
-// Why the parsed document is refused, or "".
+// Why the parsed document is refused, or "", with `prefixed` as `limitProblem` sets it.
 std::string documentProblem(pugi::xml_document& document, const pugi::xml_parse_result& parsed,
-                            const XmlLimits& limits) {
+                            const XmlLimits& limits, bool& prefixed) {
   if (!parsed) {
     if (nestsDeeperThan(document, limits.maxDepth)) {
       return "elements are nested deeper than " + std::to_string(limits.maxDepth) + " levels";
@@ -304,7 +313,7 @@ std::string documentProblem(pugi::xml_document& document, const pugi::xml_parse_
   }
   const pugi::xml_node root = document.document_element();
   if (!root) return "not XML: the text holds no element";
-  return limitProblem(root, limits);
+  return limitProblem(root, limits, prefixed);
 }
 
 // The tree of an element as the rules once read every file, namespaces resolved in `parentScope`.
@@ -378,8 +387,9 @@ const char* localPart(const char* qualified) {
   return qualified;
 }
 
-bool hasLocalName(const pugi::xml_node& node, std::string_view name) {
-  return node.type() == pugi::node_element && spells(localPart(node.name()), name);
+bool hasLocalName(const pugi::xml_node& node, std::string_view name, bool prefixed) {
+  return node.type() == pugi::node_element &&
+         spells(prefixed ? localPart(node.name()) : node.name(), name);
 }
 
 }  // namespace
@@ -389,6 +399,7 @@ struct XmlDocument::Parsed {
   std::string bytes;
   std::unique_ptr<char[]> filled;
   pugi::xml_document document;
+  bool prefixed = false;  // some element name has a prefix
 };
 
 XmlDocument::XmlDocument(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
@@ -397,7 +408,7 @@ XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 XmlDocument::~XmlDocument() = default;
 
 XmlNode XmlDocument::root() const {
-  return XmlNode(parsed_->document.document_element().internal_object());
+  return {parsed_->document.document_element().internal_object(), parsed_->prefixed};
 }
 
 std::variant<XmlDocument, std::string> parseXmlText(std::string_view text,
@@ -406,7 +417,8 @@ std::variant<XmlDocument, std::string> parseXmlText(std::string_view text,
   auto parsed = std::make_unique<XmlDocument::Parsed>();
   const pugi::xml_parse_result result =
       parsed->document.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-  if (std::string problem = documentProblem(parsed->document, result, limits); !problem.empty()) {
+  if (std::string problem = documentProblem(parsed->document, result, limits, parsed->prefixed);
+      !problem.empty()) {
     return problem;
   }
   return XmlDocument(std::move(parsed));
@@ -420,7 +432,8 @@ std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes, const Xm
   // just as where it copies the text.
   const pugi::xml_parse_result result = parsed->document.load_buffer_inplace(
       parsed->bytes.data(), parsed->bytes.size() + 1, kParseOptions, pugi::encoding_utf8);
-  if (std::string problem = documentProblem(parsed->document, result, limits); !problem.empty()) {
+  if (std::string problem = documentProblem(parsed->document, result, limits, parsed->prefixed);
+      !problem.empty()) {
     return problem;
   }
   return XmlDocument(std::move(parsed));
@@ -443,16 +456,21 @@ std::variant<XmlDocument, std::string> parseXmlBytes(std::size_t size,
   }
   const pugi::xml_parse_result result =
       parsed->document.load_buffer_inplace(data, size + 1, kParseOptions, pugi::encoding_utf8);
-  if (std::string problem = documentProblem(parsed->document, result, limits); !problem.empty()) {
+  if (std::string problem = documentProblem(parsed->document, result, limits, parsed->prefixed);
+      !problem.empty()) {
     return problem;
   }
   return XmlDocument(std::move(parsed));
 }
 
-std::string_view XmlNode::name() const { return localPart(pugi::xml_node(node_).name()); }
+std::string_view XmlNode::name() const {
+  const char* const name = pugi::xml_node(node_).name();
+  return prefixed_ ? localPart(name) : name;
+}
 
 bool XmlNode::is(std::string_view localName) const {
-  return spells(localPart(pugi::xml_node(node_).name()), localName);
+  const char* const name = pugi::xml_node(node_).name();
+  return spells(prefixed_ ? localPart(name) : name, localName);
 }
 
 std::string_view XmlNode::qualifiedName() const { return pugi::xml_node(node_).name(); }
@@ -481,28 +499,28 @@ std::optional<std::string_view> XmlNode::attribute(std::string_view attributeNam
 
 XmlNode XmlNode::child(std::string_view childName) const {
   for (pugi::xml_node at = pugi::xml_node(node_).first_child(); at; at = at.next_sibling()) {
-    if (hasLocalName(at, childName)) return XmlNode(at.internal_object());
+    if (hasLocalName(at, childName, prefixed_)) return near(at.internal_object());
   }
   return {};
 }
 
 XmlNode XmlNode::firstChild() const {
   for (pugi::xml_node at = pugi::xml_node(node_).first_child(); at; at = at.next_sibling()) {
-    if (at.type() == pugi::node_element) return XmlNode(at.internal_object());
+    if (at.type() == pugi::node_element) return near(at.internal_object());
   }
   return {};
 }
 
 XmlNode XmlNode::nextSibling() const {
   for (pugi::xml_node at = pugi::xml_node(node_).next_sibling(); at; at = at.next_sibling()) {
-    if (at.type() == pugi::node_element) return XmlNode(at.internal_object());
+    if (at.type() == pugi::node_element) return near(at.internal_object());
   }
   return {};
 }
 
 XmlNode XmlNode::nextSibling(std::string_view siblingName) const {
   for (pugi::xml_node at = pugi::xml_node(node_).next_sibling(); at; at = at.next_sibling()) {
-    if (hasLocalName(at, siblingName)) return XmlNode(at.internal_object());
+    if (hasLocalName(at, siblingName, prefixed_)) return near(at.internal_object());
   }
   return {};
 }
@@ -511,7 +529,7 @@ void XmlNode::collect(std::string_view localName, std::vector<XmlNode>& found) c
   const pugi::xml_node top(node_);
   pugi::xml_node at = top;
   for (;;) {
-    if (hasLocalName(at, localName)) found.push_back(XmlNode(at.internal_object()));
+    if (hasLocalName(at, localName, prefixed_)) found.push_back(near(at.internal_object()));
     if (const pugi::xml_node first = at.first_child()) {
       at = first;
       continue;

@@ -71,8 +71,12 @@ class XmlNode {
  private:
   friend class XmlDocument;
   friend XmlElement treeOf(XmlNode element);
-  explicit XmlNode(pugi::xml_node_struct* node) : node_(node) {}
+  XmlNode(pugi::xml_node_struct* node, bool prefixed) : node_(node), prefixed_(prefixed) {}
+  XmlNode near(pugi::xml_node_struct* node) const { return {node, prefixed_}; }
   pugi::xml_node_struct* node_ = nullptr;
+  // Whether any element of the document has a prefixed name: where none has, a name is its own
+  // local part, and the rules' many lookups by name compare it as it stands.
+  bool prefixed_ = false;
 };
 
 // The child elements in document order, or only those of one local name.
