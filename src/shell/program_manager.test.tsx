@@ -602,10 +602,16 @@ describe('opening a PLCopen XML file', () => {
               close: () => void this.events.push(`close ${name}`),
             };
       if (listing !== undefined) this.events.push(`read ${name}`);
-      const answer = Promise.resolve(read);
-      this.reading = answer;
-      return answer;
+      if (!name.startsWith('slow')) return (this.reading = Promise.resolve(read));
+      // A slow file is read once the test says so.
+      return new Promise((resolve) => {
+        this.finishSlow = async () => {
+          resolve(read);
+          await Promise.resolve();
+        };
+      });
     }
+    finishSlow = async () => {};
   }
 
   const one = { name: 'Conveyor', languages: 'LD', importable: true };
@@ -617,6 +623,7 @@ describe('opening a PLCopen XML file', () => {
       'one.xml': { pous: [one], imported: { document: '{"name": "Conveyor"}', notImported: [] } },
       'bad.xml': { error: 'not a PLCopen XML file' },
       'two.xml': { pous: [one, other] },
+      'slow.xml': { pous: [other], imported: { document: '{"name": "Mixer"}', notImported: [] } },
     });
     await act(() => {
       render(<ProgramManager store={store} program={demo} writeDocument={() => '{}'} exchange={exchange} />, root);
@@ -631,9 +638,11 @@ describe('opening a PLCopen XML file', () => {
     await act(() => {
       chooser.dispatchEvent(new Event('change', { bubbles: true }));
     });
-    await act(async () => {
-      await exchange.reading;
-    });
+    if (!name.startsWith('slow')) {
+      await act(async () => {
+        await exchange.reading;
+      });
+    }
   };
   const choicesShown = () => $$('.pou-choice .list-item').map((row) => row.textContent);
   const openMessage = () => $('.open-file-message')?.textContent;
@@ -670,6 +679,26 @@ describe('opening a PLCopen XML file', () => {
       },
       ['read two.xml', 'close two.xml', 'read one.xml', 'close one.xml'],
       ['Conveyor'],
+    ],
+    [
+      'another file chosen while one is read',
+      async () => {
+        await chooseFile('slow.xml');
+        await chooseFile('one.xml');
+        await act(() => exchange.finishSlow());
+      },
+      ['read slow.xml', 'read one.xml', 'close one.xml', 'close slow.xml'],
+      ['Conveyor'],
+    ],
+    [
+      'the manager gone while the file is read',
+      async () => {
+        await chooseFile('slow.xml');
+        await act(() => render(null, root));
+        await act(() => exchange.finishSlow());
+      },
+      ['read slow.xml', 'close slow.xml'],
+      [],
     ],
     [
       'the manager gone before the choice',

@@ -89,7 +89,16 @@ export function ProgramManager({
     choiceFile.current = choice?.file;
     setPouChoice(choice);
   };
-  useEffect(() => () => choiceFile.current?.close(), []);
+  // Counts the files chosen, so that a file still being read when another is chosen, or when the
+  // manager goes, is let go rather than opened.
+  const filesChosen = useRef(0);
+  useEffect(
+    () => () => {
+      filesChosen.current += 1;
+      choiceFile.current?.close();
+    },
+    [],
+  );
   const container = useRef<HTMLDivElement>(null);
 
   /** The console keeps the details; the page says in words what did not happen. */
@@ -220,7 +229,9 @@ export function ProgramManager({
     if (exchange === undefined) return;
     // The bytes as they are, read straight into the core: it parses them, and refuses text that
     // is not UTF-8.
+    const chosen = filesChosen.current;
     const read = await exchange.read(file);
+    if (chosen !== filesChosen.current) return isRefusal(read) ? undefined : read.close();
     if (isRefusal(read)) return setOpenMessage(`Cannot open ${file.name}. ${read.error}`);
     const listing = read.pous(Date.now());
     if (isRefusal(listing) || listing.imported !== undefined) read.close();
@@ -230,6 +241,7 @@ export function ProgramManager({
   };
 
   const openFile = (file: File) => {
+    filesChosen.current += 1;
     setOpenMessage(undefined);
     setExchangeNote(undefined);
     showPouChoice(undefined);
