@@ -1,13 +1,20 @@
-// The PLCopen XML exchange for the page, registered as an area of its own. The page hands a file
-// to import as its bytes, parsed here (exchange/xml_text.h); the export writes XML text here.
+// The PLCopen XML exchange for the page, registered as an area of its own. The page writes a file
+// to import into a `PlcopenFile` as it reads it, parsed here (exchange/xml_text.h); the export
+// writes XML text here.
 // Everything here is the core's rules. Each function answers {"error": why} when it refuses,
 // otherwise the object listed beside it.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "bindings/document_reader.h"
 #include "bindings/engine_session.h"
@@ -87,26 +94,12 @@ emscripten::val importAnswer(const rungwerk::exchange::XmlDocument& project,
   return answer;
 }
 
-// The page's Uint8Array `file`, parsed where its bytes are copied into the module's memory in one
-// piece: the conversion of a std::string argument would copy them a byte at a time in
-// JavaScript, seconds for a file of a hundred megabytes, and then once more.
-std::variant<rungwerk::exchange::XmlDocument, std::string> parseFile(const emscripten::val& file) {
-  const auto size = file["length"].as<std::size_t>();
-  return rungwerk::exchange::parseXmlBytes(size, [&](char* data) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    emscripten::val(emscripten::typed_memory_view(size, bytes)).call<void>("set", file);
-  });
-}
-
-// {"pous": [{"name", "languages", "importable"}]}, and when the file holds just one POU, which
-// has an LD body, "imported": what `plcopenImport` answers for it, so that a large file is parsed
-// once rather than again for the only choice there is. `file` is the file's bytes as they are.
-emscripten::val plcopenPous(const emscripten::val& file, double now,
-                            rungwerk::bindings::DocumentReader& reader) {
-  auto project = parseFile(file);
-  if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
-  const auto& root = std::get<rungwerk::exchange::XmlDocument>(project);
-  auto listed = rungwerk::exchange::listPlcopenPous(root);
+// The POUs of the parsed `project`: {"pous": [{"name", "languages", "importable"}]}, and when
+// the file holds just one POU, which has an LD body, "imported": what `importAnswer` says for it,
+// so that the user is not asked to choose the only choice there is.
+emscripten::val pousAnswer(const rungwerk::exchange::XmlDocument& project, double now,
+                           rungwerk::bindings::DocumentReader& reader) {
+  auto listed = rungwerk::exchange::listPlcopenPous(project);
   if (const auto* error = std::get_if<std::string>(&listed)) return refusal(*error);
   const auto& pous = std::get<std::vector<rungwerk::exchange::PouEntry>>(listed);
   emscripten::val entries = emscripten::val::array();
@@ -120,24 +113,97 @@ emscripten::val plcopenPous(const emscripten::val& file, double now,
   emscripten::val answer = emscripten::val::object();
   answer.set("pous", entries);
   if (pous.size() == 1 && pous[0].importable) {
-    answer.set("imported", importAnswer(root, pous[0].name, now, reader));
+    answer.set("imported", importAnswer(project, pous[0].name, now, reader));
   }
   return answer;
 }
 
-// What `importAnswer` says for the POU of that name.
-emscripten::val plcopenImport(const emscripten::val& file, const std::string& pouName, double now,
-                              rungwerk::bindings::DocumentReader& reader) {
-  auto project = parseFile(file);
-  if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
-  return importAnswer(std::get<rungwerk::exchange::XmlDocument>(project), pouName, now, reader);
-}
+// A PLCopen XML file to import, as the page reads it. Made with the file's size, it holds a
+// buffer of that many bytes in the module's memory, into which the page writes the file a chunk
+// at a time as it reads it: the file is never held whole in page memory, nor copied once more.
+// The buffer is then parsed where it is, once, and the document kept, so that the POU the user
+// chooses is imported without reading the file again. The page deletes it when done: it holds
+// the whole file.
+class PlcopenFile {
+ public:
+  explicit PlcopenFile(double size)
+      // A size past the module's addresses, or no size, is refused as one too large.
+      : size_(size >= 0 && size < static_cast<double>(std::numeric_limits<std::size_t>::max())
+                  ? static_cast<std::size_t>(size)
+                  : std::numeric_limits<std::size_t>::max()) {
+    auto buffer = rungwerk::exchange::xmlBuffer(size_);
+    if (auto* error = std::get_if<std::string>(&buffer)) {
+      parsed_ = std::move(*error);
+    } else {
+      bytes_ = std::move(std::get<std::unique_ptr<char[]>>(buffer));
+    }
+  }
+
+  // Why the file is refused already, such as for its size, or "": then its bytes are wanted.
+  std::string refused() const {
+    const auto* error = parsed_ ? std::get_if<std::string>(&*parsed_) : nullptr;
+    return error != nullptr ? *error : std::string();
+  }
+
+  // Writes the file's next chunk, a Uint8Array, after the chunks before it. The view of the
+  // buffer is made here for each chunk, since the module's memory may have grown since the last.
+  void write(const emscripten::val& chunk) {
+    const auto length = chunk["length"].as<std::size_t>();
+    if (bytes_ && received_ <= size_ && length <= size_ - received_) {
+      const auto* at = reinterpret_cast<const unsigned char*>(bytes_.get() + received_);
+      emscripten::val(emscripten::typed_memory_view(length, at)).call<void>("set", chunk);
+    }
+    received_ += length;
+  }
+
+  // What `pousAnswer` says for the file, or {"error": why}.
+  emscripten::val pous(double now, rungwerk::bindings::DocumentReader& reader) {
+    const auto& project = parsed();
+    if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
+    return pousAnswer(std::get<rungwerk::exchange::XmlDocument>(project), now, reader);
+  }
+
+  // What `importAnswer` says for the POU of that name.
+  emscripten::val importPou(const std::string& pouName, double now,
+                            rungwerk::bindings::DocumentReader& reader) {
+    const auto& project = parsed();
+    if (const auto* error = std::get_if<std::string>(&project)) return refusal(*error);
+    return importAnswer(std::get<rungwerk::exchange::XmlDocument>(project), pouName, now, reader);
+  }
+
+ private:
+  // The document, parsed the first time it is asked for; or why not. A file that is not as long
+  // as it was when it was chosen changed on disk while it was read.
+  const std::variant<rungwerk::exchange::XmlDocument, std::string>& parsed() {
+    if (!parsed_) {
+      if (received_ != size_) {
+        parsed_ = "the file changed while it was read: " + std::to_string(received_) +
+                  " bytes instead of " + std::to_string(size_);
+      } else {
+        parsed_ = rungwerk::exchange::parseXmlBuffer(std::move(bytes_), size_);
+      }
+      bytes_.reset();
+    }
+    return *parsed_;
+  }
+
+  std::size_t size_;
+  // Every byte handed over, also past the size.
+  std::uint64_t received_ = 0;
+  // Until it is parsed.
+  std::unique_ptr<char[]> bytes_;
+  std::optional<std::variant<rungwerk::exchange::XmlDocument, std::string>> parsed_;
+};
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(rungwerk_exchange) {
   emscripten::function("plcopenExport", &plcopenExport);
   emscripten::function("plcopenExportLoaded", &plcopenExportLoaded);
-  emscripten::function("plcopenPous", &plcopenPous);
-  emscripten::function("plcopenImport", &plcopenImport);
+  emscripten::class_<PlcopenFile>("PlcopenFile")
+      .constructor<double>()
+      .function("refused", &PlcopenFile::refused)
+      .function("write", &PlcopenFile::write)
+      .function("pous", &PlcopenFile::pous)
+      .function("importPou", &PlcopenFile::importPou);
 }

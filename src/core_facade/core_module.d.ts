@@ -135,6 +135,22 @@ declare module 'rungwerk-core-module' {
     ): boolean;
   }
 
+  /**
+   * A PLCopen XML file to import (src/bindings/exchange_bindings.cpp), made with the file's size:
+   * its bytes are written into the module's memory a chunk at a time and parsed there once.
+   * delete() it when done: it holds the whole file.
+   */
+  export interface RawPlcopenFile {
+    /** Why a file of that size is refused, or "": then its bytes are wanted. */
+    refused(): string;
+    /** The file's next chunk, after those written before. */
+    write(chunk: Uint8Array): void;
+    /** An imported program is kept by `reader`, as if its document had been read there. */
+    pous(now: number, reader: RawDocumentReader): RawPouListing;
+    importPou(pouName: string, now: number, reader: RawDocumentReader): RawPlcopenImport;
+    delete(): void;
+  }
+
   /** Reads program documents once (bindings/document_bindings.cpp): delete() it with the session. */
   export interface RawDocumentReader {
     /** The canonical text (the program kept until the next reading or its load), or why not. */
@@ -166,8 +182,8 @@ declare module 'rungwerk-core-module' {
      * The PLCopen XML exchange (see src/bindings/exchange_bindings.cpp): the export hands the
      * file's pieces to `take` as views of the module's memory, each valid only during its call,
      * with the section of the document it belongs to (head, objects, tail: the objects come
-     * first), and answers once all are handed over; the others take the XML file's bytes as they
-     * are.
+     * first), and answers once all are handed over. A file to import is written into a
+     * `PlcopenFile` as it is read.
      */
     plcopenExport(
       document: string,
@@ -180,9 +196,7 @@ declare module 'rungwerk-core-module' {
       creationDateTime: string,
       take: (section: number, piece: Uint8Array<ArrayBuffer>) => void,
     ): { readonly approximations: string } | { readonly error: string };
-    /** An imported program is kept by `reader`, as if its document had been read there. */
-    plcopenPous(file: Uint8Array, now: number, reader: RawDocumentReader): RawPouListing;
-    plcopenImport(file: Uint8Array, pouName: string, now: number, reader: RawDocumentReader): RawPlcopenImport;
+    PlcopenFile: new (size: number) => RawPlcopenFile;
     ProgramTestsSession: new (session: RawEngineSession) => RawProgramTestsSession;
     DocumentReader: new () => RawDocumentReader;
   }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,11 +20,15 @@ std::string refusal(const std::variant<XmlDocument, std::string>& result) {
   return std::holds_alternative<std::string>(result) ? std::get<std::string>(result) : "(accepted)";
 }
 
-// The text parsed as the page hands a file over: written straight into the parser's buffer.
+// The text parsed as the page hands a file over: written into the parser's buffer, which is
+// refused before it is made when the file is too large.
 std::variant<XmlDocument, std::string> parseFilled(const std::string& text,
                                                    const XmlLimits& limits = {}) {
-  return parseXmlBytes(
-      text.size(), [&](char* data) { std::memcpy(data, text.data(), text.size()); }, limits);
+  auto buffer = xmlBuffer(text.size(), limits);
+  if (auto* refused = std::get_if<std::string>(&buffer)) return std::move(*refused);
+  auto& bytes = std::get<std::unique_ptr<char[]>>(buffer);
+  std::memcpy(bytes.get(), text.data(), text.size());
+  return parseXmlBuffer(std::move(bytes), text.size(), limits);
 }
 
 std::string opened(int depth) {

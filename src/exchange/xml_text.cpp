@@ -439,15 +439,17 @@ std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes, const Xm
   return XmlDocument(std::move(parsed));
 }
 
-std::variant<XmlDocument, std::string> parseXmlBytes(std::size_t size,
-                                                     const std::function<void(char*)>& fill,
-                                                     const XmlLimits& limits) {
-  // Refused before the buffer is made.
+std::variant<std::unique_ptr<char[]>, std::string> xmlBuffer(std::size_t size,
+                                                             const XmlLimits& limits) {
   if (size > limits.maxTextBytes) return tooLarge(limits);
+  return std::unique_ptr<char[]>(new char[size + 1]);
+}
+
+std::variant<XmlDocument, std::string> parseXmlBuffer(std::unique_ptr<char[]> bytes,
+                                                      std::size_t size, const XmlLimits& limits) {
   auto parsed = std::make_unique<XmlDocument::Parsed>();
-  parsed->filled.reset(new char[size + 1]);
+  parsed->filled = std::move(bytes);
   char* const data = parsed->filled.get();
-  fill(data);
   // A terminating NUL, as the string's, where pugixml ends.
   data[size] = '\0';
   if (std::string refused = refusedBeforeParsing(std::string_view(data, size), limits);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -137,11 +136,17 @@ std::variant<XmlDocument, std::string> parseXmlText(std::string_view text,
 std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes,
                                                      const XmlLimits& limits = {});
 
-// The same for `size` bytes that `fill` writes into the buffer the parser then works in, which
-// is not cleared first: clearing a hundred megabytes costs the page more than the copy.
-std::variant<XmlDocument, std::string> parseXmlBytes(std::size_t size,
-                                                     const std::function<void(char*)>& fill,
-                                                     const XmlLimits& limits = {});
+// A buffer for the `size` bytes of a file and the NUL after them, for `parseXmlBuffer`, or why a
+// file of that size is refused: then nothing is allocated. It is not cleared: clearing a hundred
+// megabytes costs the page more than writing the file into it.
+std::variant<std::unique_ptr<char[]>, std::string> xmlBuffer(std::size_t size,
+                                                             const XmlLimits& limits = {});
+
+// The same as `parseXmlBytes` for the `size` bytes written into `bytes`, a buffer from
+// `xmlBuffer`: the parser works in it, and the document keeps it.
+std::variant<XmlDocument, std::string> parseXmlBuffer(std::unique_ptr<char[]> bytes,
+                                                      std::size_t size,
+                                                      const XmlLimits& limits = {});
 
 // A parsed document that keeps the limits it was parsed with: it owns what pugixml made of the
 // text (and, parsed in place, the bytes themselves).
@@ -161,8 +166,9 @@ class XmlDocument {
                                                              const XmlLimits& limits);
   friend std::variant<XmlDocument, std::string> parseXmlBytes(std::string bytes,
                                                               const XmlLimits& limits);
-  friend std::variant<XmlDocument, std::string> parseXmlBytes(
-      std::size_t size, const std::function<void(char*)>& fill, const XmlLimits& limits);
+  friend std::variant<XmlDocument, std::string> parseXmlBuffer(std::unique_ptr<char[]> bytes,
+                                                               std::size_t size,
+                                                               const XmlLimits& limits);
 };
 
 // The neutral tree of an element and everything below it, namespaces resolved: to compare what

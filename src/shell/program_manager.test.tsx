@@ -2,6 +2,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
+import type { PlcopenExchange, PlcopenFile, PlcopenSource, PouListing, Refusal } from '../core_facade/plcopen_exchange';
 import type { LadderProgram } from '../core_facade/records';
 import type { ProgramStore, ProgramSummary } from '../store/program_store';
 import { ProgramManager } from './program_manager';
@@ -574,5 +575,157 @@ describe('Escape in the name dialogs', () => {
     expect($('.rename-dialog')).toBeNull();
     expect(others).toEqual([]);
     window.removeEventListener('keydown', onKey);
+  });
+});
+
+describe('opening a PLCopen XML file', () => {
+  /** Files as the core would list them, and what is done with each file read into it. */
+  class ScriptedExchange implements PlcopenExchange {
+    readonly events: string[] = [];
+    reading: Promise<unknown> = Promise.resolve();
+    constructor(private readonly listings: Readonly<Record<string, PouListing | Refusal>>) {}
+    export(): Refusal {
+      return { error: 'no export here' };
+    }
+    read(file: PlcopenSource): Promise<PlcopenFile | Refusal> {
+      const name = (file as File).name;
+      const listing = this.listings[name];
+      const read: PlcopenFile | Refusal =
+        listing === undefined
+          ? { error: 'the file could not be read: gone' }
+          : {
+              pous: () => listing,
+              importPou: (pouName) => {
+                this.events.push(`import ${pouName} from ${name}`);
+                return { document: `{"name": "${pouName}"}`, notImported: [] };
+              },
+              close: () => void this.events.push(`close ${name}`),
+            };
+      if (listing !== undefined) this.events.push(`read ${name}`);
+      if (!name.startsWith('slow')) return (this.reading = Promise.resolve(read));
+      // A slow file is read once the test says so.
+      return new Promise((resolve) => {
+        this.finishSlow = async () => {
+          resolve(read);
+          await Promise.resolve();
+        };
+      });
+    }
+    finishSlow = async () => {};
+  }
+
+  const one = { name: 'Conveyor', languages: 'LD', importable: true };
+  const other = { name: 'Mixer', languages: 'LD', importable: true };
+  let exchange: ScriptedExchange;
+
+  beforeEach(async () => {
+    exchange = new ScriptedExchange({
+      'one.xml': { pous: [one], imported: { document: '{"name": "Conveyor"}', notImported: [] } },
+      'bad.xml': { error: 'not a PLCopen XML file' },
+      'two.xml': { pous: [one, other] },
+      'slow.xml': { pous: [other], imported: { document: '{"name": "Mixer"}', notImported: [] } },
+    });
+    await act(() => {
+      render(<ProgramManager store={store} program={demo} writeDocument={() => '{}'} exchange={exchange} />, root);
+    });
+    await store.settle('listPrograms', { value: summaries });
+  });
+
+  const chooseFile = async (name: string) => {
+    if ($('input[type=file]') === null) await openDropDown();
+    const chooser = $('input[type=file]') as HTMLInputElement;
+    Object.defineProperty(chooser, 'files', { value: [new File(['<project/>'], name)], configurable: true });
+    await act(() => {
+      chooser.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    if (!name.startsWith('slow')) {
+      await act(async () => {
+        await exchange.reading;
+      });
+    }
+  };
+  const choicesShown = () => $$('.pou-choice .list-item').map((row) => row.textContent);
+  const openMessage = () => $('.open-file-message')?.textContent;
+
+  // Each file read is held in the core until it is closed: on every path, exactly once.
+  test.each<[string, () => Promise<void>, string[], string[]]>([
+    ['one POU, imported at once', () => chooseFile('one.xml'), ['read one.xml', 'close one.xml'], ['Conveyor']],
+    ['refused', () => chooseFile('bad.xml'), ['read bad.xml', 'close bad.xml'], []],
+    ['not readable', () => chooseFile('gone.xml'), [], []],
+    [
+      'a POU chosen',
+      async () => {
+        await chooseFile('two.xml');
+        expect(choicesShown()).toEqual(['Conveyor', 'Mixer']);
+        await click($$('.pou-choice .list-item')[1]);
+      },
+      ['read two.xml', 'import Mixer from two.xml', 'close two.xml'],
+      ['Mixer'],
+    ],
+    [
+      'the choice cancelled',
+      async () => {
+        await chooseFile('two.xml');
+        await click($$('.pou-choice button').find((b) => b.textContent === 'Cancel'));
+      },
+      ['read two.xml', 'close two.xml'],
+      [],
+    ],
+    [
+      'another file opened instead of choosing',
+      async () => {
+        await chooseFile('two.xml');
+        await chooseFile('one.xml');
+      },
+      ['read two.xml', 'close two.xml', 'read one.xml', 'close one.xml'],
+      ['Conveyor'],
+    ],
+    [
+      'another file chosen while one is read',
+      async () => {
+        await chooseFile('slow.xml');
+        await chooseFile('one.xml');
+        await act(() => exchange.finishSlow());
+      },
+      ['read slow.xml', 'read one.xml', 'close one.xml', 'close slow.xml'],
+      ['Conveyor'],
+    ],
+    [
+      'the manager gone while the file is read',
+      async () => {
+        await chooseFile('slow.xml');
+        await act(() => render(null, root));
+        await act(() => exchange.finishSlow());
+      },
+      ['read slow.xml', 'close slow.xml'],
+      [],
+    ],
+    [
+      'the manager gone before the choice',
+      async () => {
+        await chooseFile('two.xml');
+        await act(() => render(null, root));
+      },
+      ['read two.xml', 'close two.xml'],
+      [],
+    ],
+  ])('%s', async (_, steps, events, opened) => {
+    await steps();
+    expect(exchange.events).toEqual(events);
+    expect(choicesShown()).toEqual([]);
+    expect(store.calls.filter((call) => call.startsWith('openDocument'))).toEqual(
+      opened.map((name) => `openDocument({"name": "${name}"})`),
+    );
+  });
+
+  test('a refusal says which file and why, and changes nothing', async () => {
+    for (const [name, message] of [
+      ['bad.xml', 'Cannot open bad.xml. not a PLCopen XML file'],
+      ['gone.xml', 'Cannot open gone.xml. the file could not be read: gone'],
+    ]) {
+      await chooseFile(name!);
+      expect(openMessage()).toBe(message);
+    }
+    expect(store.calls).toEqual(['listPrograms']);
   });
 });

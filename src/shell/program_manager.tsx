@@ -12,6 +12,7 @@ import { exportDownload, offerDownload } from './program_export';
 import {
   isRefusal,
   type PlcopenExchange,
+  type PlcopenFile,
   type PlcopenImportResult,
   type PouEntry,
   type Refusal,
@@ -32,6 +33,13 @@ import {
   storeFailureText,
   type StoreOperation,
 } from './program_manager_rules';
+
+/** A file of several POUs, whose POU to import the user is asked for. */
+interface PouChoiceState {
+  readonly fileName: string;
+  readonly file: PlcopenFile;
+  readonly pous: readonly PouEntry[];
+}
 
 export interface ProgramManagerProps {
   readonly store: ProgramStore;
@@ -73,9 +81,24 @@ export function ProgramManager({
   const [failure, setFailure] = useState<string | undefined>(undefined);
   // What the last PLCopen export approximated or the last import left out.
   const [exchangeNote, setExchangeNote] = useState<string | undefined>(undefined);
-  const [pouChoice, setPouChoice] = useState<
-    { readonly fileName: string; readonly bytes: Uint8Array; readonly pous: readonly PouEntry[] } | undefined
-  >(undefined);
+  const [pouChoice, setPouChoice] = useState<PouChoiceState | undefined>(undefined);
+  // The file of the choice shown, held in the core until the choice is made or dropped.
+  const choiceFile = useRef<PlcopenFile | undefined>(undefined);
+  const showPouChoice = (choice: PouChoiceState | undefined) => {
+    choiceFile.current?.close();
+    choiceFile.current = choice?.file;
+    setPouChoice(choice);
+  };
+  // Counts the files chosen, so that a file still being read when another is chosen, or when the
+  // manager goes, is let go rather than opened.
+  const filesChosen = useRef(0);
+  useEffect(
+    () => () => {
+      filesChosen.current += 1;
+      choiceFile.current?.close();
+    },
+    [],
+  );
   const container = useRef<HTMLDivElement>(null);
 
   /** The console keeps the details; the page says in words what did not happen. */
@@ -181,10 +204,10 @@ export function ProgramManager({
     setNewOpen(false);
   };
 
-  const importPou = (fileName: string, bytes: Uint8Array, pouName: string) => {
-    if (exchange === undefined) return;
-    setPouChoice(undefined);
-    openImported(fileName, exchange.importPou(bytes, pouName, Date.now()));
+  const importPou = ({ fileName, file }: PouChoiceState, pouName: string) => {
+    const imported = file.importPou(pouName, Date.now());
+    showPouChoice(undefined);
+    openImported(fileName, imported);
   };
 
   const openImported = (fileName: string, imported: PlcopenImportResult | Refusal) => {
@@ -204,17 +227,24 @@ export function ProgramManager({
 
   const openPlcopen = async (file: File) => {
     if (exchange === undefined) return;
-    // The bytes as they are: the core parses them, and refuses text that is not UTF-8.
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const listing = exchange.pous(bytes, Date.now());
+    // The bytes as they are, read straight into the core: it parses them, and refuses text that
+    // is not UTF-8.
+    const chosen = filesChosen.current;
+    const read = await exchange.read(file);
+    if (chosen !== filesChosen.current) return isRefusal(read) ? undefined : read.close();
+    if (isRefusal(read)) return setOpenMessage(`Cannot open ${file.name}. ${read.error}`);
+    const listing = read.pous(Date.now());
+    if (isRefusal(listing) || listing.imported !== undefined) read.close();
     if (isRefusal(listing)) return setOpenMessage(`Cannot open ${file.name}. ${listing.error}`);
     if (listing.imported !== undefined) return openImported(file.name, listing.imported);
-    setPouChoice({ fileName: file.name, bytes, pous: listing.pous });
+    showPouChoice({ fileName: file.name, file: read, pous: listing.pous });
   };
 
   const openFile = (file: File) => {
+    filesChosen.current += 1;
     setOpenMessage(undefined);
     setExchangeNote(undefined);
+    showPouChoice(undefined);
     const refusal = openFileRefusal(file, maxDocumentBytes);
     if (refusal !== undefined) return setOpenMessage(refusal);
     if (exchange !== undefined && isPlcopenFile(file.name)) return void openPlcopen(file);
@@ -381,8 +411,8 @@ export function ProgramManager({
         <PouChoice
           fileName={pouChoice.fileName}
           pous={pouChoice.pous}
-          onChoose={(name) => importPou(pouChoice.fileName, pouChoice.bytes, name)}
-          onCancel={() => setPouChoice(undefined)}
+          onChoose={(name) => importPou(pouChoice, name)}
+          onCancel={() => showPouChoice(undefined)}
         />
       )}
       {newOpen && (

@@ -4,11 +4,13 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { branchDemo } from '../../testing/branch_demo';
+import { generatedProgram } from '../../testing/generated_program';
 import { chromiumSession } from '../../testing/chromium';
 import { serveSourcePage } from '../../testing/page_server';
 
-// PLCopen XML in Chromium through the program manager as the frame mounts it: the page's streaming
-// parser, the core's rules and writer, the real store and the real download and file chooser.
+// PLCopen XML in Chromium through the program manager as the frame mounts it: the file read into
+// the core a chunk at a time, the core's rules and writer, the real store and the real download
+// and file chooser.
 
 const session = chromiumSession(() => serveSourcePage('src/shell/harness/program_manager_harness.html'));
 let page: Page;
@@ -66,12 +68,29 @@ describe('PLCopen XML in Chromium', () => {
     expect(second.text).toBe(first.text);
   });
 
+  test('a file of megabytes, which the browser reads in many chunks, opens as the program it was', async () => {
+    await page.evaluate((program) => window.managerHarness.load(program), generatedProgram(600));
+    const before = await page.evaluate(() => window.managerHarness.document());
+    const exported = await exportXml();
+    expect(exported.text.length).toBeGreaterThan(4 * 2 ** 20);
+    await page.evaluate(() => window.managerHarness.load({ name: 'Other', cycleTime: 100, rungs: [] }));
+    await openFile(exported.name, exported.text);
+    await expect.poll(() => page.evaluate(() => window.managerHarness.document())).toBe(before);
+    expect(await page.locator('.open-file-message').count()).toBe(0);
+  });
+
   test('a project with several POUs offers the ladder ones and lists what was not imported', async () => {
+    const before = await page.evaluate(() => window.managerHarness.document());
     const text = await readFile('src/exchange/testdata/tall_rail.xml', 'utf8');
+    const choices = () => page.locator('.pou-choice .list-item').allTextContents();
+    // Cancelled, the choice changes nothing; the same file opened again is offered again.
     await openFile('conveyor.xml', text);
-    await expect
-      .poll(() => page.locator('.pou-choice .list-item').allTextContents())
-      .toEqual(['Conveyor', 'Helper (ST): not importable']);
+    await expect.poll(choices).toEqual(['Conveyor', 'Helper (ST): not importable']);
+    await page.locator('.pou-choice').getByRole('button', { name: 'Cancel' }).click();
+    await expect.poll(choices).toEqual([]);
+    expect(await page.evaluate(() => window.managerHarness.document())).toBe(before);
+    await openFile('conveyor.xml', text);
+    await expect.poll(choices).toEqual(['Conveyor', 'Helper (ST): not importable']);
     await page.locator('.pou-choice .list-item', { hasText: 'Conveyor' }).click();
     await expect.poll(() => page.evaluate(() => window.managerHarness.program()?.name)).toBe('Conveyor');
     expect(await page.evaluate(() => window.managerHarness.program()?.rungs.length)).toBe(3);
