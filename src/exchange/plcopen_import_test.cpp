@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -86,18 +87,34 @@ std::string withLargeIds(std::string text) {
   return text;
 }
 
+// What the fixture's text and a rewriting of it import as.
+struct ImportedTwice {
+  PlcopenImport original;
+  PlcopenImport rewritten;
+};
+
+// Both texts must import, to the same program document; `both` then holds what they import as.
+void expectSameProgram(const std::string& text, const std::string& rewritten,
+                       std::optional<ImportedTwice>& both) {
+  auto original = importText(text, "Conveyor");
+  auto other = importText(rewritten, "Conveyor");
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(original)) << std::get<std::string>(original);
+  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(other)) << std::get<std::string>(other);
+  both = ImportedTwice{std::get<PlcopenImport>(std::move(original)),
+                       std::get<PlcopenImport>(std::move(other))};
+  EXPECT_EQ(model::writeProgramDocument(both->rewritten.program),
+            model::writeProgramDocument(both->original.program));
+}
+
 TEST(PlcopenImport, LocalIdsFarApartImportAsCloseOnes) {
   const std::string text = fixture("tall_rail.xml");
   const std::string spread = withLargeIds(text);
   ASSERT_NE(spread.find("localId=\"50000000000000\""), std::string::npos);
   ASSERT_NE(spread.find("refLocalId=\"1000000000000\""), std::string::npos);
-  const auto close = importText(text, "Conveyor");
-  const auto far = importText(spread, "Conveyor");
-  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(close)) << std::get<std::string>(close);
-  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(far)) << std::get<std::string>(far);
-  EXPECT_EQ(model::writeProgramDocument(std::get<PlcopenImport>(far).program),
-            model::writeProgramDocument(std::get<PlcopenImport>(close).program));
-  EXPECT_EQ(std::get<PlcopenImport>(far).notImported,
+  std::optional<ImportedTwice> both;
+  expectSameProgram(text, spread, both);
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->rewritten.notImported,
             (std::vector<std::string>{"POU Helper (ST)", "label (localId 90000000000000)"}));
 }
 
@@ -128,13 +145,10 @@ TEST(PlcopenImport, PrefixedNamesImportAsTheDefaultNamespace) {
   ASSERT_NE(prefixed.find("<ppx:project xmlns:ppx="), std::string::npos);
   ASSERT_NE(prefixed.find("</ppx:connectionPointIn>"), std::string::npos);
   ASSERT_NE(prefixed.find("<xhtml:p>"), std::string::npos);
-  const auto plain = importText(text, "Conveyor");
-  const auto named = importText(prefixed, "Conveyor");
-  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(plain)) << std::get<std::string>(plain);
-  ASSERT_TRUE(std::holds_alternative<PlcopenImport>(named)) << std::get<std::string>(named);
-  EXPECT_EQ(model::writeProgramDocument(std::get<PlcopenImport>(named).program),
-            model::writeProgramDocument(std::get<PlcopenImport>(plain).program));
-  EXPECT_EQ(std::get<PlcopenImport>(named).notImported, std::get<PlcopenImport>(plain).notImported);
+  std::optional<ImportedTwice> both;
+  expectSameProgram(text, prefixed, both);
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->rewritten.notImported, both->original.notImported);
 }
 
 TEST(PlcopenImport, ImportedProgramRunsAsItsLogicImplies) {
